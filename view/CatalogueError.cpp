@@ -1,0 +1,19 @@
+#include "view/CatalogueError.h"
+
+#include <utility>
+
+namespace quadlo::view {
+
+CatalogueError::CatalogueError(std::filesystem::path file, std::string problem)
+    : std::runtime_error(file.string() + ": " + problem)
+    , _file(std::move(file))
+    , _problem(std::move(problem))
+{
+}
+
+std::filesystem::path DefaultAssetsDir()
+{
+    return QUADLO_ASSETS_DIR;
+}
+
+} // namespace quadlo::view
