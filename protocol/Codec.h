@@ -203,13 +203,20 @@ Decoded<T> Decode(std::string_view text) {
 template <class BasicJson, detail::Record T>
   requires nlohmann::detail::is_basic_json<BasicJson>::value
 void to_json(BasicJson& json, const T& record) {
-  json = BasicJson::parse(Encode(record));
+  if constexpr (std::is_same_v<BasicJson, Json>)
+    json = ToJson(record);
+  else
+    json = BasicJson::parse(Encode(record));
 }
 
 template <class BasicJson, detail::Record T>
   requires nlohmann::detail::is_basic_json<BasicJson>::value
 void from_json(const BasicJson& json, T& record) {
-  auto decoded = FromJson<T>(Json::parse(json.dump()));
+  Decoded<T> decoded;
+  if constexpr (std::is_same_v<BasicJson, Json>)
+    decoded = FromJson<T>(json);
+  else
+    decoded = FromJson<T>(Json::parse(json.dump()));
   if (!decoded) throw std::invalid_argument(decoded.error);
   record = std::move(decoded.value);
 }
