@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/view/CatalogueFixture.h"
+#include "tests/view/TempFolder.h"
 #include "view/CatalogueError.h"
 #include "view/CubeDB.h"
 #include "view/EmojiDB.h"
@@ -15,7 +15,7 @@
 namespace quadlo::view {
 namespace {
 
-using fixtures::TempAssetsDir;
+using fixtures::TempFolder;
 
 // Reads every field kind of the first entry of "items", so each fault surfaces.
 void ReadItems(const std::filesystem::path& file)
@@ -56,7 +56,7 @@ TEST(CatalogueFile, FaultsAreReportedWithFileEntryAndKey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        TempAssetsDir dir;
+        TempFolder dir;
         dir.Write("items.json", c.text);
         try {
             ReadItems(dir.Path() / "items.json");
@@ -71,7 +71,7 @@ TEST(CatalogueFile, FaultsAreReportedWithFileEntryAndKey)
 
 TEST(CatalogueFile, WellFormedEntriesAreReadWithUnknownKeysIgnored)
 {
-    TempAssetsDir dir;
+    TempFolder dir;
     dir.Write("items.json", R"({"items": [ {"n": -4, "flag": false, "name": "x", "later": [1]},
                                            {"n": 2147483647, "optional": 0, "flag": true, "name": "y"} ],
                                 "comment": "anything"})");
@@ -89,7 +89,7 @@ TEST(CatalogueFile, WellFormedEntriesAreReadWithUnknownKeysIgnored)
 
 TEST(CatalogueFile, EveryCatalogueNamesItsMissingFile)
 {
-    TempAssetsDir empty;
+    TempFolder empty;
     const std::pair<const char*, std::function<void()>> loaders[] = {
         {CubeDB::FileName, [&] { CubeDB::Load(empty.Path()); }},
         {StageDB::FileName, [&] { StageDB::Load(empty.Path()); }},

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/view/CatalogueFixture.h"
+#include "tests/view/TempFolder.h"
 
 namespace quadlo::view {
 namespace {
 
-using fixtures::TempAssetsDir;
+using fixtures::TempFolder;
 
 CubeDB SmallCatalogue()
 {
@@ -56,7 +56,7 @@ TEST(CubeDB, BrowsingFollowsTheListOrderAndStopsAtItsEnds)
 
 TEST(CubeDB, LoadKeepsFileOrderAndPricesUnsetSkinsAt100)
 {
-    TempAssetsDir dir;
+    TempFolder dir;
     dir.Write(CubeDB::FileName, R"({"cubes": [ {"id": 3, "picture": "cube/a"},
                                                {"id": 1, "cost": 0, "picture": "cube/b"} ]})");
     auto cubes = CubeDB::Load(dir.Path());
@@ -81,7 +81,7 @@ TEST(CubeDB, LoadRefusesSkinsThatCannotBeSold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cubes);
-        TempAssetsDir dir;
+        TempFolder dir;
         dir.Write(CubeDB::FileName, std::string(R"({"cubes": )") + c.cubes + "}");
         try {
             CubeDB::Load(dir.Path());

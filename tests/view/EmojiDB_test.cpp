@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/view/CatalogueFixture.h"
+#include "tests/view/TempFolder.h"
 
 namespace quadlo::view {
 namespace {
 
-using fixtures::TempAssetsDir;
+using fixtures::TempFolder;
 
 TEST(EmojiDB, GetFindsThePictureOrShowsTheFirstEmoji)
 {
@@ -23,7 +23,7 @@ TEST(EmojiDB, GetFindsThePictureOrShowsTheFirstEmoji)
 
 TEST(EmojiDB, LoadRefusesARepeatedId)
 {
-    TempAssetsDir dir;
+    TempFolder dir;
     dir.Write(EmojiDB::FileName, R"({"emojis": [ {"id": 10000, "sprite": "a"}, {"id": 10000, "sprite": "b"} ]})");
     try {
         EmojiDB::Load(dir.Path());

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/view/CatalogueFixture.h"
+#include "tests/view/TempFolder.h"
 
 namespace quadlo::view {
 namespace {
 
-using fixtures::TempAssetsDir;
+using fixtures::TempFolder;
 
 Stage MakeStage(int id, int columns, const std::string& name)
 {
@@ -62,7 +62,7 @@ TEST(StageDB, TutorialFieldsAreFoundBySceneApartFromThePlayableStages)
 
 TEST(StageDB, LoadReadsEveryField)
 {
-    TempAssetsDir dir;
+    TempFolder dir;
     dir.Write(StageDB::FileName, R"({
         "stages": [ {"stageId": 4, "columns": 12, "height": 8, "wrapAround": true, "moveTimeInMs": 15000,
                      "fee": 500, "field": "f", "background": "b", "preview": "p"} ],
@@ -123,7 +123,7 @@ TEST(StageDB, LoadRefusesStagesThatCannotBePlayed)
         SCOPED_TRACE(c.problem);
         auto doc = GoodFile();
         c.spoil(doc);
-        TempAssetsDir dir;
+        TempFolder dir;
         dir.Write(StageDB::FileName, doc.dump());
         try {
             StageDB::Load(dir.Path());
@@ -132,7 +132,7 @@ TEST(StageDB, LoadRefusesStagesThatCannotBePlayed)
             EXPECT_EQ(error.Problem(), c.problem);
         }
     }
-    TempAssetsDir dir;
+    TempFolder dir;
     dir.Write(StageDB::FileName, GoodFile().dump());
     EXPECT_NO_THROW(StageDB::Load(dir.Path())) << "the unspoilt file loads";
 }

@@ -9,20 +9,20 @@
 
 namespace quadlo::view::fixtures {
 
-// A private folder of catalogue files for one test, removed afterwards.
-class TempAssetsDir {
+// A private folder for one test (catalogue files, a device store), removed afterwards.
+class TempFolder {
 public:
-    TempAssetsDir()
+    TempFolder()
     {
         static std::atomic<int> counter{0};
         _path = std::filesystem::temp_directory_path() /
-                ("quadlo-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                ("quadlo-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }
-    TempAssetsDir(const TempAssetsDir&) = delete;
-    TempAssetsDir& operator=(const TempAssetsDir&) = delete;
-    ~TempAssetsDir()
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder()
     {
         std::error_code ignored;
         std::filesystem::remove_all(_path, ignored);
@@ -30,7 +30,7 @@ public:
 
     const std::filesystem::path& Path() const { return _path; }
 
-    const TempAssetsDir& Write(const std::string& name, const std::string& text) const
+    const TempFolder& Write(const std::string& name, const std::string& text) const
     {
         std::ofstream(_path / name, std::ios::binary) << text;
         return *this;
