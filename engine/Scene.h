@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/Node.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quadlo::engine {
+
+class Time;
+
+// A named node tree. The main loop drives it: Update runs the components' Start and
+// Update hooks, FlushDestroyed removes the nodes destroyed during the frame.
+// A scene must not be destroyed from inside its own Update; replace scenes at the end of
+// a frame (MainLoop::AtEndOfFrame). Main thread only.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& Name() const { return _name; }
+    Node& Root() { return *_root; }
+    const Node& Root() const { return *_root; }
+
+    // By path of names from the root ("Field/Column3"), or null.
+    Node* Find(std::string_view path) const { return _root->Find(path); }
+    // The first node with that name anywhere in the scene (depth first), or null.
+    Node* FindByName(std::string_view name) const;
+    // The first component of type T anywhere in the scene, active or not, or null.
+    template <class T>
+    T* FindComponent() const
+    {
+        return _root->GetComponentInChildren<T>();
+    }
+
+    // Starts the components that have not started yet, then updates them, for every node
+    // active in the hierarchy and not destroyed. Nodes and components added during the
+    // call take part from the next call on.
+    void Update(const Time& time);
+    void DeliverFocus(bool focused);
+    void DeliverPause(bool paused);
+    // Removes the subtrees destroyed since the last flush (their OnDestroy runs now).
+    void FlushDestroyed();
+
+private:
+    friend class Node;
+    void AddPending(Node& node);
+    void ForgetPending(Node& node);
+    // Components of the nodes that take part in this frame, in depth-first order.
+    void CollectActive(Node& node, std::vector<Component*>& out) const;
+
+    std::string _name;
+    std::vector<Node*> _pending;  // declared before the root so it outlives the teardown
+    bool _updating = false;
+    bool _tearingDown = false;
+    std::unique_ptr<Node> _root;
+};
+
+} // namespace quadlo::engine
