@@ -10,18 +10,18 @@
 namespace quadlo::wire {
 
 struct SocialLogins {
-  std::string gameCenterId;    // empty when not linked
-  std::string googleSignInId;  // empty when not linked
+  std::string gameCenterId{};    // empty when not linked
+  std::string googleSignInId{};  // empty when not linked
 
   bool operator==(const SocialLogins&) const = default;
 };
 
 // Public profile and statistics; also what the server answers for another player.
 struct UserInfo {
-  std::string nick;
+  std::string nick{};
   std::int32_t level = 0;
   std::int32_t goldWon = 0;
-  std::string country;
+  std::string country{};
   std::int32_t cubeid = 0;
   std::int64_t lastlogin = 0;  // server clock (nanoseconds) of the last sign of life
   std::int32_t games = 0;
@@ -36,7 +36,7 @@ struct UserInfo {
 };
 
 struct FriendIds {
-  std::vector<std::string> entries;  // user ids
+  std::vector<std::string> entries{};  // user ids
 
   bool operator==(const FriendIds&) const = default;
 };
@@ -49,58 +49,58 @@ struct Resources {
 };
 
 struct UserPrivate {
-  Resources resources;
+  Resources resources{};
 
   bool operator==(const UserPrivate&) const = default;
 };
 
 struct Cubes {
-  std::vector<std::int32_t> inventory;  // ids of owned cube skins
+  std::vector<std::int32_t> inventory{};  // ids of owned cube skins
 
   bool operator==(const Cubes&) const = default;
 };
 
 struct Profile {
-  std::string userId;
-  std::string secretId;  // the login secret; the server sends it empty
-  std::string gameId;    // current match, if any
-  SocialLogins socialLogins;
-  UserInfo info;
-  FriendIds friends;
-  UserPrivate priv;
-  Cubes cubes;
+  std::string userId{};
+  std::string secretId{};  // the login secret; the server sends it empty
+  std::string gameId{};    // current match, if any
+  SocialLogins socialLogins{};
+  UserInfo info{};
+  FriendIds friends{};
+  UserPrivate priv{};
+  Cubes cubes{};
 
   bool operator==(const Profile&) const = default;
 };
 
 struct SessionResponse {
-  std::string token;
+  std::string token{};
 
   bool operator==(const SessionResponse&) const = default;
 };
 
 struct RegisterResponse {
-  std::string uniqueUserId;
-  std::string secretId;
-  SessionResponse session;
+  std::string uniqueUserId{};
+  std::string secretId{};
+  SessionResponse session{};
 
   bool operator==(const RegisterResponse&) const = default;
 };
 
 // A gold purchase reported by the client; the server credits by `id`, never by `amount`.
 struct PurchasedRequest {
-  std::string platform;  // always "google"
+  std::string platform{};  // always "google"
   std::int32_t amount = 0;
-  std::string id;       // store product id
-  std::string storeId;  // the store's id of the purchase
-  std::string receipt;
-  std::string tId;  // the store's transaction id
+  std::string id{};       // store product id
+  std::string storeId{};  // the store's id of the purchase
+  std::string receipt{};
+  std::string tId{};  // the store's transaction id
 
   bool operator==(const PurchasedRequest&) const = default;
 };
 
 struct AdRewardRequest {
-  std::string name;
+  std::string name{};
   std::int32_t amount = 0;
 
   bool operator==(const AdRewardRequest&) const = default;
@@ -108,35 +108,35 @@ struct AdRewardRequest {
 
 // Lower-case "c" in `gamecenterId`, unlike SocialLogins: peers rely on both spellings.
 struct SocialLoginRequest {
-  std::string gamecenterId;
-  std::string googleSignInId;
+  std::string gamecenterId{};
+  std::string googleSignInId{};
 
   bool operator==(const SocialLoginRequest&) const = default;
 };
 
 struct PushID {
-  std::string id;        // the device's push token
-  std::string platform;  // the push platform name
+  std::string id{};        // the device's push token
+  std::string platform{};  // the push platform name
 
   bool operator==(const PushID&) const = default;
 };
 
 struct LogVar {
-  std::string k;
-  std::string v;
+  std::string k{};
+  std::string v{};
 
   bool operator==(const LogVar&) const = default;
 };
 
 struct LogMsg {
-  std::string msg;  // event name
-  std::vector<LogVar> vars;
+  std::string msg{};  // event name
+  std::vector<LogVar> vars{};
 
   bool operator==(const LogMsg&) const = default;
 };
 
 struct LoggingRequest {
-  std::vector<LogMsg> msgs;
+  std::vector<LogMsg> msgs{};
 
   bool operator==(const LoggingRequest&) const = default;
 };

@@ -25,7 +25,7 @@ using Json = nlohmann::ordered_json;
 template <class T>
 struct Decoded {
   T value{};
-  std::string error;  // empty on success
+  std::string error{};  // empty on success
 
   bool Ok() const { return error.empty(); }
   explicit operator bool() const { return Ok(); }
@@ -157,7 +157,7 @@ class Reader {
 
  private:
   const Json& _object;
-  std::string _path;
+  std::string _path{};
 };
 
 }  // namespace detail

@@ -10,9 +10,9 @@
 namespace quadlo::wire {
 
 struct FriendEntry {
-  std::string id;
-  std::string nick;
-  std::string country;
+  std::string id{};
+  std::string nick{};
+  std::string country{};
   std::int32_t level = 0;
   std::int64_t lastlogin = 0;  // server clock (nanoseconds)
 
@@ -20,17 +20,17 @@ struct FriendEntry {
 };
 
 struct FriendsListResponse {
-  std::vector<FriendEntry> entries;
+  std::vector<FriendEntry> entries{};
 
   bool operator==(const FriendsListResponse&) const = default;
 };
 
 struct Challenge {
-  std::string initiatorId;  // never changes: it decides which side sees which notice
+  std::string initiatorId{};  // never changes: it decides which side sees which notice
   std::int32_t stage = 0;
-  std::string matchId;  // the match created for it, if any
+  std::string matchId{};  // the match created for it, if any
   bool active = false;
-  std::string waitingOnUser;  // whose answer the server waits for
+  std::string waitingOnUser{};  // whose answer the server waits for
   std::int64_t lastUpdate = 0;  // server clock (nanoseconds)
 
   bool operator==(const Challenge&) const = default;
@@ -46,16 +46,16 @@ struct ConnectionStats {
 
 // The user and one friend; `id1` and `id2` come in either order.
 struct FriendConnection {
-  std::string id1;
-  std::string id2;
-  Challenge challenge;
-  ConnectionStats stats;
+  std::string id1{};
+  std::string id2{};
+  Challenge challenge{};
+  ConnectionStats stats{};
 
   bool operator==(const FriendConnection&) const = default;
 };
 
 struct FriendConnections {
-  std::vector<FriendConnection> items;
+  std::vector<FriendConnection> items{};
 
   bool operator==(const FriendConnections&) const = default;
 };

@@ -10,7 +10,7 @@
 namespace quadlo::wire {
 
 struct PlayerInGame {
-  std::string id;          // user id
+  std::string id{};          // user id
   std::int32_t time = 0;   // time for one move, in milliseconds
   std::int32_t cubeid = 0; // cube skin
 
@@ -33,7 +33,7 @@ struct Point {
 
 // A winning line: `length` cells from `origin` in `direction` (0 up, 1 horizontal, 2 diagonal up, 3 diagonal down).
 struct Combo {
-  Point origin;
+  Point origin{};
   std::int32_t length = 0;
   std::int32_t direction = 0;
 
@@ -45,7 +45,7 @@ struct GameOverInfo {
   bool over = false;
   bool full = false;  // no free place left
   bool draw = false;
-  Combo combo;        // empty after a give-up or a time-out
+  Combo combo{};        // empty after a give-up or a time-out
 
   bool operator==(const GameOverInfo&) const = default;
 };
@@ -59,15 +59,15 @@ struct GameOverInfo {
 // and each entry of `moves` names its player, so two entries of one player in a row are
 // normal after a time-out.
 struct GameInfo {
-  std::string gameid;  // empty when the user has no current match
-  PlayerInGame player_a;
-  PlayerInGame player_b;
-  GameOverInfo gameover;
+  std::string gameid{};  // empty when the user has no current match
+  PlayerInGame player_a{};
+  PlayerInGame player_b{};
+  GameOverInfo gameover{};
   std::int32_t moveCount = 0;
   std::int64_t moveTime = 0;   // server clock of the last move; 0 before the first
   std::int64_t startTime = 0;  // server clock at which the first turn begins
   std::int32_t stageId = 0;
-  std::vector<GameMove> moves;  // in play order
+  std::vector<GameMove> moves{};  // in play order
   std::int64_t fee = 0;         // gold stake of each player
 
   // True when `other` shows a change the match controllers must act on: another match or
@@ -78,7 +78,7 @@ struct GameInfo {
 };
 
 struct MatchingResponse {
-  std::string gameid;  // empty while no match was found yet
+  std::string gameid{};  // empty while no match was found yet
 
   bool operator==(const MatchingResponse&) const = default;
 };
@@ -91,7 +91,7 @@ struct ChatMessage {
 };
 
 struct ChatResponse {
-  std::vector<ChatMessage> msgs;
+  std::vector<ChatMessage> msgs{};
   std::int32_t maxIdx = 0;  // index of the newest message returned
 
   bool operator==(const ChatResponse&) const = default;

@@ -23,7 +23,7 @@ enum class PubSubEventType : std::int32_t {
 struct PubSubEvent {
   std::int32_t msgType = 0;  // a PubSubEventType value
   float paramFloat = 0;      // the watched player's aim for CamUpdate
-  std::string userId;        // the friend who rejected, for ChallengeRejected
+  std::string userId{};        // the friend who rejected, for ChallengeRejected
 
   bool operator==(const PubSubEvent&) const = default;
 };

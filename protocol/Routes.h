@@ -78,7 +78,7 @@ std::string FormatPath(Endpoint endpoint, std::span<const std::string> args);
 // A recognised request target.
 struct RouteMatch {
   const Route* route = nullptr;
-  std::vector<std::string> args;  // decoded; args[0] is "{1}"; a query key that is absent gives ""
+  std::vector<std::string> args{};  // decoded; args[0] is "{1}"; a query key that is absent gives ""
 
   Endpoint endpoint() const { return route->endpoint; }
   // The n-th argument, numbered as in the pattern (from 1).
