@@ -253,8 +253,8 @@ void Container::Dispose()
             std::exchange((*it)->detachRoot, nullptr)();
 
     // Subscriptions end before destruction so that no signal reaches a half-destroyed service;
-    // the bus itself lives until last for destructors that still unsubscribe.
-    _bus->EndSubscriptions();
+    // the bus object lives as long as this container for teardown code that still unsubscribes.
+    _bus->Close();
     while (!_created.empty()) {
         Binding* b = _created.back();
         _created.pop_back();
@@ -263,7 +263,6 @@ void Container::Dispose()
     }
     _keys.clear();
     _bindings.clear();
-    _bus.reset();
 
     if (_parent) {
         std::erase(_parent->_children, this);

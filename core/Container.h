@@ -102,8 +102,9 @@ private:
 // runs on each IInitializable in registration order. Tick() then runs every ITickable of this
 // container in registration order, followed by the children's ticks. Dispose() (also run by
 // the destructor) discards the children first, calls IDisposable::Dispose in reverse order of
-// creation, detaches root objects, ends the subscriptions made through this container's bus
-// and destroys the services in reverse order of creation.
+// creation, detaches root objects, closes this container's bus (its subscriptions end) and
+// destroys the services in reverse order of creation. The bus object itself lives until the
+// container is destroyed. Do not destroy a container from inside its own Tick (Dispose is fine).
 //
 // Each container owns a SignalBus (resolvable as SignalBus) chained to its parent's bus.
 // A child resolves through its parent; the parent never sees a child's bindings.

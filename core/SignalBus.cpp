@@ -33,9 +33,16 @@ void SignalBus::EndSubscriptions()
     _subscribedChannels.clear();
 }
 
+void SignalBus::Close()
+{
+    EndSubscriptions();
+    _parent = nullptr;
+    _closed = true;
+}
+
 void SignalBus::DeclareType(std::type_index type, bool optional)
 {
-    if (FindChannel(type))
+    if (_closed || FindChannel(type))
         return;
     auto channel = std::make_unique<Channel>();
     channel->name = ShortTypeName(type);
@@ -64,6 +71,8 @@ SignalBus::Channel& SignalBus::RequireChannel(std::type_index type, const char* 
 
 void SignalBus::Add(std::type_index type, std::shared_ptr<Subscription> subscription)
 {
+    if (_closed)
+        return;
     Channel& channel = RequireChannel(type, "subscribe to");
     for (const auto& s : channel.subscriptions)
         if (s->Same(*subscription))
@@ -100,6 +109,8 @@ void SignalBus::UnsubscribeAll(const void* owner)
 
 void SignalBus::Deliver(std::type_index type, const void* signal)
 {
+    if (_closed)
+        return;
     Channel& channel = RequireChannel(type, "send");
     if (channel.subscriptions.empty()) {
         if (!channel.optional)

@@ -101,8 +101,11 @@ public:
     // Every subscription made through this bus with this owner pointer, for any signal.
     void UnsubscribeAll(const void* owner);
 
-    // Ends every subscription made through this bus; its container is being discarded.
-    void EndSubscriptions();
+    // For a discarded container: ends every subscription made through this bus and detaches
+    // it from its parent; afterwards subscribing, unsubscribing and sending through it do
+    // nothing, so teardown code may still call it.
+    void Close();
+    bool IsClosed() const { return _closed; }
 
     template <class S>
     void Fire(const S& signal)
@@ -184,8 +187,10 @@ private:
     void Remove(std::type_index type, const Subscription& like);
     void Deliver(std::type_index type, const void* signal);
     std::size_t CountSubscribers(std::type_index type) const;
+    void EndSubscriptions();
 
     SignalBus* _parent = nullptr;
+    bool _closed = false;
     std::unordered_map<std::type_index, std::unique_ptr<Channel>> _channels;
     // Channels (here or in parents) holding subscriptions made through this bus.
     std::unordered_set<Channel*> _subscribedChannels;

@@ -402,6 +402,27 @@ TEST_F(ChildContainerTest, SignalDeclaredInASceneEndsWithIt)
     EXPECT_THROW(scene->Resolve<SignalBus>().Fire(RestrictionTrigger{}), std::logic_error);
 }
 
+TEST(Container, BusOfADiscardedSceneStaysSafeForTeardownCodeAfterTheParentIsGone)
+{
+    auto app = std::make_unique<Container>();
+    DeclareBaseSignals(app->Resolve<SignalBus>());
+    app->Start();
+    auto scene = std::make_unique<Container>(*app);
+    scene->Start();
+    SignalBus& bus = scene->Resolve<SignalBus>();
+    int calls = 0;
+    auto count = [&](const GameStart&) { ++calls; };
+    bus.Subscribe<GameStart>(&calls, count);
+
+    app.reset();  // a full restart discards the scene with the application
+    bus.Unsubscribe<GameStart>(&calls);
+    bus.Subscribe<GameStart>(&calls, count);
+    bus.Fire(GameStart{});
+    scene.reset();
+
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(Container, ServiceDiscardedMidTickIsNotTickedAgain)
 {
     Journal journal;
