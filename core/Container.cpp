@@ -2,7 +2,6 @@
 
 #include "core/TypeName.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -227,12 +226,6 @@ void Container::Tick(double deltaSeconds)
     // By index: a tick may discard this container, which empties the list.
     for (std::size_t i = 0; i < _ticks.size(); ++i)
         _ticks[i]->Tick(deltaSeconds);
-    if (_disposed)
-        return;
-    const auto children = _children;
-    for (Container* child : children)
-        if (std::find(_children.begin(), _children.end(), child) != _children.end())
-            child->Tick(deltaSeconds);
 }
 
 void Container::Dispose()

@@ -100,7 +100,8 @@ private:
 // Life cycle: install bindings, then Start(): eager bindings and every binding with a hook
 // are created in registration order, scene instances receive their Init, then Initialize()
 // runs on each IInitializable in registration order. Tick() then runs every ITickable of this
-// container in registration order, followed by the children's ticks. Dispose() (also run by
+// container in registration order; children are not included (the frame loop ticks the
+// application-wide container, then the scene's). Dispose() (also run by
 // the destructor) discards the children first, calls IDisposable::Dispose in reverse order of
 // creation, detaches root objects, closes this container's bus (its subscriptions end) and
 // destroys the services in reverse order of creation. The bus object itself lives until the

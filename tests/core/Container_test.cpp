@@ -341,12 +341,13 @@ TEST_F(ChildContainerTest, ChildResolvesThroughItsParentButNotTheReverse)
     EXPECT_NE(&scene->Resolve<SignalBus>(), &app.Resolve<SignalBus>());
 }
 
-TEST_F(ChildContainerTest, ParentTicksBeforeItsChildren)
+TEST_F(ChildContainerTest, TickCoversOnlyTheContainersOwnServices)
 {
     auto scene = LoadScene("menu");
     journal.clear();
 
     app.Tick(0.02);
+    scene->Tick(0.02);
 
     EXPECT_THAT(journal, ElementsAre("tick app", "tick menu"));
 }
@@ -360,9 +361,9 @@ TEST_F(ChildContainerTest, NewSceneReplacesTheOldSceneServicesAndSubscriptions)
 
     app.Resolve<SignalBus>().Fire(GameStart{});
     scene->Resolve<SignalBus>().Fire(GameStart{});
-    app.Tick(0.02);
+    scene->Tick(0.02);
 
-    EXPECT_THAT(journal, ElementsAre("app hears", "match hears", "app hears", "match hears", "tick app", "tick match"));
+    EXPECT_THAT(journal, ElementsAre("app hears", "match hears", "app hears", "match hears", "tick match"));
 }
 
 TEST_F(ChildContainerTest, DiscardingAChildDisposesOnlyItsServices)
