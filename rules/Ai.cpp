@@ -1,0 +1,341 @@
+#include "rules/Ai.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "rules/GameOver.h"
+#include "rules/Position.h"
+#include "rules/Solver.h"
+
+namespace quadlo::rules {
+
+namespace {
+
+struct Timeout {};
+
+// Scores of the heuristic search: a proven result is Proven plus the exact score, so a faster
+// win (a slower loss) always ranks higher; evaluations stay far inside.
+constexpr int Proven = 1'000'000;
+constexpr int Infinity = 2'000'000;
+constexpr int MaxDepth = 64;
+
+struct Entry {
+  std::uint64_t key = 0;
+  std::int32_t value = 0;
+  std::int8_t depth = -1;
+  std::uint8_t bound = 0;  // 1 exact, 2 lower, 3 upper
+  std::int8_t move = -1;
+};
+
+class HashTable {
+ public:
+  explicit HashTable(int log2) : _entries(std::size_t{1} << log2), _mask((std::size_t{1} << log2) - 1) {}
+  Entry* Find(std::uint64_t key) {
+    Entry& e = _entries[key & _mask];
+    return e.key == key ? &e : nullptr;
+  }
+  void Store(std::uint64_t key, int value, int depth, int bound, int move) {
+    Entry& e = _entries[key & _mask];
+    if (e.key == key && e.depth > depth && bound != 1) return;  // keep the deeper result
+    e = {key, value, static_cast<std::int8_t>(depth), static_cast<std::uint8_t>(bound), static_cast<std::int8_t>(move)};
+  }
+
+ private:
+  std::vector<Entry> _entries;
+  std::size_t _mask;
+};
+
+// Each thread keeps its tables: the server asks from several threads at once.
+struct Tables {
+  HashTable hash{19};
+  Solver solver{22};
+};
+
+Tables& ThreadTables() {
+  thread_local std::unique_ptr<Tables> tables;
+  if (!tables) tables = std::make_unique<Tables>();
+  return *tables;
+}
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : _s(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (_s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+
+ private:
+  std::uint64_t _s;
+};
+
+template <class B>
+class Searcher {
+ public:
+  Searcher(const Shape& shape, HashTable& table, Clock::time_point deadline)
+      : _g(shape), _cells(shape.Cells()), _table(table), _deadline(deadline),
+        _salt(static_cast<std::uint64_t>(shape.columns * 64 + shape.height * 2 + shape.ring) * 0xD6E8FEB86659FD93ull) {
+    // weight of a cell: how many lines of four could pass through it
+    std::array<int, 4 * MaxColumns * (MaxHeight + 1)> weight{};
+    for (int x = 0; x < _g.columns; ++x) {
+      for (int y = 0; y < _g.height; ++y) {
+        for (int d = 0; d < 4; ++d) {
+          static constexpr int dx[4] = {0, 1, 1, 1};
+          static constexpr int dy[4] = {1, 0, 1, -1};
+          if (d && !_g.lateral) continue;
+          bool fits = true;
+          for (int i = 1; i < WinLength && fits; ++i) {
+            const int cx = x + dx[d] * i, cy = y + dy[d] * i;
+            fits = cy >= 0 && cy < _g.height && (shape.ring || cx < _g.columns);
+          }
+          if (!fits) continue;
+          for (int i = 0; i < WinLength; ++i) {
+            const int cx = (x + dx[d] * i) % _g.columns, cy = y + dy[d] * i;
+            ++weight[cx * _g.stride + cy];
+          }
+        }
+      }
+    }
+    for (int i = 0; i < _g.length; ++i) {
+      for (int bit = 0; bit < WeightBits; ++bit) {
+        if (weight[i] & (1 << bit)) Set(_weightLayer[bit], i);
+      }
+    }
+    B even{};
+    for (int x = 0; x < _g.columns; ++x) {
+      for (int y = 0; y < _g.height; y += 2) Set(even, x * _g.stride + y);
+    }
+    _evenRows = even;
+  }
+
+  std::uint64_t nodes = 0;
+
+  // Values of the root moves searched `depth` moves deep; a move's value is exact when it is
+  // between the others' (full window for every root move when `all`, else alpha-beta at the root).
+  std::vector<std::pair<int, int>> Root(const Position<B>& p, int depth, const std::vector<int>& columns, bool all) {
+    std::vector<std::pair<int, int>> values;
+    int alpha = -Infinity;
+    for (const int x : columns) {
+      const B move = p.Possible(_g) & _g.column[x];
+      int value;
+      if (Any(p.OwnWins(_g) & move)) {
+        value = Proven + (_cells + 1 - p.moves) / 2;
+      } else {
+        Position<B> child = p;
+        child.Play(move);
+        value = -Search(child, depth - 1, -Infinity, all ? Infinity : -alpha);
+      }
+      values.emplace_back(x, value);
+      alpha = std::max(alpha, value);
+    }
+    return values;
+  }
+
+  int Evaluate(const Position<B>& p) const {
+    const B free = p.Free(_g);
+    const B own = p.current, other = p.Opponent();
+    const B ownThreats = _g.WinningSpots(own) & free;
+    const B otherThreats = _g.WinningSpots(other) & free;
+    // With an even number of free cells the mover fills the odd rows when the field runs full.
+    const B ownRows = ((_cells - p.moves) % 2 == 0) ? _evenRows : (_g.board ^ _evenRows);
+    const B otherRows = _g.board ^ ownRows;
+    int value = 16 * (Count(ownThreats & ownRows) - Count(otherThreats & otherRows));
+    value += 6 * (Count(ownThreats & otherRows) - Count(otherThreats & ownRows));
+    // two threats one above the other in a column win there
+    value += 24 * (Count(ownThreats & Shl(ownThreats, 1)) - Count(otherThreats & Shl(otherThreats, 1)));
+    for (int bit = 0; bit < WeightBits; ++bit) {
+      value += (1 << bit) * (Count(own & _weightLayer[bit]) - Count(other & _weightLayer[bit]));
+    }
+    return value;
+  }
+
+ private:
+  static constexpr int WeightBits = 5;
+  Geometry<B> _g;
+  int _cells;
+  HashTable& _table;
+  Clock::time_point _deadline;
+  std::uint64_t _salt;
+  std::array<B, WeightBits> _weightLayer{};
+  B _evenRows{};
+
+  int Search(const Position<B>& p, int depth, int alpha, int beta) {
+    if ((++nodes & 0x3FF) == 0 && Clock::now() > _deadline) throw Timeout{};
+    if (p.CanWinNext(_g)) return Proven + (_cells + 1 - p.moves) / 2;
+    const B next = p.NonLosing(_g);
+    if (!Any(next)) return -(Proven + (_cells - p.moves) / 2);
+    if (p.moves >= _cells - 2) return 0;
+    alpha = std::max(alpha, -(Proven + (_cells - 2 - p.moves) / 2));
+    beta = std::min(beta, Proven + (_cells - 1 - p.moves) / 2);
+    if (alpha >= beta) return alpha;
+    if (depth <= 0) return Evaluate(p);
+
+    const std::uint64_t key = Hash(p.current, p.mask) ^ _salt;
+    int hint = -1;
+    if (const Entry* e = _table.Find(key)) {
+      hint = e->move;
+      if (e->depth >= depth) {
+        if (e->bound == 1) return e->value;
+        if (e->bound == 2 && e->value >= beta) return e->value;
+        if (e->bound == 3 && e->value <= alpha) return e->value;
+      }
+    }
+
+    B moves[MaxColumns];
+    int scores[MaxColumns];
+    int xs[MaxColumns];
+    int count = 0;
+    for (int i = 0; i < _g.columns; ++i) {
+      const int x = _g.order[i];
+      const B move = next & _g.column[x];
+      if (!Any(move)) continue;
+      const int score = x == hint ? 1 << 20 : p.ThreatsAfter(_g, move);
+      int j = count++;
+      for (; j > 0 && scores[j - 1] < score; --j) {
+        moves[j] = moves[j - 1];
+        scores[j] = scores[j - 1];
+        xs[j] = xs[j - 1];
+      }
+      moves[j] = move;
+      scores[j] = score;
+      xs[j] = x;
+    }
+
+    const int original = alpha;
+    int best = -Infinity, bestX = -1;
+    for (int i = 0; i < count; ++i) {
+      Position<B> child = p;
+      child.Play(moves[i]);
+      const int value = -Search(child, depth - 1, -beta, -alpha);
+      if (value > best) {
+        best = value;
+        bestX = xs[i];
+      }
+      alpha = std::max(alpha, value);
+      if (alpha >= beta) break;
+    }
+    const int bound = best <= original ? 3 : (best >= beta ? 2 : 1);
+    _table.Store(key, best, depth, bound, bestX);
+    return best;
+  }
+};
+
+int RandomOf(const std::vector<int>& columns, Random& random) { return columns[random.Below(static_cast<int>(columns.size()))]; }
+
+template <class B>
+AiChoice Choose(const Board& board, int player, const AiOptions& options) {
+  const auto start = Clock::now();
+  const auto deadline = start + options.budget;
+  const Shape& shape = board.GetShape();
+  const Geometry<B> g(shape);
+  const Position<B> p = Position<B>::From(board, player);
+  Random random(options.seed);
+  AiChoice choice;
+  const std::vector<int> legal = board.LegalColumns();
+  if (legal.empty()) return choice;
+  choice.column = legal.front();
+  if (options.strength <= 0 || legal.size() == 1) {
+    choice.column = options.strength <= 0 ? RandomOf(legal, random) : legal.front();
+    return choice;
+  }
+
+  auto columnsOf = [&](const B& set) {
+    std::vector<int> columns;
+    for (int i = 0; i < g.columns; ++i) {
+      if (Any(set & g.column[g.order[i]])) columns.push_back(g.order[i]);
+    }
+    return columns;
+  };
+  const B wins = p.OwnWins(g) & p.Possible(g);
+  if (Any(wins)) {
+    choice.column = columnsOf(wins).front();
+    choice.exact = true;
+    choice.score = (shape.Cells() + 1 - p.moves) / 2;
+    choice.depth = 1;
+    return choice;
+  }
+  const B safe = p.NonLosing(g);
+  if (!Any(safe)) {
+    // lost whatever happens: at least block one of the threats
+    const std::vector<int> blocks = columnsOf(p.OpponentWins(g) & p.Possible(g));
+    choice.column = blocks.empty() ? legal.front() : blocks.front();
+    choice.exact = true;
+    choice.score = -(shape.Cells() - p.moves) / 2;
+    choice.depth = 2;
+    return choice;
+  }
+  const std::vector<int> candidates = columnsOf(safe);
+  if (candidates.size() == 1 || options.strength == 1) {
+    choice.column = options.strength == 1 ? RandomOf(candidates, random) : candidates.front();
+    choice.depth = 2;
+    return choice;
+  }
+
+  Tables& tables = ThreadTables();
+  const bool full = options.strength >= MaxStrength;
+  if constexpr (std::is_same_v<B, std::uint64_t>) {
+    // small enough to solve: spend part of the budget on the proof
+    if (full && shape.Cells() - p.moves <= 30 && !HasLine(board, PlayerA) && !HasLine(board, PlayerB)) {
+      const auto best = tables.solver.SolveBest(board, player, start + options.budget * 6 / 10);
+      if (best && !best->columns.empty()) {
+        choice.column = options.seed ? RandomOf(best->columns, random) : best->columns.front();
+        choice.exact = true;
+        choice.score = best->score;
+        choice.depth = shape.Cells() - p.moves;
+        return choice;
+      }
+    }
+  }
+
+  Searcher<B> searcher(shape, tables.hash, deadline);
+  const int maxDepth = full ? std::min(MaxDepth, shape.Cells() - p.moves) : 2 * (options.strength - 1);
+  std::vector<int> order = candidates;
+  choice.column = candidates.front();
+  for (int depth = 1; depth <= maxDepth; ++depth) {
+    std::vector<std::pair<int, int>> values;
+    try {
+      values = searcher.Root(p, depth, order, !full);
+    } catch (const Timeout&) {
+      break;
+    }
+    std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t i = 0; i < values.size(); ++i) order[i] = values[i].first;
+    const int bestValue = values.front().second;
+    choice.depth = depth;
+    choice.score = bestValue;
+    choice.exact = bestValue >= Proven || bestValue <= -Proven || depth >= shape.Cells() - p.moves;
+    if (full) {
+      choice.column = values.front().first;
+    } else {
+      // weaker levels pick among moves close to the best; never a proven loss if avoidable
+      const int slack = (MaxStrength - 1 - options.strength) * 6;
+      std::vector<int> near;
+      for (const auto& [x, value] : values) {
+        if (value >= bestValue - slack && (value > -Proven || bestValue <= -Proven)) near.push_back(x);
+      }
+      choice.column = RandomOf(near, random);
+    }
+    if (choice.exact && full) break;
+    if (full && Clock::now() - start > options.budget * 4 / 10) break;
+  }
+  choice.nodes = searcher.nodes;
+  return choice;
+}
+
+}  // namespace
+
+AiChoice ChooseMove(const Board& board, int player, const AiOptions& options) {
+  if (player != PlayerA && player != PlayerB) throw std::invalid_argument("the player is not 0 or 1");
+  const int length = board.Columns() * (board.Height() + 1);
+  if (length <= 64) return Choose<std::uint64_t>(board, player, options);
+  if (length <= 128) return Choose<Wide<2>>(board, player, options);
+  if (length <= 192) return Choose<Wide<3>>(board, player, options);
+  return Choose<Wide<4>>(board, player, options);
+}
+
+}  // namespace quadlo::rules
