@@ -43,8 +43,8 @@ struct PromiseTraits<Promise<T>> {
 
 template <class T, class F>
 struct Callback {
-    using Result = std::conditional_t<std::is_void_v<T>, std::invoke_result<F&>,
-                                      std::invoke_result<F&, const PromiseValue<T>&>>::type;
+    using Result = typename std::conditional_t<std::is_void_v<T>, std::invoke_result<F&>,
+                                               std::invoke_result<F&, const PromiseValue<T>&>>::type;
 
     static Result Call(F& f, const PromiseValue<T>& value)
     {
