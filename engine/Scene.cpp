@@ -95,8 +95,8 @@ void Scene::ForgetPending(Node& node)
 void Scene::FlushDestroyed()
 {
     while (!_pending.empty()) {
-        Node* node = _pending.back();
-        _pending.pop_back();
+        Node* node = _pending.front();
+        _pending.pop_front();
         node->_pendingIn = nullptr;
         // Removing a destroyed ancestor takes this node with it.
         bool ancestorPending = false;

@@ -2,6 +2,7 @@
 
 #include "engine/Node.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ public:
     void Update(const Time& time);
     void DeliverFocus(bool focused);
     void DeliverPause(bool paused);
-    // Removes the subtrees destroyed since the last flush (their OnDestroy runs now).
+    // Removes the subtrees destroyed since the last flush, in the order Destroy was called;
+    // their OnDestroy runs now.
     void FlushDestroyed();
 
 private:
@@ -53,7 +55,7 @@ private:
     void CollectActive(Node& node, std::vector<Component*>& out) const;
 
     std::string _name;
-    std::vector<Node*> _pending;  // declared before the root so it outlives the teardown
+    std::deque<Node*> _pending;  // in Destroy order; declared before the root to outlive it
     bool _updating = false;
     bool _tearingDown = false;
     std::unique_ptr<Node> _root;
