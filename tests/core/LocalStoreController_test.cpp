@@ -235,6 +235,21 @@ TEST(LocalStoreController, AnUnreadableFileIsKeptAsideToo)
     EXPECT_EQ(Store(folder.Path()).LastStageIndex(), 4);
 }
 
+TEST(LocalStoreController, AFolderThatCannotBeWrittenKeepsValuesForThisRun)
+{
+    TempFolder root;
+    WriteBytes(root / "blocker", "a file where the data folder should be");
+    CapturedLog log;
+    Store store(root / "blocker" / "quadlo");
+    store.SetSoundEnabled(false);
+    Store::SetSessionToken("token-kept-in-memory");
+
+    EXPECT_FALSE(store.SoundEnabled());
+    EXPECT_EQ(Store::SessionToken(), "token-kept-in-memory");
+    EXPECT_TRUE(log.HasError());
+    EXPECT_FALSE(log.Mentions("token-kept-in-memory"));
+}
+
 TEST(LocalStoreController, CredentialsLeftInThePlainStoreMoveToProtectedStorage)
 {
     TempFolder folder;
