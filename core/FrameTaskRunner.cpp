@@ -1,12 +1,18 @@
 #include "core/FrameTaskRunner.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quadlo::core {
 
 FrameTaskRunner::~FrameTaskRunner()
 {
-    for (auto handle : _started)
+    StopAll();
+}
+
+void FrameTaskRunner::StopAll()
+{
+    for (auto handle : std::exchange(_started, {}))
         _scheduler.Stop(handle);
 }
 

@@ -39,6 +39,8 @@ public:
     // handle is fine.
     void SafeStop(engine::TaskHandle& handle);
     bool IsRunning(engine::TaskHandle handle) const { return _scheduler.IsRunning(handle); }
+    // Stops every task started here (tasks started elsewhere on the scheduler go on).
+    void StopAll();
 
 private:
     engine::TaskHandle Keep(engine::TaskHandle handle);

@@ -68,20 +68,27 @@ TEST(FrameTaskRunner, SafeStopEndsTheTaskAndClearsTheHandle)
     EXPECT_FALSE(handle.IsValid());
 }
 
-TEST(FrameTaskRunner, StopsItsOwnTasksWhenItGoes)
+TEST(FrameTaskRunner, StopsOnlyItsOwnTasksWhenToldOrWhenItGoes)
 {
-    Frames frames;
-    int mine = 0;
-    int other = 0;
-    auto runner = std::make_unique<FrameTaskRunner>(frames.scheduler);
-    runner->Start(CountEvery(1, mine));
-    auto otherHandle = frames.scheduler.Start(CountEvery(1, other));
-    frames.Run(1);
-    runner.reset();
-    frames.Run(1);
-    EXPECT_EQ(mine, 1);
-    EXPECT_EQ(other, 2);
-    EXPECT_TRUE(frames.scheduler.IsRunning(otherHandle));
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "StopAll");
+        Frames frames;
+        int mine = 0;
+        int other = 0;
+        auto runner = std::make_unique<FrameTaskRunner>(frames.scheduler);
+        runner->Start(CountEvery(1, mine));
+        runner->Start(CountEvery(1, mine));
+        auto otherHandle = frames.scheduler.Start(CountEvery(1, other));
+        frames.Run(1);
+        if (destroy)
+            runner.reset();
+        else
+            runner->StopAll();
+        frames.Run(1);
+        EXPECT_EQ(mine, 2);
+        EXPECT_EQ(other, 2);
+        EXPECT_TRUE(frames.scheduler.IsRunning(otherHandle));
+    }
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+#include "app/BaseInstaller.h"
+
+#include "app/Runtime.h"
+#include "app/Settings.h"
+#include "app/states/StateConnecting.h"
+#include "app/states/StateGameover.h"
+#include "app/states/StateInGame.h"
+#include "app/states/StateMachine.h"
+#include "app/states/StateMatchmaking.h"
+#include "app/states/StateMenu.h"
+#include "app/states/StateTutorial.h"
+#include "backend/Logging.h"
+#include "backend/Profile.h"
+#include "core/AppFocus.h"
+#include "core/Container.h"
+#include "core/FrameTaskRunner.h"
+#include "core/LocalStoreController.h"
+#include "core/MainThreadActions.h"
+#include "core/Models.h"
+#include "core/PromiseUpdater.h"
+#include "core/SceneHost.h"
+#include "core/SceneLoader.h"
+#include "core/Signals.h"
+#include "engine/HapticDevice.h"
+#include "engine/MainLoop.h"
+#include "match/MatchMaking.h"
+#include "match/Models.h"
+#include "tutorial/FirstSession.h"
+#include "tutorial/Models.h"
+#include "view/HapticEffects.h"
+
+#include <memory>
+#include <string>
+
+namespace quadlo::app {
+namespace {
+
+using core::Container;
+
+std::string DeviceType(const std::string& platform)
+{
+    return platform == "Android" || platform == "iOS" ? "Handheld" : "Desktop";
+}
+
+// The outside world, for the factories below.
+void BindRuntime(Container& c, const Runtime& rt)
+{
+    c.BindInstance(rt.loop).AsSelf();
+    c.BindInstance(rt.loop.Platform()).AsSelf();
+    c.BindInstance(rt.scenes).AsSelf();
+    c.BindInstance(rt.haptics).AsSelf();
+}
+
+} // namespace
+
+void BaseInstaller::Install(Container& c, const Runtime& rt)
+{
+    core::DeclareBaseSignals(c.Resolve<core::SignalBus>());
+    BindRuntime(c, rt);
+
+    c.Bind<core::FrameTaskRunner>().AsSelf().Eager().From(
+        [](Container& c) { return std::make_unique<core::FrameTaskRunner>(c.Resolve<engine::MainLoop>().Tasks()); });
+    c.Bind<StateMachine>().AsSelf().WithInterfaces<core::IStateMachine>().From([](Container& c) {
+        return std::make_unique<StateMachine>(
+            c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(), c.Resolve<core::IPromiseTimer>(),
+            c.Resolve<backend::Logging>(), c.Resolve<core::LocalStoreController>(),
+            StateMachine::Handlers{c.Resolve<StateInGame>(), c.Resolve<StateMatchmaking>(), c.Resolve<StateMenu>(),
+                                   c.Resolve<StateConnecting>(), c.Resolve<StateGameover>(),
+                                   c.Resolve<StateTutorial>()});
+    });
+    c.Bind<core::SceneLoader>().AsSelf().WithInterfaces<core::ISceneLoader>().From(
+        [](Container& c) { return std::make_unique<core::SceneLoader>(c.Resolve<core::SceneHost>(), c); });
+    c.Bind<backend::Logging>().AsSelf().Eager().From([buildNumber = rt.settings.buildNumber](Container& c) {
+        const auto device = c.Resolve<engine::IPlatform>().Device();
+        return std::make_unique<backend::Logging>(c.Resolve<core::LocalStoreController>(),
+                                                  c.Resolve<engine::MainLoop>().GetTime(),
+                                                  backend::Logging::Device{buildNumber, device.model,
+                                                                           DeviceType(device.platform)});
+    });
+    c.Bind<tutorial::FirstSession>().AsSelf().From([](Container& c) {
+        return std::make_unique<tutorial::FirstSession>(c.Resolve<tutorial::model::TutorialData>(),
+                                                        c.Resolve<backend::Profile>(),
+                                                        c.Resolve<core::FrameTaskRunner>());
+    });
+    c.Bind<core::PromiseUpdater>().AsSelf().WithInterfaces<core::IPromiseTimer, core::ITickable>();
+    c.Bind<core::LocalStoreController>().AsSelf().From(
+        [folder = rt.dataFolder](Container&) { return std::make_unique<core::LocalStoreController>(folder); });
+    c.Bind<core::MainThreadActions>().AsSelf().WithInterfaces<core::ITickable>();
+
+    c.Bind<StateInGame>().AsSelf().From([](Container& c) {
+        return std::make_unique<StateInGame>(c.Resolve<core::ISceneLoader>(), c.Resolve<core::model::GameState>());
+    });
+    c.Bind<StateMatchmaking>().AsSelf().From([](Container& c) {
+        return std::make_unique<StateMatchmaking>(c.Resolve<core::ISceneLoader>(), c.Resolve<match::MatchMaking>(),
+                                                  c.Resolve<match::model::MatchMaking>());
+    });
+    c.Bind<StateMenu>().AsSelf().From([](Container& c) {
+        return std::make_unique<StateMenu>(c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(),
+                                           c.Resolve<engine::IPlatform>(), c.Resolve<backend::Profile>(),
+                                           c.Resolve<tutorial::FirstSession>(), c.Resolve<StateMatchmaking>());
+    });
+    c.Bind<StateConnecting>().AsSelf().From(
+        [](Container& c) { return std::make_unique<StateConnecting>(c.Resolve<core::ISceneLoader>()); });
+    c.Bind<StateGameover>().AsSelf().From([](Container& c) {
+        return std::make_unique<StateGameover>(c.Resolve<core::SignalBus>(), c.Resolve<StateMenu>());
+    });
+    c.Bind<StateTutorial>().AsSelf().From([](Container& c) {
+        return std::make_unique<StateTutorial>(c.Resolve<core::ISceneLoader>(), c.Resolve<core::LocalStoreController>());
+    });
+
+    c.Bind<tutorial::model::TutorialData>().AsSelf();
+    c.Bind<match::model::MatchMaking>().AsSelf();
+    c.Bind<match::model::MatchMakingResult>().AsSelf();
+    c.Bind<core::model::GameState>().AsSelf();
+
+    c.Bind<core::view::AppFocus>().AsSelf().AsRootObject().Eager().WithInit(
+        [](core::view::AppFocus& focus, Container& c) { focus.Init(c.Resolve<core::SignalBus>()); });
+    c.Bind<view::HapticEffects>().WithInterfaces<view::IHapticEffects>().From([](Container& c) {
+        return std::make_unique<view::HapticEffects>(c.Resolve<core::LocalStoreController>(),
+                                                     c.Resolve<engine::IHapticDevice>());
+    });
+}
+
+} // namespace quadlo::app

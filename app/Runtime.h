@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quadlo::core {
+class SceneHost;
+}
+namespace quadlo::engine {
+class IHapticDevice;
+class MainLoop;
+} // namespace quadlo::engine
+
+namespace quadlo::app {
+
+struct Settings;
+
+// What the application-wide container receives from outside it: the frame loop with its
+// platform, where scenes are shown, the build settings, the device folder and the devices.
+// All of it outlives every application-wide container of the run.
+struct Runtime {
+    engine::MainLoop& loop;
+    core::SceneHost& scenes;
+    const Settings& settings;
+    std::filesystem::path dataFolder;
+    engine::IHapticDevice& haptics;
+};
+
+} // namespace quadlo::app

@@ -1,0 +1,60 @@
+#include "app/scenes/Scenes.h"
+
+#include "app/ConnectingInstaller.h"
+#include "app/ErrorSceneInstaller.h"
+#include "app/MenuInstaller.h"
+#include "app/SceneLoading.h"
+#include "core/SceneState.h"
+#include "engine/Scene.h"
+#include "engine/SceneRegistry.h"
+
+#include <optional>
+#include <string>
+
+namespace quadlo::app::scenes {
+namespace {
+
+using core::GameState;
+
+struct Authored {
+    std::string_view name;
+    std::optional<GameState> marker;
+    engine::SceneRegistry::Installer installer;
+};
+
+// Scenes whose services come with later work bind only their marker for now.
+void MarkerOnly(core::Container& container, engine::Scene& scene)
+{
+    core::SceneState::Bind(container, scene);
+}
+
+const Authored Scenes[] = {
+    {StartScene, GameState::Splash, &SceneLoading::Install},
+    {"Loading", GameState::Loading, &SceneLoading::Install},
+    {"Tutorial2", GameState::Tutorial, &MarkerOnly},
+    {"Tutorial3", GameState::Tutorial, &MarkerOnly},
+    {"Tutorial4", GameState::Tutorial, &MarkerOnly},
+    {"Tutorial5", GameState::Tutorial, &MarkerOnly},
+    {"MainMenu", GameState::Menu, &MenuInstaller::Install},
+    {"InGame", GameState::InGame, &MarkerOnly},
+    {"Connecting", GameState::Connecting, &ConnectingInstaller::Install},
+    {"Matchmaking", GameState::MatchMaking, &MarkerOnly},
+    {"GameOver", GameState::GameOver, &MarkerOnly},
+    {ErrorScene, std::nullopt, &ErrorSceneInstaller::Install},
+};
+
+} // namespace
+
+void RegisterScenes(engine::SceneRegistry& registry)
+{
+    for (const auto& scene : Scenes) {
+        engine::SceneRegistry::BuildFunction build;
+        if (auto marker = scene.marker)
+            build = [state = *marker](engine::Scene& s) {
+                s.Root().AddChild("SceneState").AddComponent<core::SceneState>(state);
+            };
+        registry.Register(std::string(scene.name), std::move(build), scene.installer);
+    }
+}
+
+} // namespace quadlo::app::scenes

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quadlo::backend {
+
+// The controller of the player's own account (not the Profile model nor the wire record).
+// The account requests (fetch after every login and on entering the menu, nickname change,
+// gold reports) travel to the server with the REST client, which comes with the server
+// client; until then each request is written to the local log and goes no further.
+// Application-wide; main thread only.
+class Profile {
+public:
+    void Fetch();
+    void ChangeNickName(const std::string& nick);
+
+    // True when `id` is the user id this device keeps for its player.
+    bool IsMyId(std::string_view id) const;
+};
+
+} // namespace quadlo::backend
