@@ -23,7 +23,8 @@ public:
     Node& GetNode() const { return *_node; }
     bool HasStarted() const { return _started; }
 
-    // A copy for Node::Clone. References to other nodes are copied as they are.
+    // A copy for Node::Clone. References to other nodes are copied as they are; a component
+    // that cannot be copied returns null, and cloning its node then throws.
     virtual std::unique_ptr<Component> Clone() const = 0;
 
     virtual void Start() {}

@@ -155,8 +155,12 @@ std::unique_ptr<Node> Node::Clone() const
     copy->_position = _position;
     copy->_rotation = _rotation;
     copy->_scale = _scale;
-    for (const auto& component : _components)
-        copy->AddComponent(component->Clone());
+    for (const auto& component : _components) {
+        auto componentCopy = component->Clone();
+        if (!componentCopy)
+            throw std::logic_error("Node::Clone: a component of '" + _name + "' cannot be copied");
+        copy->AddComponent(std::move(componentCopy));
+    }
     for (const auto& child : _children)
         copy->AddChild(child->Clone());
     return copy;

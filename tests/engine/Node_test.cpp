@@ -162,7 +162,7 @@ TEST(Node, CloneFailsClearlyForAComponentWithoutCopy)
     };
     Node node("node");
     node.AddComponent<NoCopy>();
-    EXPECT_THROW(node.Clone(), std::invalid_argument);
+    EXPECT_THROW(node.Clone(), std::logic_error);
 }
 
 TEST(Node, DestroyInADetachedTreeRemovesAtOnceAndCallsOnDestroy)
