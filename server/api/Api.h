@@ -1,0 +1,74 @@
+#pragma once
+// The endpoints: routes every request by the protocol's URL table, checks the session, calls
+// the game services under the game lock and encodes their answers as wire records.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "server/net/Http.h"
+#include "server/net/HttpServer.h"
+
+namespace quadlo::wire {
+struct RouteMatch;
+}
+
+namespace quadlo::server::push {
+class PushHub;
+}
+
+namespace quadlo::server::game {
+struct World;
+class Accounts;
+class Economy;
+class Matches;
+class Matchmaking;
+class Social;
+class LogBook;
+}  // namespace quadlo::server::game
+
+namespace quadlo::server::api {
+
+struct Services {
+  game::World& world;
+  game::Accounts& accounts;
+  game::Economy& economy;
+  game::Matches& matches;
+  game::Matchmaking& matchmaking;
+  game::Social& social;
+  game::LogBook& logs;
+  push::PushHub& hub;
+};
+
+class Api {
+ public:
+  explicit Api(Services services) : _s(services) {}
+
+  // Thread-safe; called by the network threads.
+  net::Response Handle(const net::Request& request);
+  net::Upgrade HandleUpgrade(const net::Request& request);
+  std::size_t BodyLimit(std::string_view target) const;
+
+  // For /metrics: the network layer's own counters.
+  void SetCounters(std::function<net::HttpCounters()> counters) { _counters = std::move(counters); }
+
+  // Log batches may exceed the usual body limit: they are capped and stored, never refused.
+  static constexpr std::size_t kLogBodyLimit = 1024 * 1024;
+
+ private:
+  net::Response Dispatch(const net::Request& request);
+  net::Response Route(const wire::RouteMatch& match, const net::Request& request);
+  net::Response Metrics();
+  net::Response TestClock(std::string_view target);
+
+  Services _s;
+  std::function<net::HttpCounters()> _counters;
+  std::atomic<std::uint64_t> _requests{0};
+  std::atomic<std::uint64_t> _refused{0};
+  std::atomic<std::uint64_t> _failed{0};
+};
+
+}  // namespace quadlo::server::api
