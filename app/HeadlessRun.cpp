@@ -40,7 +40,12 @@ int HeadlessRun::Run(std::ostream& out, std::ostream& err)
     }
 
     platform::HeadlessPlatform::Options platformOptions;
-    platformOptions.clock = platform::HeadlessPlatform::Clock::Real;
+    if (_run.manualClockStep > 0) {
+        platformOptions.clock = platform::HeadlessPlatform::Clock::Manual;
+        platformOptions.manualStep = _run.manualClockStep;
+    } else {
+        platformOptions.clock = platform::HeadlessPlatform::Clock::Real;
+    }
     platform::HeadlessPlatform platform(platformOptions);
     platform::RecordingHapticDevice haptics;
     Application app(platform, haptics, _app);

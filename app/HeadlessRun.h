@@ -8,7 +8,7 @@
 
 namespace quadlo::app {
 
-// The game on the headless platform with the real clock: prints one line per state change
+// The game on the headless platform: prints one line per state change
 // ("state: Splash -> Loading") and ends when the wanted state is entered, on time-out, or on
 // SIGINT/SIGTERM.
 class HeadlessRun {
@@ -17,6 +17,9 @@ public:
         bool skipTutorial = false;
         std::optional<core::GameState> until;
         double timeoutSeconds = 0;  // 0: none
+        // Above 0: a manual clock that moves this much per frame without waiting (tests);
+        // otherwise the machine's clock at the target frame rate.
+        double manualClockStep = 0;
     };
 
     HeadlessRun(Application::Options app, Options run) : _app(std::move(app)), _run(run) {}
