@@ -3,6 +3,9 @@
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
 
+#include <cmath>
+#include <stdexcept>
+
 namespace quadlo::engine {
 namespace {
 
@@ -14,6 +17,14 @@ detail::Wait MakeWait(detail::WaitKind kind, double seconds, int frames, std::fu
     wait.frames = frames;
     wait.until = std::move(until);
     return wait;
+}
+
+double CheckedSeconds(double seconds)
+{
+    // A NaN would never compare as elapsed: the task would hang without a word.
+    if (std::isnan(seconds))
+        throw std::invalid_argument("a task waits NaN seconds");
+    return seconds;
 }
 
 } // namespace
@@ -60,6 +71,16 @@ void Task::await_resume()
 {
     if (_handle && _handle.promise().error)
         std::rethrow_exception(_handle.promise().error);
+}
+
+WaitSeconds::WaitSeconds(double seconds)
+    : _seconds(CheckedSeconds(seconds))
+{
+}
+
+WaitRealSeconds::WaitRealSeconds(double seconds)
+    : _seconds(CheckedSeconds(seconds))
+{
 }
 
 void WaitSeconds::await_suspend(Task::Handle task) const

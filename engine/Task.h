@@ -84,10 +84,10 @@ private:
 };
 
 // Waits on the frame clock (scaled): resumes at the first scheduler tick after the await at
-// which at least `seconds` have passed; 0 resumes at the next tick.
+// which at least `seconds` have passed; 0 or less resumes at the next tick. A NaN fails the task.
 class WaitSeconds {
 public:
-    explicit WaitSeconds(double seconds) : _seconds(seconds) {}
+    explicit WaitSeconds(double seconds);
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle task) const;
     void await_resume() const noexcept {}
@@ -99,7 +99,7 @@ private:
 // Like WaitSeconds on real (unscaled) time: goes on while the time scale is 0.
 class WaitRealSeconds {
 public:
-    explicit WaitRealSeconds(double seconds) : _seconds(seconds) {}
+    explicit WaitRealSeconds(double seconds);
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle task) const;
     void await_resume() const noexcept {}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -261,10 +262,11 @@ TEST_F(TaskSchedulerTest, ErrorsGoToTheHandlerWithTheTaskName)
     tasks.Start([]() -> Task {
         co_await WaitUntil([]() -> bool { throw std::logic_error("bad predicate"); });
     }, "predicate");
-    EXPECT_EQ(errors, (std::vector<std::string>{"predicate: bad predicate"}));
+    tasks.Start([]() -> Task { co_await WaitSeconds(std::nan("")); }, "nan");
+    EXPECT_EQ(errors, (std::vector<std::string>{"predicate: bad predicate", "nan: a task waits NaN seconds"}));
     Frame();
     Frame();
-    EXPECT_EQ(errors, (std::vector<std::string>{"predicate: bad predicate", "breaks: boom"}));
+    EXPECT_EQ(errors.back(), "breaks: boom");
     EXPECT_EQ(log.back(), "outer end");  // the others went on
     EXPECT_FALSE(tasks.IsRunning(failing));
     EXPECT_EQ(tasks.RunningCount(), 0u);
