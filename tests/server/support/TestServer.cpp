@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 
@@ -139,6 +140,23 @@ Player Register(TestServer& server, const std::string& nick) {
     if (named.status != 200) throw std::runtime_error("nick failed: " + named.body);
   }
   return player;
+}
+
+TempFolder::TempFolder() : path(MakeFolder()) {}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string WriteAssets(const std::string& folder, const std::string& stagesJson) {
+  auto assets = std::filesystem::path(folder) / "assets";
+  std::filesystem::create_directories(assets);
+  for (const char* name : {"cubes.json", "packs.json"})
+    std::filesystem::copy_file(std::filesystem::path(QUADLO_ASSETS_DIR) / name, assets / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(assets / "stages.json") << R"({"stages":)" << stagesJson << "}";
+  return assets.string();
 }
 
 std::string PairOnStage(TestServer& server, Player& a, Player& b, int stage) {

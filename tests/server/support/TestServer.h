@@ -75,6 +75,16 @@ struct Player {
 
 Player Register(TestServer& server, const std::string& nick = "");
 
+// A temporary folder removed with its contents at the end of the scope.
+struct TempFolder {
+  TempFolder();
+  ~TempFolder();
+  std::string path;
+};
+
+// An assets folder inside `folder` with the shipped cubes and packs and the given stages list.
+std::string WriteAssets(const std::string& folder, const std::string& stagesJson);
+
 // Polls matchmaking for both players, A first, until each holds the same new match; the match id.
 std::string PairOnStage(TestServer& server, Player& a, Player& b, int stage = 0);
 
