@@ -67,6 +67,9 @@ public:
     // outside a frame), in the order given: the safe point to replace scenes and containers.
     void AtEndOfFrame(std::function<void()> action);
 
+    // The platform's events of the current frame, in arrival order (valid until the next frame).
+    const std::vector<PlatformEvent>& FrameEvents() const { return _events; }
+
     // Last values the platform reported.
     bool IsFocused() const { return _focused; }
     bool IsPaused() const { return _paused; }

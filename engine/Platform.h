@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ui/Input.h"
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,9 +37,10 @@ struct PauseChanged {
 // The user or the system asked the application to end.
 struct QuitRequested {};
 
-// What a platform reports between frames, in the order it happened. Pointer and key
-// events join this list with the UI's input handling.
-using PlatformEvent = std::variant<FocusChanged, PauseChanged, QuitRequested>;
+// What a platform reports between frames, in the order it happened. Pointer, key and text
+// input go to the UI's event system.
+using PlatformEvent =
+    std::variant<FocusChanged, PauseChanged, QuitRequested, ui::PointerInput, ui::KeyInput, ui::TextInput>;
 
 // The outside world as the main loop sees it: a window (or none), its events, a clock and
 // the frame pacing. Main thread only.

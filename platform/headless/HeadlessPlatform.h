@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace quadlo::platform {
@@ -41,8 +42,14 @@ public:
     void PushFocus(bool focused) { Push(engine::FocusChanged{focused}); }
     void PushPause(bool paused) { Push(engine::PauseChanged{paused}); }
     void PushQuit() { Push(engine::QuitRequested{}); }
+    // Synthetic input; positions in pixels from the bottom-left corner, y up.
+    void PushPointer(int pointerId, engine::ui::PointerAction action, float x, float y)
+    {
+        Push(engine::ui::PointerInput{pointerId, action, {x, y}});
+    }
+    void PushKey(engine::ui::Key key, bool down) { Push(engine::ui::KeyInput{key, down, false}); }
+    void PushText(std::string text) { Push(engine::ui::TextInput{std::move(text)}); }
     void PollEvents(std::vector<engine::PlatformEvent>& out) override;
-    // Synthetic pointer input joins the event queue with the UI tree.
 
     void SetTargetFrameRate(int framesPerSecond) override;
     int TargetFrameRate() const override { return _targetFrameRate; }
