@@ -206,7 +206,8 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (_server.stopping) return Close();
     _parser.emplace();
     _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
-    _parser->body_limit(_server.options.bodyLimit);
+    // The route's own limit is applied once the target is known.
+    _parser->body_limit(std::max(_server.options.bodyLimit, _server.options.maxBodyLimit));
     _stream.expires_after(_first ? _server.options.requestTimeout : _server.options.idleTimeout);
     _first = false;
     _idle = true;
@@ -217,7 +218,10 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     _idle = false;
     if (ec) return Fail(ec);
     auto target = _parser->get().target();
-    if (_server.bodyLimit) _parser->body_limit(_server.bodyLimit(std::string_view(target.data(), target.size())));
+    auto limit = _server.bodyLimit ? _server.bodyLimit(std::string_view(target.data(), target.size()))
+                                   : _server.options.bodyLimit;
+    if (auto length = _parser->content_length(); length && *length > limit) return Fail(http::error::body_limit);
+    _parser->body_limit(limit);
     _stream.expires_after(_server.options.requestTimeout);
     http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
   }

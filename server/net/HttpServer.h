@@ -23,6 +23,8 @@ struct HttpOptions {
   std::uint16_t port = 8080;  // 0 picks a free port (see Port())
   int threads = 2;
   std::size_t bodyLimit = 64 * 1024;
+  // The most any route may accept (see SetBodyLimit).
+  std::size_t maxBodyLimit = 1024 * 1024;
   std::size_t headerLimit = 16 * 1024;
   // A kept-alive connection may wait this long for its next request.
   std::chrono::milliseconds idleTimeout{30'000};

@@ -1,5 +1,7 @@
 #include "tests/server/support/TestServer.h"
 
+#include "protocol/Routes.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,7 +138,7 @@ Player Register(TestServer& server, const std::string& nick) {
   player.secret = json["secretId"];
   player.token = json["session"]["token"];
   if (!nick.empty()) {
-    auto named = player.User("/nick?v=" + nick);
+    auto named = player.Get(wire::path::SetNickname(player.id, nick));
     if (named.status != 200) throw std::runtime_error("nick failed: " + named.body);
   }
   return player;
