@@ -2,7 +2,11 @@
 
 #include <glm/vec2.hpp>
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace quadlo::engine::ui {
 
@@ -45,9 +49,16 @@ struct KeyInput {
     bool repeat = false;  // an auto-repeat of a held key
 };
 
-// Text the user typed, UTF-8.
+// Text the user typed: up to MaxBytes of UTF-8 per event (the window system's own chunk size);
+// longer text arrives as several events, split between code points.
 struct TextInput {
-    std::string text;
+    static constexpr std::size_t MaxBytes = 31;
+    std::array<char, MaxBytes + 1> bytes{};
+    std::uint8_t length = 0;
+
+    std::string_view Text() const { return {bytes.data(), length}; }
+    // The events that carry `text`, each ending on a code point boundary.
+    static std::vector<TextInput> Split(std::string_view text);
 };
 
 } // namespace quadlo::engine::ui

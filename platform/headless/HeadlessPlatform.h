@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quadlo::platform {
@@ -48,7 +48,11 @@ public:
         Push(engine::ui::PointerInput{pointerId, action, {x, y}});
     }
     void PushKey(engine::ui::Key key, bool down) { Push(engine::ui::KeyInput{key, down, false}); }
-    void PushText(std::string text) { Push(engine::ui::TextInput{std::move(text)}); }
+    void PushText(std::string_view text)
+    {
+        for (const engine::ui::TextInput& part : engine::ui::TextInput::Split(text))
+            Push(part);
+    }
     void PollEvents(std::vector<engine::PlatformEvent>& out) override;
 
     void SetTargetFrameRate(int framesPerSecond) override;
