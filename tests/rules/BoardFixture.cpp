@@ -1,6 +1,5 @@
 #include "tests/rules/BoardFixture.h"
 
-#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -47,32 +46,55 @@ Board Game(const std::string& digits, Shape shape) {
 
 namespace {
 
-struct Exhaustive {
-  int cells;
-  std::map<std::pair<Board::Words, Board::Words>, int> memo;
-
-  int Score(const Board& board, int player) {
-    const auto key = std::pair{board.Cubes(player), board.Cubes(1 - player)};
-    if (const auto it = memo.find(key); it != memo.end()) return it->second;
-    int best = -1000;
-    if (board.IsFull()) best = 0;
-    for (const int x : board.LegalColumns()) {
-      Board next = board;
-      next.Play({player, x});
-      const int value =
-          FindLines(next, player).empty() ? -Score(next, 1 - player) : (cells + 1 - board.CubeCount()) / 2;
-      best = std::max(best, value);
+// Whether the cube at (x, y) is part of four in a line of its player.
+bool MakesLine(const Board& board, int x, int y) {
+  const int player = board.At(x, y);
+  constexpr int dx[4] = {0, 1, 1, 1};
+  constexpr int dy[4] = {1, 0, 1, -1};
+  for (int d = 0; d < 4; ++d) {
+    if (d && board.Ring() && board.Columns() < 4) continue;
+    // on a ring a line never comes back to a column it used
+    const int cap = (d && board.Ring()) ? board.Columns() : 1000;
+    int run = 1;
+    for (const int sign : {1, -1}) {
+      int cx = x, cy = y;
+      while (run < cap) {
+        cx += sign * dx[d];
+        cy += sign * dy[d];
+        if (board.Ring()) cx = (cx + board.Columns()) % board.Columns();
+        if (board.At(cx, cy) != player) break;
+        ++run;
+      }
     }
-    memo.emplace(key, best);
-    return best;
+    if (run >= 4) return true;
   }
-};
+  return false;
+}
 
 }  // namespace
 
-int ExhaustiveScore(const Board& board, int player) {
-  Exhaustive search{board.GetShape().Cells(), {}};
-  return search.Score(board, player);
+std::size_t Exhaustive::KeyHash::operator()(const std::pair<Board::Words, Board::Words>& k) const {
+  std::size_t h = 0;
+  for (const auto w : k.first) h = h * 0x9E3779B97F4A7C15ull + w;
+  for (const auto w : k.second) h = h * 0x9E3779B97F4A7C15ull + w;
+  return h ^ (h >> 32);
 }
+
+int Exhaustive::Score(const Board& board, int player) {
+  const auto key = std::pair{board.Cubes(player), board.Cubes(1 - player)};
+  if (const auto it = _memo.find(key); it != _memo.end()) return it->second;
+  int best = board.IsFull() ? 0 : -1000;
+  for (const int x : board.LegalColumns()) {
+    Board next = board;
+    const int y = next.LandingHeight(x);
+    next.Play({player, x});
+    const int value = MakesLine(next, x, y) ? (_shape.Cells() + 1 - board.CubeCount()) / 2 : -Score(next, 1 - player);
+    best = std::max(best, value);
+  }
+  _memo.emplace(key, best);
+  return best;
+}
+
+int ExhaustiveScore(const Board& board, int player) { return Exhaustive(board.GetShape()).Score(board, player); }
 
 }  // namespace quadlo::rules::testing

@@ -4,6 +4,7 @@
 // order of play (as with a field's pre-placed cubes).
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rules/Board.h"
@@ -18,8 +19,22 @@ std::vector<std::string> Draw(const Board& board);
 // A game from 1-based column digits, players alternating from A.
 Board Game(const std::string& digits, Shape shape = {});
 
-// Exact score by plain exhaustive search (every move, no pruning, memoised), judged by walking
-// the cells; the reference the solver is checked against.
+// Exact scores by plain exhaustive search (every move, no pruning, memoised), lines found by
+// walking the cells from each new cube; the reference the solver is checked against. Keeps its
+// memo across calls on boards of one shape.
+class Exhaustive {
+ public:
+  explicit Exhaustive(Shape shape) : _shape(shape) {}
+  int Score(const Board& board, int player);
+
+ private:
+  struct KeyHash {
+    std::size_t operator()(const std::pair<Board::Words, Board::Words>& k) const;
+  };
+  Shape _shape;
+  std::unordered_map<std::pair<Board::Words, Board::Words>, int, KeyHash> _memo;
+};
+
 int ExhaustiveScore(const Board& board, int player);
 
 }  // namespace quadlo::rules::testing
