@@ -15,6 +15,7 @@
 #include "server/game/Random.h"
 #include "server/game/Scheduler.h"
 #include "server/game/Social.h"
+#include "server/game/Workers.h"
 #include "server/game/World.h"
 #include "server/net/HttpServer.h"
 #include "server/push/PushHub.h"
@@ -60,6 +61,7 @@ struct Server::Parts {
   game::Accounts accounts;
   game::Economy economy;
   game::Bots bots;
+  game::Workers workers;
   game::Matches matches;
   game::Social social;
   game::Matchmaking matchmaking;
@@ -77,7 +79,8 @@ struct Server::Parts {
         accounts(world),
         economy(world),
         bots(world, accounts),
-        matches(world, bots),
+        workers(o.testClock ? 0 : 2),
+        matches(world, bots, workers),
         social(world),
         matchmaking(world, matches, bots, social),
         logs(world),
@@ -118,6 +121,7 @@ void Server::Stop() {
   auto& p = *_parts;
   p.http.Stop();
   p.scheduler.Stop();
+  p.workers.Stop();
 }
 
 }  // namespace quadlo::server

@@ -13,6 +13,7 @@
 #include "server/game/Ledger.h"
 #include "server/game/Random.h"
 #include "server/game/Scheduler.h"
+#include "server/game/Workers.h"
 #include "server/game/World.h"
 #include "server/push/PushHub.h"
 #include "server/store/Database.h"
@@ -63,7 +64,7 @@ std::optional<rules::Board> BoardOf(const Stage& stage, const std::vector<MatchM
 
 }  // namespace
 
-Matches::Matches(World& world, Bots& bots) : _world(world), _bots(bots) {}
+Matches::Matches(World& world, Bots& bots, Workers& workers) : _world(world), _bots(bots), _workers(workers) {}
 
 void Matches::Restore() {
   std::vector<std::string> ids;
@@ -393,7 +394,7 @@ void Matches::Arm(Live& live) {
   }
   const auto grace = _world.rules.graceNs;
   auto at = NextTimeoutDecision(m, grace, _world.rules.timeoutsToLose);
-  if (int bot = BotPlayer(m); bot >= 0) {
+  if (int bot = BotPlayer(m); bot >= 0 && !live.botThinking) {
     auto turn = m.TurnAt(_world.clock.Now());
     if (turn % 2 == bot) {
       if (live.botTurn != turn) {
@@ -416,32 +417,40 @@ void Matches::Wake(const std::string& matchId) {
   if (!live || live->match.Over()) return;
   auto now = _world.clock.Now();
   if (Settle(*live, now)) return;
-  int bot = BotPlayer(live->match);
-  auto turn = live->match.TurnAt(now);
-  if (bot < 0 || turn % 2 != bot || live->botTurn != turn || now < live->botMoveAt) return Arm(*live);
-
-  const auto* stage = _world.catalogue.FindStage(live->match.stageId);
+  const auto& m = live->match;
+  int bot = BotPlayer(m);
+  auto turn = m.TurnAt(now);
+  if (bot < 0 || live->botThinking || turn % 2 != bot || live->botTurn != turn || now < live->botMoveAt)
+    return Arm(*live);
+  const auto* stage = _world.catalogue.FindStage(m.stageId);
   if (!stage) return;
-  auto moves = live->match.moves;
-  auto strength = _bots.Strength(_world.catalogue.StageRank(stage->id), static_cast<int>(_world.catalogue.Stages().size()));
-  auto seed = static_cast<std::uint64_t>(_world.random.Between(0, INT64_MAX));
-  auto stageCopy = *stage;
-  auto botId = live->match.players[bot];
-  auto moveCount = live->match.moveCount;
-
-  // The search runs without the lock; the record may change meanwhile, so check it again.
+  BotJob job{matchId,
+             m.players[bot],
+             bot,
+             m.moveCount,
+             *stage,
+             m.moves,
+             _bots.Strength(_world.catalogue.StageRank(stage->id), static_cast<int>(_world.catalogue.Stages().size())),
+             static_cast<std::uint64_t>(_world.random.Between(0, INT64_MAX))};
+  live->botThinking = true;
+  Arm(*live);
   lock.unlock();
-  int column = Bots::ChooseColumn(stageCopy, moves, bot, strength, seed);
-  lock.lock();
-  live = Load(matchId);
-  if (!live || live->match.Over()) return;
-  if (live->match.moveCount == moveCount && column >= 0) {
-    if (auto moved = Move(botId, column); !moved)
-      log::Warn("bot-move-refused", {{"match", matchId}, {"reason", moved.Error().message}});
-    _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), botId);
+  _workers.Post([this, job = std::move(job)] { PlayBot(job); });
+}
+
+void Matches::PlayBot(const BotJob& job) {
+  int column = Bots::ChooseColumn(job.stage, job.moves, job.player, job.strength, job.seed);
+  std::lock_guard lock(_world.lock);
+  auto* live = Load(job.matchId);
+  if (!live) return;
+  live->botThinking = false;
+  // The record may have changed during the search (a time-out, a give-up): then the move is void.
+  if (!live->match.Over() && live->match.moveCount == job.moveCount && column >= 0) {
+    if (auto moved = Move(job.botId, column); !moved)
+      log::Warn("bot-move-refused", {{"match", job.matchId}, {"reason", moved.Error().message}});
+    _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), job.botId);
   }
-  live = Load(matchId);
-  if (live) Arm(*live);
+  if ((live = Load(job.matchId))) Arm(*live);
 }
 
 }  // namespace quadlo::server::game

@@ -10,18 +10,20 @@
 #include <unordered_map>
 
 #include "protocol/Game.h"
+#include "server/game/Catalogue.h"
 #include "server/game/Match.h"
 #include "server/game/Result.h"
 
 namespace quadlo::server::game {
 
-struct Stage;
 struct World;
 class Bots;
+class Workers;
 
 class Matches {
  public:
-  Matches(World& world, Bots& bots);
+  // Bots search on `workers`, without the game lock.
+  Matches(World& world, Bots& bots, Workers& workers);
 
   // Loads the running matches and arms their timers (at start, before serving).
   void Restore();
@@ -59,6 +61,18 @@ class Matches {
     std::deque<std::int64_t> aims;  // times of the last relayed aims
     std::int64_t botTurn = -1;       // the turn the bot's planned move is for
     std::int64_t botMoveAt = 0;
+    bool botThinking = false;
+  };
+
+  struct BotJob {
+    std::string matchId;
+    std::string botId;
+    int player = 0;
+    std::int64_t moveCount = 0;
+    Stage stage;
+    std::vector<MatchMove> moves;
+    int strength = 0;
+    std::uint64_t seed = 0;
   };
 
   Live* Load(const std::string& matchId);
@@ -71,9 +85,11 @@ class Matches {
   void Arm(Live& live);
   int BotPlayer(const Match& match) const;
   void NotifyMove(const Match& match, int mover);
+  void PlayBot(const BotJob& job);
 
   World& _world;
   Bots& _bots;
+  Workers& _workers;
   std::unordered_map<std::string, Live> _live;
 };
 

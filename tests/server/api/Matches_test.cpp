@@ -348,5 +348,21 @@ TEST(Matches, ABotPlaysAPlayerLeftAloneAfterAWhile) {
   EXPECT_EQ(human.User("/game/leave").status, 200);
 }
 
+// The same path as in production: the scheduler thread, the bots' workers and the wall clock.
+TEST(Matches, ABotAnswersOnTheWallClock) {
+  TestServer server({"--wall-clock", "--bot-after", "0", "--warm-up", "0", "--move-time-ms", "3000"});
+  auto human = Register(server);
+  PushSocket push(server.Port(), human.secret);
+  auto id = human.User("/match/0?d=0").Json()["gameid"].get<std::string>();
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(push.NextType(), static_cast<int>(wire::PubSubEventType::GameStarted));
+  ASSERT_EQ(MoveStatus(human, 3), 200);
+  EXPECT_EQ(push.NextType(std::chrono::seconds(10)), kMoveMade);
+  auto record = Game(human);
+  ASSERT_EQ(record["moves"].size(), 2u);
+  EXPECT_EQ(record["moves"][1]["p"], 1);
+  EXPECT_EQ(record["moveCount"], 2);
+}
+
 }  // namespace
 }  // namespace quadlo::server::testing
