@@ -129,9 +129,9 @@ nlohmann::json Player::Profile() { return User("/profile").Json(); }
 
 std::int64_t Player::Gold() { return Profile()["priv"]["resources"]["gold"].get<std::int64_t>(); }
 
-Player Register(TestServer& server, const std::string& nick) {
+Player Register(TestServer& server, const std::string& nick, int build) {
   Player player{"", "", "", server.Client()};
-  auto made = player.http.Get("/user/register?v=203");
+  auto made = player.http.Get(wire::path::Register(build));
   if (made.status != 200) throw std::runtime_error("register failed: " + made.body);
   auto json = made.Json();
   player.id = json["uniqueUserId"];

@@ -73,7 +73,7 @@ struct Player {
   std::int64_t Gold();
 };
 
-Player Register(TestServer& server, const std::string& nick = "");
+Player Register(TestServer& server, const std::string& nick = "", int build = 203);
 
 // A temporary folder removed with its contents at the end of the scope.
 struct TempFolder {
