@@ -1,0 +1,102 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/Node.h"
+
+#include <cmath>
+
+namespace quadlo::engine::ui {
+namespace {
+
+struct Walker {
+    float screenScale;
+    std::vector<Canvas::Item>& out;
+
+    void Walk(const Node& node, const Element::Layout& parent, const Rect& clip, int depth)
+    {
+        for (const auto& child : node.Children()) {
+            if (!child->ActiveSelf() || child->IsDestroyed() || child->GetComponent<Canvas>())
+                continue;
+            auto* element = child->GetComponent<Element>();
+            if (!element) {
+                Walk(*child, parent, clip, depth);
+                continue;
+            }
+            const Element::Layout layout = element->LayoutIn(parent);
+            const Rect canvasRect = layout.toCanvas.Apply(layout.rect);
+            out.push_back({child.get(), element, Scale(canvasRect), Scale(clip),
+                           layout.toCanvas.scale * screenScale, depth});
+            Walk(*child, layout, element->ClipsChildren() ? clip.Intersect(canvasRect) : clip, depth + 1);
+        }
+    }
+    Rect Scale(const Rect& r) const { return {r.min * screenScale, r.max * screenScale}; }
+};
+
+} // namespace
+
+void Canvas::SetScreen(glm::vec2 size, Rect safeAreaPixels)
+{
+    _screenSize = size;
+    _safeArea = safeAreaPixels;
+}
+
+float Canvas::ScaleFactor() const
+{
+    if (_screenSize.x <= 0 || _screenSize.y <= 0 || _referenceSize.x <= 0 || _referenceSize.y <= 0)
+        return 1.0f;
+    const float byWidth = std::log2(_screenSize.x / _referenceSize.x);
+    const float byHeight = std::log2(_screenSize.y / _referenceSize.y);
+    return std::exp2(byWidth + (byHeight - byWidth) * _match);
+}
+
+glm::vec2 Canvas::Size() const
+{
+    return _screenSize / ScaleFactor();
+}
+
+Rect Canvas::SafeArea() const
+{
+    const float s = ScaleFactor();
+    return {_safeArea.min / s, _safeArea.max / s};
+}
+
+Element::Layout Canvas::RootLayout() const
+{
+    return {Rect{{0.0f, 0.0f}, Size()}, {}};
+}
+
+std::vector<Canvas::Item> Canvas::DrawList() const
+{
+    std::vector<Item> items;
+    Node& node = GetNode();
+    if (!node.ActiveInHierarchy() || node.IsDestroyed())
+        return items;
+    const float scale = ScaleFactor();
+    const Element::Layout root = RootLayout();
+    const Rect full = root.rect;
+    if (auto* own = node.GetComponent<Element>())
+        items.push_back({&node, own, {full.min * scale, full.max * scale}, {full.min * scale, full.max * scale},
+                         glm::vec2(scale), 0});
+    Walker{scale, items}.Walk(node, root, full, 0);
+    return items;
+}
+
+Node* Canvas::Raycast(glm::vec2 screen) const
+{
+    const std::vector<Item> items = DrawList();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->element->IsHitTarget() && it->screenRect.Contains(screen) && it->screenClip.Contains(screen))
+            return it->node;
+    return nullptr;
+}
+
+std::vector<Node*> Canvas::ElementsAt(glm::vec2 screen) const
+{
+    std::vector<Node*> found;
+    const std::vector<Item> items = DrawList();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->screenRect.Contains(screen) && it->screenClip.Contains(screen))
+            found.push_back(it->node);
+    return found;
+}
+
+} // namespace quadlo::engine::ui

@@ -1,0 +1,355 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/Node.h"
+#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextInputHandler.h"
+
+#include <algorithm>
+
+namespace quadlo::engine::ui {
+namespace {
+
+template <class Handler>
+bool Handles(const Node& node)
+{
+    for (const auto& component : node.Components())
+        if (dynamic_cast<Handler*>(component.get()))
+            return true;
+    return false;
+}
+
+// The nearest node from `from` up to its canvas with a component implementing Handler.
+template <class Handler>
+Node* FindHandler(Node* from)
+{
+    for (Node* node = from; node; node = node->Parent()) {
+        if (Handles<Handler>(*node))
+            return node;
+        if (node->GetComponent<Canvas>())
+            break;
+    }
+    return nullptr;
+}
+
+// Calls every component of `node` implementing Handler; the list is copied first since a
+// handler may add components.
+template <class Handler, class Call>
+void Execute(Node* node, PointerEvent& event, Call call)
+{
+    if (!node)
+        return;
+    std::vector<Handler*> handlers;
+    for (const auto& component : node->Components())
+        if (auto* handler = dynamic_cast<Handler*>(component.get()))
+            handlers.push_back(handler);
+    event.used = false;
+    for (Handler* handler : handlers)
+        call(*handler, event);
+}
+
+void CollectCanvases(Node& node, std::vector<Canvas*>& out)
+{
+    if (!node.ActiveSelf() || node.IsDestroyed())
+        return;
+    if (auto* canvas = node.GetComponent<Canvas>())
+        out.push_back(canvas);
+    for (const auto& child : node.Children())
+        CollectCanvases(*child, out);
+}
+
+void CollectShown(const Node& node, std::unordered_set<const Node*>& out)
+{
+    if (!node.ActiveSelf() || node.IsDestroyed())
+        return;
+    out.insert(&node);
+    for (const auto& child : node.Children())
+        CollectShown(*child, out);
+}
+
+bool IsSelfOrAncestor(const Node* candidate, const Node* node)
+{
+    for (; node; node = node->Parent())
+        if (node == candidate)
+            return true;
+    return false;
+}
+
+} // namespace
+
+EventSystem::EventSystem(const Time& time)
+    : _time(time)
+{
+}
+
+void EventSystem::Process(const PlatformEvent& event)
+{
+    if (const auto* pointer = std::get_if<PointerInput>(&event))
+        Dispatch(*pointer);
+    else if (const auto* key = std::get_if<KeyInput>(&event))
+        Dispatch(*key);
+    else if (const auto* text = std::get_if<TextInput>(&event))
+        Dispatch(*text);
+    else if (const auto* focus = std::get_if<FocusChanged>(&event); focus && !focus->focused) {
+        CancelAll();
+        _keyboard.ReleaseAll();
+    }
+}
+
+std::vector<Canvas*> EventSystem::Canvases() const
+{
+    std::vector<Canvas*> canvases;
+    for (Node* root : _roots)
+        if (root && root->ActiveInHierarchy())
+            CollectCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    return canvases;
+}
+
+Node* EventSystem::Raycast(glm::vec2 screen) const
+{
+    const std::vector<Canvas*> canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (Node* hit = (*it)->Raycast(screen))
+            return hit;
+    return nullptr;
+}
+
+std::vector<Node*> EventSystem::ElementsAt(glm::vec2 screen) const
+{
+    std::vector<Node*> found;
+    const std::vector<Canvas*> canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const std::vector<Node*> here = (*it)->ElementsAt(screen);
+        found.insert(found.end(), here.begin(), here.end());
+    }
+    return found;
+}
+
+bool EventSystem::IsPointerDown(int pointerId) const
+{
+    return _pointers.contains(pointerId);
+}
+
+std::vector<int> EventSystem::PointersDown() const
+{
+    std::vector<int> ids;
+    for (const auto& [id, pointer] : _pointers)
+        ids.push_back(id);
+    return ids;
+}
+
+std::unordered_set<const Node*> EventSystem::ShownNodes() const
+{
+    std::unordered_set<const Node*> shown;
+    for (Canvas* canvas : Canvases())
+        if (canvas->GetNode().ActiveInHierarchy())
+            CollectShown(canvas->GetNode(), shown);
+    return shown;
+}
+
+void EventSystem::Validate(Pointer& pointer) const
+{
+    const std::unordered_set<const Node*> shown = ShownNodes();
+    auto check = [&](Node*& node) {
+        if (node && !shown.contains(node))
+            node = nullptr;
+    };
+    check(pointer.pressedElement);
+    check(pointer.pressHandler);
+    check(pointer.dragHandler);
+}
+
+PointerEvent EventSystem::MakeEvent(int id, const Pointer& pointer, glm::vec2 delta) const
+{
+    PointerEvent event;
+    event.pointerId = id;
+    event.position = pointer.position;
+    event.delta = delta;
+    event.pressPosition = pointer.pressPosition;
+    event.time = _time.Now();
+    event.pressTime = pointer.pressTime;
+    event.pressedElement = pointer.pressedElement;
+    event.pressHandler = pointer.pressHandler;
+    event.dragHandler = pointer.dragHandler;
+    event.dragging = pointer.dragging;
+    event.eligibleForClick = pointer.eligibleForClick;
+    event.useDragThreshold = pointer.useDragThreshold;
+    return event;
+}
+
+std::vector<ITextInputHandler*> EventSystem::FocusedText() const
+{
+    std::vector<ITextInputHandler*> focused;
+    for (Canvas* canvas : Canvases())
+        for (const Canvas::Item& item : canvas->DrawList())
+            for (const auto& component : item.node->Components())
+                if (auto* text = dynamic_cast<ITextInputHandler*>(component.get()); text && text->IsFocused())
+                    focused.push_back(text);
+    return focused;
+}
+
+void EventSystem::UnfocusTextOutside(Node* pressed)
+{
+    for (ITextInputHandler* text : FocusedText()) {
+        const Node& node = dynamic_cast<Component*>(text)->GetNode();
+        if (!IsSelfOrAncestor(&node, pressed))
+            text->Unfocus();
+    }
+}
+
+void EventSystem::Dispatch(const PointerInput& input)
+{
+    switch (input.action) {
+    case PointerAction::Down:
+        Press(input.pointerId, input.position);
+        break;
+    case PointerAction::Move:
+        if (auto it = _pointers.find(input.pointerId); it != _pointers.end())
+            Move(input.pointerId, it->second, input.position);
+        break;
+    case PointerAction::Up:
+        Release(input.pointerId, input.position);
+        break;
+    case PointerAction::Cancel:
+        if (auto it = _pointers.find(input.pointerId); it != _pointers.end())
+            End(input.pointerId, it->second);
+        break;
+    }
+}
+
+void EventSystem::Press(int id, glm::vec2 position)
+{
+    if (auto it = _pointers.find(id); it != _pointers.end())
+        End(id, it->second);
+
+    Node* hit = Raycast(position);
+    UnfocusTextOutside(hit);
+
+    Pointer pointer;
+    pointer.position = position;
+    pointer.pressPosition = position;
+    pointer.pressTime = _time.Now();
+    pointer.pressedElement = hit;
+    pointer.eligibleForClick = true;
+
+    PointerEvent event = MakeEvent(id, pointer, {});
+    event.currentElement = hit;
+    event.underPointer = ElementsAt(position);
+    Node* downNode = FindHandler<IPointerDownHandler>(hit);
+    event.pressHandler = downNode;
+    Execute<IPointerDownHandler>(downNode, event, [](auto& h, auto& e) { h.OnPointerDown(e); });
+
+    pointer.pressHandler = downNode ? downNode : FindHandler<IPointerClickHandler>(hit);
+    pointer.dragHandler = FindHandler<IDragHandler>(hit);
+    if (pointer.dragHandler) {
+        event.pressHandler = pointer.pressHandler;
+        event.dragHandler = pointer.dragHandler;
+        Execute<IInitializePotentialDragHandler>(pointer.dragHandler, event,
+                                                 [](auto& h, auto& e) { h.OnInitializePotentialDrag(e); });
+        pointer.useDragThreshold = event.useDragThreshold;
+    }
+    _pointers[id] = pointer;
+}
+
+void EventSystem::Move(int id, Pointer& pointer, glm::vec2 position)
+{
+    const glm::vec2 delta = position - pointer.position;
+    if (delta == glm::vec2(0.0f))
+        return;
+    pointer.position = position;
+    Validate(pointer);
+
+    if (pointer.dragHandler && !pointer.dragging) {
+        const glm::vec2 moved = position - pointer.pressPosition;
+        const bool farEnough = glm::dot(moved, moved) >= _dragThreshold * _dragThreshold;
+        if (!pointer.useDragThreshold || farEnough) {
+            PointerEvent begin = MakeEvent(id, pointer, delta);
+            begin.currentElement = Raycast(position);
+            Execute<IBeginDragHandler>(pointer.dragHandler, begin, [](auto& h, auto& e) { h.OnBeginDrag(e); });
+            pointer.dragging = true;
+            if (pointer.pressHandler && pointer.pressHandler != pointer.dragHandler) {
+                PointerEvent up = MakeEvent(id, pointer, delta);
+                up.currentElement = begin.currentElement;
+                Execute<IPointerUpHandler>(pointer.pressHandler, up, [](auto& h, auto& e) { h.OnPointerUp(e); });
+                pointer.pressHandler = nullptr;
+                pointer.eligibleForClick = false;
+            }
+        }
+    }
+    if (pointer.dragging && pointer.dragHandler) {
+        PointerEvent drag = MakeEvent(id, pointer, delta);
+        drag.currentElement = Raycast(position);
+        Execute<IDragHandler>(pointer.dragHandler, drag, [](auto& h, auto& e) { h.OnDrag(e); });
+    }
+}
+
+void EventSystem::Release(int id, glm::vec2 position)
+{
+    auto it = _pointers.find(id);
+    if (it == _pointers.end())
+        return;
+    Move(id, it->second, position);
+    // A handler may have pressed or released pointers meanwhile: look the pointer up again.
+    it = _pointers.find(id);
+    if (it == _pointers.end())
+        return;
+    Pointer pointer = it->second;
+    _pointers.erase(it);
+    Validate(pointer);
+
+    Node* current = Raycast(position);
+    PointerEvent event = MakeEvent(id, pointer, {});
+    event.currentElement = current;
+    Execute<IPointerUpHandler>(pointer.pressHandler, event, [](auto& h, auto& e) { h.OnPointerUp(e); });
+
+    Node* clickNode = FindHandler<IPointerClickHandler>(current);
+    if (pointer.pressHandler && pointer.pressHandler == clickNode && pointer.eligibleForClick) {
+        event.underPointer = ElementsAt(position);
+        Execute<IPointerClickHandler>(clickNode, event, [](auto& h, auto& e) { h.OnPointerClick(e); });
+    }
+    if (pointer.dragging && pointer.dragHandler) {
+        // A click handler may have hidden the drag node.
+        Validate(pointer);
+        event.underPointer.clear();
+        Execute<IEndDragHandler>(pointer.dragHandler, event, [](auto& h, auto& e) { h.OnEndDrag(e); });
+    }
+}
+
+void EventSystem::End(int id, Pointer& live)
+{
+    Pointer pointer = live;
+    _pointers.erase(id);
+    Validate(pointer);
+    PointerEvent event = MakeEvent(id, pointer, {});
+    event.eligibleForClick = false;
+    Execute<IPointerUpHandler>(pointer.pressHandler, event, [](auto& h, auto& e) { h.OnPointerUp(e); });
+    if (pointer.dragging && pointer.dragHandler)
+        Execute<IEndDragHandler>(pointer.dragHandler, event, [](auto& h, auto& e) { h.OnEndDrag(e); });
+}
+
+void EventSystem::CancelAll()
+{
+    while (!_pointers.empty()) {
+        auto it = _pointers.begin();
+        End(it->first, it->second);
+    }
+}
+
+void EventSystem::Dispatch(const KeyInput& input)
+{
+    _keyboard.Apply(input);
+    if (input.down)
+        for (ITextInputHandler* text : FocusedText())
+            text->OnKey(input);
+}
+
+void EventSystem::Dispatch(const TextInput& input)
+{
+    _keyboard.Apply(input);
+    for (ITextInputHandler* text : FocusedText())
+        text->OnTextInput(input.Text());
+}
+
+} // namespace quadlo::engine::ui
