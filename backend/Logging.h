@@ -23,9 +23,8 @@ namespace quadlo::backend {
 
 // The application's remote event log: named events with key/value fields, kept in two
 // outboxes (public events may be sent before the player has an account, the others wait for
-// a login). A dispatcher reads and trims the outboxes.
-// For now every event is also written to the local log; sending the outboxes to the server in
-// batches comes with the server client.
+// a login). LoggingDispatcher sends the outboxes in batches and trims what was sent. Every
+// event is also written to the local log.
 // Main thread only.
 class Logging {
 public:

@@ -3,7 +3,15 @@
 #include <string>
 #include <string_view>
 
+namespace quadlo::wire {
+struct UserInfo;
+}
+
 namespace quadlo::backend {
+
+namespace model {
+struct IProfile;
+}
 
 // The controller of the player's own account (not the Profile model nor the wire record).
 // The account requests (fetch after every login and on entering the menu, nickname change,
@@ -17,6 +25,9 @@ public:
 
     // True when `id` is the user id this device keeps for its player.
     bool IsMyId(std::string_view id) const;
+
+    // Copies the public facts of `info` (not level, skin or last result) with the user id `id`.
+    static void SetUserInfo(const wire::UserInfo& info, const std::string& id, model::IProfile& profile);
 };
 
 } // namespace quadlo::backend

@@ -1,0 +1,56 @@
+#include "backend/Chat.h"
+
+#include "backend/IBackendApi.h"
+#include "core/LocalStoreController.h"
+#include "core/Log.h"
+#include "core/Signals.h"
+
+namespace quadlo::backend {
+
+Chat::Chat(IBackendApi& api, core::SignalBus& bus) : _api(api), _bus(bus)
+{
+    _bus.Subscribe<core::UIChatEvent>(this, &Chat::OnUIChatEvent);
+    _bus.Subscribe<core::PubSubEvent>(this, &Chat::OnPubSubEvent);
+    _bus.Subscribe<core::GameStart>(this, &Chat::OnGameStart);
+}
+
+Chat::~Chat()
+{
+    _bus.UnsubscribeAll(this);
+}
+
+void Chat::FetchChat()
+{
+    _api.GetChat(core::LocalStoreController::UniqueUserId(), _lastIndex)
+        .Done(_lifetime.Guard([this](const wire::ChatResponse& response) { OnGetChat(response); }),
+              [](const core::Error& error) { core::log::Error("chat: fetch failed: " + error.message); });
+}
+
+void Chat::OnUIChatEvent(const core::UIChatEvent& event)
+{
+    if (event.remote)
+        return;
+    // The REST client reports a failed send; the bubble has been shown already.
+    _api.SendChat(core::LocalStoreController::UniqueUserId(), event.msgType)
+        .Done([](const wire::ChatSendResponse&) {}, [](const core::Error&) {});
+}
+
+void Chat::OnPubSubEvent(const core::PubSubEvent& event)
+{
+    if (event.kind == core::PubSubEventType::Chat)
+        FetchChat();
+}
+
+void Chat::OnGameStart()
+{
+    _lastIndex = 0;
+}
+
+void Chat::OnGetChat(const wire::ChatResponse& response)
+{
+    _lastIndex = response.maxIdx;
+    for (const auto& message : response.msgs)
+        _bus.Fire(core::UIChatEvent(message.msgType, true));
+}
+
+} // namespace quadlo::backend

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "backend/Lifetime.h"
+
+#include <cstdint>
+
+namespace quadlo::core {
+class SignalBus;
+struct PubSubEvent;
+struct UIChatEvent;
+} // namespace quadlo::core
+namespace quadlo::wire {
+struct ChatResponse;
+}
+
+namespace quadlo::backend {
+
+class IBackendApi;
+
+// The quick chat of a match: sends the player's picks and, when the push channel says that a
+// message waits, fetches the messages after the last one seen and hands each on as a remote
+// UIChatEvent. Application-wide; main thread only.
+class Chat {
+public:
+    Chat(IBackendApi& api, core::SignalBus& bus);
+    Chat(const Chat&) = delete;
+    Chat& operator=(const Chat&) = delete;
+    ~Chat();
+
+    void FetchChat();
+    // Messages are requested from this index on; 0 at the start of every match.
+    std::int32_t LastIndex() const { return _lastIndex; }
+
+private:
+    void OnUIChatEvent(const core::UIChatEvent& event);
+    void OnPubSubEvent(const core::PubSubEvent& event);
+    void OnGameStart();
+    void OnGetChat(const wire::ChatResponse& response);
+
+    IBackendApi& _api;
+    core::SignalBus& _bus;
+    std::int32_t _lastIndex = 0;
+    Lifetime _lifetime;
+};
+
+} // namespace quadlo::backend

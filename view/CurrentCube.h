@@ -1,0 +1,63 @@
+#pragma once
+
+#include "backend/Lifetime.h"
+
+#include <cstdint>
+
+namespace quadlo::backend {
+class ICubesApi;
+class ResourceController;
+namespace model {
+struct Profile;
+}
+} // namespace quadlo::backend
+namespace quadlo::core {
+class SignalBus;
+}
+namespace quadlo::wire {
+struct Cubes;
+}
+
+namespace quadlo::view {
+
+namespace model {
+struct Cubes;
+}
+
+// Selects and buys cube skins: a change shows at once and is undone when the server refuses
+// it; every own profile record then says what is owned and selected. Application-wide; main
+// thread only.
+class CurrentCube {
+public:
+    // Skin ids run from 0 to CubeCount - 1.
+    static constexpr int CubeCount = 36;
+
+    CurrentCube(core::SignalBus& bus, model::Cubes& cubes, backend::model::Profile& profile,
+                backend::ResourceController& resources, backend::ICubesApi& api)
+        : _bus(bus), _cubes(cubes), _profile(profile), _resources(resources), _api(api)
+    {
+    }
+
+    bool OwnsCube(int id) const;
+    // Shows the skin at once, then tells the server; a refusal brings back the skin shown before.
+    void Select(int idx);
+    // A local change only; false (and no ModelChange) when the skin is shown already.
+    bool ChangeType(int v);
+    // The skin counts as owned while the request runs; a refusal takes it away again and
+    // leaves the gold alone. The caller has checked the price.
+    void Buy(int id, std::int64_t cost);
+    // The server took the gold: the local gold drops and the skin is selected.
+    void OnBought(int id, std::int64_t cost);
+    // The owned skins of an own profile record; its selected skin is shown without a request.
+    void UpdateFromRemote(const wire::Cubes& cubes);
+
+private:
+    core::SignalBus& _bus;
+    model::Cubes& _cubes;
+    backend::model::Profile& _profile;
+    backend::ResourceController& _resources;
+    backend::ICubesApi& _api;
+    backend::Lifetime _lifetime;
+};
+
+} // namespace quadlo::view
