@@ -25,6 +25,9 @@
 #include "engine/MainLoop.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
+#include "match/RandomController.h"
+#include "match/WallClock.h"
+#include "platform/RulesLibrary.h"
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
 #include "view/HapticEffects.h"
@@ -85,6 +88,12 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<core::PromiseUpdater>().AsSelf().WithInterfaces<core::IPromiseTimer, core::ITickable>();
     c.Bind<core::LocalStoreController>().AsSelf().From(
         [folder = rt.dataFolder](Container&) { return std::make_unique<core::LocalStoreController>(folder); });
+    c.Bind<match::RandomController>().AsSelf().From(
+        [](Container& c) { return std::make_unique<match::RandomController>(c.Resolve<match::model::GameRandom>()); });
+    // Loaded on first use, by the match scenes and the wall clock.
+    c.Bind<platform::RulesLibrary>().AsSelf();
+    c.Bind<match::WallClock>().AsSelf().From(
+        [](Container& c) { return std::make_unique<match::WallClock>(c.Resolve<platform::RulesLibrary>()); });
     c.Bind<core::MainThreadActions>().AsSelf().WithInterfaces<core::ITickable>();
 
     c.Bind<StateInGame>().AsSelf().From([](Container& c) {
@@ -111,7 +120,11 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<tutorial::model::TutorialData>().AsSelf();
     c.Bind<match::model::MatchMaking>().AsSelf();
     c.Bind<match::model::MatchMakingResult>().AsSelf();
+    c.Bind<match::model::Cam>().AsSelf();
+    c.Bind<match::model::GameTurn>().AsSelf();
     c.Bind<core::model::GameState>().AsSelf();
+    c.Bind<match::model::GameCubes>().AsSelf();
+    c.Bind<match::model::GameRandom>().AsSelf();
 
     c.Bind<core::view::AppFocus>().AsSelf().AsRootObject().Eager().WithInit(
         [](core::view::AppFocus& focus, Container& c) { focus.Init(c.Resolve<core::SignalBus>()); });
