@@ -153,6 +153,25 @@ struct ServerGameInfo {
     bool IsGameOver() const { return GameInfo.gameover.over; }
 };
 
+// The camera's position around the field and its tuning (application-wide). The camera views
+// of the current field write the tuning and WrapAround; the Camera controller writes the rest.
+struct Cam {
+    float KeyMoveRate = 0.5f;      // position change per second while an arrow key is held
+    float TouchMoveRate = 0.05f;   // from drag movement (seconds x pixels) to position change
+    float SwipeFactor = 0.00002f;  // from flick speed (pixels per second) to velocity
+    float VelocityDamping = 0.9f;  // applied to the velocity each frame
+    float CurrentPos = 0;          // 0 to 1 along the sweep
+    bool WrapAround = false;       // past 1 the position continues from 0
+    float CurrentVelocity = 0;     // position change per frame left over from a flick
+};
+
+enum class CamKey : std::int32_t { None = 0, Left = 1, Right = 2 };
+
+// The arrow key turning the camera this frame (match scene).
+struct CamControls {
+    CamKey CurrentKey = CamKey::None;
+};
+
 // What the player asked to play (application-wide).
 struct MatchMaking {
     int CurrentStage = 0;
