@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Lifecycle.h"
+#include "core/Promise.h"
+
+#include <memory>
+#include <string>
+
+namespace quadlo::core {
+class LocalStoreController;
+class SignalBus;
+} // namespace quadlo::core
+
+namespace quadlo::backend {
+
+class IBackendApi;
+class ICubesApi;
+class IFriendsApi;
+class IPubSub;
+struct Session;
+
+// Signs the device in: registers an anonymous account on the first start and keeps its id,
+// secret and token in the store; later starts validate the stored token or log in again.
+// A valid session goes to the REST clients and opens the push channel, then ApiEvent Login
+// is sent. A 426 answer (this build is too old) restarts the application into "Error".
+// Application-wide; main thread only.
+class Login final : public core::IDisposable {
+public:
+    Login(core::SignalBus& signalBus, IPubSub& pubSub, IBackendApi& api, ICubesApi& cubes, IFriendsApi& friends,
+          Session& session, core::LocalStoreController& store, int buildNumber);
+    ~Login();
+    Login(const Login&) = delete;
+    Login& operator=(const Login&) = delete;
+
+    // At start-up: validates the stored session, or logs in or registers.
+    void FirstLogin();
+    // Logs in again with the stored id and secret when logged in; a failure restarts the
+    // application at "Loading".
+    void Relogin();
+
+    // Drops the collaborators; answers arriving later are ignored.
+    void Dispose() override;
+
+    // True for a request error with status 426, after restarting the application into "Error".
+    static bool CheckVersionMismatchException(const core::Error& error);
+
+private:
+    struct Life {};
+    struct Services;
+
+    void VerifySession();
+    void DoLogin();
+    void OnSession(const std::string& token);
+    void OnValidSession();
+    // `f` wrapped so that it does nothing once this object is disposed or gone.
+    template <class F>
+    auto Guarded(F f);
+
+    std::unique_ptr<Services> _services;
+    int _buildNumber;
+    std::shared_ptr<Life> _life = std::make_shared<Life>();
+};
+
+} // namespace quadlo::backend
