@@ -63,6 +63,13 @@ struct FriendsSearchResult {
     std::optional<std::vector<wire::FriendEntry>> Entries;
 };
 
+// The cube skins the player owns and the one shown in matches. Until the first own profile
+// arrives the player owns skin 1 and shows skin 0.
+struct Cubes {
+    std::vector<int> CubeInventory{1};
+    int CurrentCube = 0;
+};
+
 // Friends with a challenge in progress.
 struct FriendConnections {
     std::set<std::string> OpenChallenges;

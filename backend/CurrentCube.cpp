@@ -1,14 +1,13 @@
-#include "view/CurrentCube.h"
+#include "backend/CurrentCube.h"
 
 #include "backend/ICubesApi.h"
 #include "backend/Models.h"
 #include "backend/ResourceController.h"
 #include "core/Signals.h"
-#include "view/Cubes.h"
 
 #include <algorithm>
 
-namespace quadlo::view {
+namespace quadlo::backend {
 
 bool CurrentCube::OwnsCube(int id) const
 {
@@ -60,4 +59,4 @@ void CurrentCube::UpdateFromRemote(const wire::Cubes& cubes)
     ChangeType(_profile.ApiData.info.cubeid);
 }
 
-} // namespace quadlo::view
+} // namespace quadlo::backend

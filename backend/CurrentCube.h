@@ -4,13 +4,6 @@
 
 #include <cstdint>
 
-namespace quadlo::backend {
-class ICubesApi;
-class ResourceController;
-namespace model {
-struct Profile;
-}
-} // namespace quadlo::backend
 namespace quadlo::core {
 class SignalBus;
 }
@@ -18,11 +11,14 @@ namespace quadlo::wire {
 struct Cubes;
 }
 
-namespace quadlo::view {
+namespace quadlo::backend {
 
+class ICubesApi;
+class ResourceController;
 namespace model {
 struct Cubes;
-}
+struct Profile;
+} // namespace model
 
 // Selects and buys cube skins: a change shows at once and is undone when the server refuses
 // it; every own profile record then says what is owned and selected. Application-wide; main
@@ -32,8 +28,8 @@ public:
     // Skin ids run from 0 to CubeCount - 1.
     static constexpr int CubeCount = 36;
 
-    CurrentCube(core::SignalBus& bus, model::Cubes& cubes, backend::model::Profile& profile,
-                backend::ResourceController& resources, backend::ICubesApi& api)
+    CurrentCube(core::SignalBus& bus, model::Cubes& cubes, model::Profile& profile,
+                ResourceController& resources, ICubesApi& api)
         : _bus(bus), _cubes(cubes), _profile(profile), _resources(resources), _api(api)
     {
     }
@@ -54,10 +50,10 @@ public:
 private:
     core::SignalBus& _bus;
     model::Cubes& _cubes;
-    backend::model::Profile& _profile;
-    backend::ResourceController& _resources;
-    backend::ICubesApi& _api;
-    backend::Lifetime _lifetime;
+    model::Profile& _profile;
+    ResourceController& _resources;
+    ICubesApi& _api;
+    Lifetime _lifetime;
 };
 
-} // namespace quadlo::view
+} // namespace quadlo::backend
