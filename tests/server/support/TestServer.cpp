@@ -66,10 +66,15 @@ TestServer::TestServer(std::vector<std::string> args, std::string folder) {
     int status = 0;
     if (waitpid(_pid, &status, WNOHANG) == _pid) {
       _pid = -1;
+      _reader.join();
       throw std::runtime_error("quadlo-server exited at start: " + text);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  kill(_pid, SIGKILL);
+  waitpid(_pid, nullptr, 0);
+  _pid = -1;
+  _reader.join();
   throw std::runtime_error("quadlo-server did not start listening: " + Log());
 }
 

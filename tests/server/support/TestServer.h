@@ -27,6 +27,7 @@ class TestServer {
   TestServer& operator=(const TestServer&) = delete;
 
   std::uint16_t Port() const { return _port; }
+  pid_t Pid() const { return _pid; }
   const std::string& Folder() const { return _folder; }
   std::string DbPath() const { return _folder + "/quadlo.db"; }
   HttpClient Client() const { return HttpClient(_port); }
