@@ -15,35 +15,10 @@
 namespace quadlo::backend {
 namespace {
 
+using testing::Account;
 using testing::Device;
 using testing::Player;
 using testing::ServerProcess;
-
-// A device whose api holds a fresh account's session (registered without Login).
-struct Account {
-    explicit Account(ServerProcess& server) : device(server)
-    {
-        auto made = device.Take(device.api.Register(203));
-        if (!made)
-            throw std::runtime_error("register failed");
-        id = made->uniqueUserId;
-        secret = made->secretId;
-        token = made->session.token;
-        device.api.SetSessionToken(token);
-    }
-
-    Device device;
-    std::string id;
-    std::string secret;
-    std::string token;
-};
-
-std::string Replace(std::string text, const std::string& from, const std::string& to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST(OnlineApi, EachOperationSendsItsMethodAndPathWithEncodedArguments)
 {
@@ -90,7 +65,7 @@ TEST(OnlineApi, EachOperationSendsItsMethodAndPathWithEncodedArguments)
         ASSERT_TRUE(c.send());
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), before + 1);
-        EXPECT_EQ(requests.back().method + " " + requests.back().target, Replace(c.seen, "U", id));
+        EXPECT_EQ(requests.back().method + " " + requests.back().target, testing::WithUser(c.seen, id));
     }
 }
 

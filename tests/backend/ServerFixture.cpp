@@ -352,4 +352,24 @@ std::vector<std::string> Device::LogLines() const
     return log;
 }
 
+Account::Account(const ServerProcess& server) : device(server)
+{
+    auto made = device.Take(device.api.Register(203));
+    if (!made)
+        throw std::runtime_error("register failed");
+    id = made->uniqueUserId;
+    secret = made->secretId;
+    token = made->session.token;
+    device.api.SetSessionToken(token);
+    device.friends.SetSession(id, token);
+    device.cubes.SetSession(id, token);
+}
+
+std::string WithUser(std::string pattern, const std::string& id)
+{
+    for (auto at = pattern.find('U'); at != std::string::npos; at = pattern.find('U', at + id.size()))
+        pattern.replace(at, 1, id);
+    return pattern;
+}
+
 } // namespace quadlo::backend::testing

@@ -210,4 +210,17 @@ public:
     Login login;
 };
 
+// A device whose REST clients hold a fresh account's session, registered without Login.
+struct Account {
+    explicit Account(const ServerProcess& server);
+
+    Device device;
+    std::string id;
+    std::string secret;
+    std::string token;
+};
+
+// Replaces every "U" of `pattern` by `id`, for expected paths.
+std::string WithUser(std::string pattern, const std::string& id);
+
 } // namespace quadlo::backend::testing
