@@ -61,6 +61,8 @@ public:
 
     // Requests with an attempt on the wire now (not waiting for a retry's delay).
     std::size_t Running() const { return _rest.Running(); }
+    // Requests whose promise has not settled yet.
+    std::size_t Pending() const { return _rest.Pending(); }
 
 private:
     // Logs and stamps a failure of `promise` under `name`, then passes the failure on.

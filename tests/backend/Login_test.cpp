@@ -1,0 +1,299 @@
+#include "backend/Login.h"
+
+#include "backend/IPubSub.h"
+#include "core/LocalStoreController.h"
+#include "core/Signals.h"
+#include "platform/http/HttpClient.h"
+#include "tests/backend/ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quadlo::backend {
+namespace {
+
+using Store = core::LocalStoreController;
+using testing::Device;
+using testing::ServerProcess;
+
+// Counts the ApiEvent Login signals of a device.
+struct LoginEvents {
+    explicit LoginEvents(Device& device) : bus(device.bus)
+    {
+        bus.Subscribe<core::ApiEvent>(this, std::function<void(const core::ApiEvent&)>([this](const core::ApiEvent& e) {
+                                          count += e.kind == core::ApiEventType::Login;
+                                      }));
+    }
+    ~LoginEvents() { bus.Unsubscribe<core::ApiEvent>(this); }
+
+    core::SignalBus& bus;
+    int count = 0;
+};
+
+struct Credentials {
+    std::string id, secret, token;
+};
+
+// Registers a device in `folder` (through Login) and leaves its credentials there.
+Credentials FirstStart(const ServerProcess& server, const std::filesystem::path& folder)
+{
+    Device device(server, folder);
+    EXPECT_TRUE(device.LogIn());
+    return {Store::UniqueUserId(), Store::UserSecret(), Store::SessionToken()};
+}
+
+void StoreToken(const std::filesystem::path& folder, const std::string& token)
+{
+    Store store(folder);
+    store.SetSessionToken(token);
+}
+
+// The login requests the server saw, with the user's id written as U.
+std::vector<std::string> LoginRequests(const ServerProcess& server, const std::string& id)
+{
+    std::vector<std::string> seen;
+    for (const auto& r : server.Requests()) {
+        std::string target = r.target;
+        if (!id.empty() && target.rfind("/user/" + id + "/", 0) == 0)
+            target = "/user/U/" + target.substr(id.size() + 7);
+        if (target.find("/validate") != std::string::npos || target.find("/login") != std::string::npos ||
+            target.find("/register") != std::string::npos)
+            seen.push_back(target);
+    }
+    return seen;
+}
+
+TEST(Login, TheFirstStartRegistersOnceStoresTheAccountAndOpensThePushChannel)
+{
+    ServerProcess server;
+    Device device(server);
+    LoginEvents events(device);
+    ASSERT_TRUE(device.LogIn());
+
+    const std::string id = Store::UniqueUserId();
+    const std::string secret = Store::UserSecret();
+    const std::string token = Store::SessionToken();
+    EXPECT_FALSE(id.empty());
+    EXPECT_FALSE(secret.empty());
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(events.count, 1);
+    EXPECT_EQ(platform::HttpClient::DefaultHeaders().at("Quadlo-Session"), token);
+    EXPECT_EQ(device.pubSub.SocketUrl(), server.PubSubUrl() + "/" + secret);
+    EXPECT_TRUE(device.RunUntil([&] { return device.pubSub.State() == PubSubState::Opened; }));
+
+    // The friends and cube clients now speak for the new user.
+    EXPECT_TRUE(device.Take(device.friends.List()));
+    EXPECT_TRUE(device.Take(device.cubes.Select(0)));
+    EXPECT_EQ(LoginRequests(server, id), (std::vector<std::string>{"/user/register?v=203"}));
+}
+
+TEST(Login, ARestartValidatesTheStoredTokenAndNeitherRegistersNorLogsIn)
+{
+    ServerProcess server;
+    core::testing::TempFolder folder;
+    const Credentials first = FirstStart(server, folder.Path());
+
+    Device device(server, folder.Path());
+    LoginEvents events(device);
+    ASSERT_TRUE(device.LogIn());
+    EXPECT_EQ(Store::SessionToken(), first.token);
+    EXPECT_EQ(events.count, 1);
+    EXPECT_EQ(device.pubSub.SocketUrl(), server.PubSubUrl() + "/" + first.secret);
+    EXPECT_EQ(LoginRequests(server, first.id),
+              (std::vector<std::string>{"/user/register?v=203", "/user/U/token/***/validate"}));
+}
+
+TEST(Login, AStartWithIdAndSecretButNoTokenLogsInWithoutValidating)
+{
+    ServerProcess server;
+    core::testing::TempFolder folder;
+    const Credentials first = FirstStart(server, folder.Path());
+    StoreToken(folder.Path(), "");
+
+    Device device(server, folder.Path());
+    ASSERT_TRUE(device.LogIn());
+    EXPECT_EQ(Store::UniqueUserId(), first.id);
+    EXPECT_FALSE(Store::SessionToken().empty());
+    EXPECT_NE(Store::SessionToken(), first.token);
+    EXPECT_EQ(LoginRequests(server, first.id),
+              (std::vector<std::string>{"/user/register?v=203", "/user/U/***/login?v=203"}));
+}
+
+TEST(Login, ATokenTheServerRejectsIsClearedAndALoginFollows)
+{
+    ServerProcess server;
+    core::testing::TempFolder folder;
+    const Credentials first = FirstStart(server, folder.Path());
+    StoreToken(folder.Path(), "no-longer-valid");
+
+    Device device(server, folder.Path());
+    device.login.FirstLogin();
+    ASSERT_TRUE(device.RunUntil([&] { return LoginRequests(server, first.id).size() == 3; }));
+    EXPECT_EQ(Store::SessionToken(), "");
+    ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn; }));
+    const std::string token = Store::SessionToken();
+    EXPECT_FALSE(token.empty());
+    EXPECT_NE(token, first.token);
+    EXPECT_EQ(LoginRequests(server, first.id),
+              (std::vector<std::string>{"/user/register?v=203", "/user/U/token/***/validate",
+                                        "/user/U/***/login?v=203"}));
+    // The new token is the one the clients send.
+    EXPECT_TRUE(device.Take(device.api.GetProfile(first.id)));
+}
+
+TEST(Login, AnAnswer426OnValidateLoginOrRegisterRestartsIntoTheErrorScene)
+{
+    struct Case {
+        const char* name;
+        bool registered;
+        bool keepToken;
+        const char* refused;  // the request the server refused
+        std::size_t attempts;
+    };
+    const Case cases[] = {
+        {"register", false, false, "/user/register?v=203", 1},
+        {"validate", true, true, "/user/U/token/***/validate", 1},
+        {"login", true, false, "/user/U/***/login?v=203", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerProcess current;
+        core::testing::TempFolder folder;
+        Credentials first;
+        if (c.registered)
+            first = FirstStart(current, folder.Path());
+        if (!c.keepToken)
+            StoreToken(folder.Path(), "");
+        current.Stop();
+        // The same accounts, now refusing this build.
+        ServerProcess strict({{"--min-build", "204"}, 0, current.Folder()});
+
+        Device device(strict, folder.Path());
+        LoginEvents events(device);
+        device.login.FirstLogin();
+        // A refused login is repeated twice by the client before it reaches Login.
+        for (int attempt = 0; attempt < 3 && device.restarts.empty(); ++attempt) {
+            ASSERT_TRUE(device.RunUntil([&] { return !device.restarts.empty() || device.api.Running() == 0; }));
+            if (device.restarts.empty())
+                device.Frame(3.01);
+        }
+        ASSERT_TRUE(device.RunUntil([&] { return !device.restarts.empty(); }));
+        EXPECT_EQ(device.restarts, (std::vector<std::string>{"Error"}));
+        EXPECT_FALSE(device.session.IsLoggedIn);
+        EXPECT_EQ(events.count, 0);
+        device.Frame(10);
+        device.Frame(10);
+        // Nothing but the refused request (and the client's own retries of it).
+        EXPECT_EQ(LoginRequests(strict, first.id), std::vector<std::string>(c.attempts, c.refused));
+        EXPECT_EQ(strict.Seen("/").size(), c.attempts);
+    }
+}
+
+TEST(Login, AFailedLoginAtStartIsSentAgainUntilTheServerAnswers)
+{
+    auto server = std::make_unique<ServerProcess>();
+    core::testing::TempFolder folder;
+    const Credentials first = FirstStart(*server, folder.Path());
+    StoreToken(folder.Path(), "");
+    const std::uint16_t port = server->Port();
+    const std::string dbFolder = server->Folder();
+    server->Stop();
+
+    Device device(server->RestUrl(), server->PubSubUrl(), folder.Path());
+    device.login.FirstLogin();
+    // Two rounds of three refused connections, 3 s apart.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        ASSERT_TRUE(device.RunUntil([&] { return device.api.Running() == 0; }));
+        device.Frame(3.01);
+    }
+    EXPECT_FALSE(device.session.IsLoggedIn);
+    EXPECT_EQ(Store::UserSecret(), first.secret);
+
+    ServerProcess back({{}, port, dbFolder});
+    for (int attempt = 0; attempt < 3 && !device.session.IsLoggedIn; ++attempt) {
+        device.Frame(3.01);
+        ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn || device.api.Running() == 0; }));
+    }
+    EXPECT_TRUE(device.session.IsLoggedIn);
+    EXPECT_EQ(Store::UniqueUserId(), first.id);
+    EXPECT_TRUE(device.restarts.empty());
+}
+
+TEST(Login, AnErrorOfAnApiEventReceiverIsLoggedAndTheLoginStands)
+{
+    ServerProcess server;
+    Device device(server);
+    int owner = 0;
+    device.bus.Subscribe<core::ApiEvent>(
+        &owner, std::function<void(const core::ApiEvent&)>([](const core::ApiEvent&) { throw std::runtime_error("boom"); }));
+    ASSERT_TRUE(device.LogIn());
+    EXPECT_EQ(device.CountLog("signal error: boom"), 1);
+    EXPECT_TRUE(device.session.IsLoggedIn);
+    device.bus.Unsubscribe<core::ApiEvent>(&owner);
+}
+
+TEST(Login, ReloginTakesANewTokenOnTheSameChannelAndAnnouncesIt)
+{
+    ServerProcess server;
+    Device device(server);
+    LoginEvents events(device);
+    ASSERT_TRUE(device.LogIn());
+    ASSERT_TRUE(device.RunUntil([&] { return device.pubSub.State() == PubSubState::Opened; }));
+    const std::string oldToken = Store::SessionToken();
+    const std::string socket = device.pubSub.SocketUrl();
+
+    device.login.Relogin();
+    EXPECT_FALSE(device.session.IsLoggedIn);
+    ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn; }));
+    EXPECT_NE(Store::SessionToken(), oldToken);
+    EXPECT_EQ(events.count, 2);
+    EXPECT_EQ(device.pubSub.SocketUrl(), socket);
+    EXPECT_EQ(device.pubSub.State(), PubSubState::Opened);
+    EXPECT_TRUE(device.Take(device.api.GetProfile(Store::UniqueUserId())));
+}
+
+TEST(Login, ReloginDoesNothingWhileNotLoggedIn)
+{
+    ServerProcess server;
+    Device device(server);
+    device.login.Relogin();
+    device.Frame(5);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(device.session.IsLoggedIn);
+}
+
+TEST(Login, AFailedReloginRestartsTheApplicationAtLoading)
+{
+    ServerProcess server;
+    Device device(server);
+    ASSERT_TRUE(device.LogIn());
+    Store::SetUserSecret("changed-elsewhere");
+    device.login.Relogin();
+    for (int attempt = 0; attempt < 3 && device.restarts.empty(); ++attempt) {
+        ASSERT_TRUE(device.RunUntil([&] { return device.api.Running() == 0; }));
+        device.Frame(3.01);
+    }
+    EXPECT_EQ(device.restarts, (std::vector<std::string>{"Loading"}));
+    EXPECT_FALSE(device.session.IsLoggedIn);
+}
+
+TEST(Login, AnswersArrivingAfterDisposeAreIgnored)
+{
+    ServerProcess server;
+    Device device(server);
+    LoginEvents events(device);
+    device.login.FirstLogin();
+    device.login.Dispose();
+    ASSERT_TRUE(device.RunUntil([&] { return device.api.Pending() == 0; }));
+    device.Frame(1);
+    EXPECT_FALSE(device.session.IsLoggedIn);
+    EXPECT_EQ(events.count, 0);
+    EXPECT_EQ(Store::UniqueUserId(), "");
+}
+
+} // namespace
+} // namespace quadlo::backend
