@@ -1,5 +1,6 @@
 #include "rules/FieldState.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +9,30 @@
 namespace quadlo::rules {
 
 namespace {
+
+// Ten bytes compared as two loads (a call to memcmp costs more than the whole move).
+bool Same10(const char* a, const char* b) {
+  std::uint64_t a8, b8;
+  std::uint16_t a2, b2;
+  std::memcpy(&a8, a, 8);
+  std::memcpy(&b8, b, 8);
+  std::memcpy(&a2, a + 8, 2);
+  std::memcpy(&b2, b + 8, 2);
+  return a8 == b8 && a2 == b2;
+}
+
+template <std::size_t N>
+bool Is(std::string_view key, const char (&literal)[N]) {
+  return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+// Bytes a string scan must stop at: the quote, the backslash and control characters.
+constexpr std::array<bool, 256> StringStops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) stops[c] = true;
+  stops['"'] = stops['\\'] = true;
+  return stops;
+}();
 
 // A strict reader of JSON (RFC 8259) that keeps only what a FieldState needs. Hand-written
 // because it runs on every call of the C entry points and must stay far below a microsecond
@@ -22,19 +47,19 @@ class Reader {
     SkipSpace();
     if (!Expect('{')) return Fail("the text is not a JSON object");
     if (!Members([&](std::string_view key) {
-          if (key == "field") {
+          if (Is(key, "field")) {
             if (haveField) return Error("duplicate key \"field\"");
             haveField = true;
             SkipSpace();
             if (!Expect('{')) return Error("\"field\" must be an object");
             return Members([&](std::string_view fieldKey) {
-              if (fieldKey == "width") return Integer(state.shape.columns, haveWidth, "field.width");
-              if (fieldKey == "height") return Integer(state.shape.height, haveHeight, "field.height");
-              if (fieldKey == "wrap") return Bool(state.shape.ring, haveWrap, "field.wrap");
+              if (Is(fieldKey, "width")) return Integer(state.shape.columns, haveWidth, "field.width");
+              if (Is(fieldKey, "height")) return Integer(state.shape.height, haveHeight, "field.height");
+              if (Is(fieldKey, "wrap")) return Bool(state.shape.ring, haveWrap, "field.wrap");
               return SkipValue(1);
             }, 1);
           }
-          if (key == "moves") {
+          if (Is(key, "moves")) {
             if (haveMoves) return Error("duplicate key \"moves\"");
             haveMoves = true;
             return Moves(state.moves);
@@ -77,7 +102,10 @@ class Reader {
   }
 
   void SkipSpace() {
-    while (_p != _end && (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r')) ++_p;
+    while (_p != _end && static_cast<unsigned char>(*_p) <= ' ' &&
+           (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r')) {
+      ++_p;
+    }
   }
   bool Expect(char c) {
     if (_p == _end || *_p != c) return false;
@@ -110,15 +138,21 @@ class Reader {
     if (!Expect('[')) return Error("\"moves\" must be an array");
     SkipSpace();
     if (Expect(']')) return true;
+    moves.reserve(static_cast<std::size_t>(_end - _p) / 24 + 1);
     for (;;) {
       SkipSpace();
+      if (Compact(moves)) {
+        if (Expect(',')) continue;
+        if (Expect(']')) return true;
+        return Malformed("expected ',' or ']'");
+      }
       if (!Expect('{')) return Error(fmt::format("moves[{}] must be an object", moves.size()));
       Move move;
       bool havePlayer = false, haveColumn = false;
       const std::size_t index = moves.size();
       if (!Members([&](std::string_view key) {
-            if (key == "player") return Integer(move.player, havePlayer, "moves[].player");
-            if (key == "column") return Integer(move.column, haveColumn, "moves[].column");
+            if (Is(key, "player")) return Integer(move.player, havePlayer, "moves[].player");
+            if (Is(key, "column")) return Integer(move.column, haveColumn, "moves[].column");
             return SkipValue(2);
           }, 2)) {
         return false;
@@ -134,6 +168,33 @@ class Reader {
       if (Expect(']')) return true;
       return Malformed("expected ',' or ']'");
     }
+  }
+
+  // The form every client sends, {"player":0,"column":12}, read without the general path;
+  // anything else (spaces, other orders, unusual numbers) is left to it.
+  bool Compact(std::vector<Move>& moves) {
+    static constexpr char Player[] = "{\"player\":";
+    static constexpr char Column[] = ",\"column\":";
+    const char* q = _p;
+    if (_end - q < 24 || !Same10(q, Player)) return false;
+    q += 10;
+    if (*q != '0' && *q != '1') return false;
+    const int player = *q++ - '0';
+    if (!Same10(q, Column)) return false;
+    q += 10;
+    int column = 0;
+    if (*q == '0') {
+      ++q;
+    } else if (*q >= '1' && *q <= '9') {
+      column = *q++ - '0';
+      if (*q >= '0' && *q <= '9') column = column * 10 + (*q++ - '0');
+    } else {
+      return false;
+    }
+    if (*q != '}') return false;
+    _p = q + 1;
+    moves.push_back({player, column});
+    return true;
   }
 
   bool Integer(int& out, bool& seen, const char* name) {
@@ -223,10 +284,11 @@ class Reader {
     if (!Expect('"')) return false;
     const char* start = _p;
     bool escaped = false;
-    while (_p != _end && *_p != '"') {
-      const auto c = static_cast<unsigned char>(*_p);
-      if (c < 0x20) return false;
-      if (c == '\\') {
+    for (;;) {
+      while (_p != _end && !StringStops[static_cast<unsigned char>(*_p)]) ++_p;
+      if (_p == _end || *_p == '"') break;
+      if (*_p != '\\') return false;  // a control character
+      {
         escaped = true;
         ++_p;
         if (_p == _end) return false;

@@ -1,9 +1,9 @@
 #include "rules/GameOver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
-
-#include <fmt/format.h>
+#include <tuple>
 
 #include "rules/Geometry.h"
 
@@ -157,28 +157,52 @@ GameOverInfo JudgeGameOver(const Board& board) {
 }
 
 std::string GameOverJson(const GameOverInfo& info, std::string_view error) {
-  fmt::memory_buffer out;
-  fmt::format_to(std::back_inserter(out),
-                 R"({{"winner":{},"over":{},"full":{},"draw":{},"combo":{{"origin":{{"x":{},"y":{}}},"length":{},"direction":{}}})",
-                 info.winner, info.over, info.full, info.draw, info.combo.x, info.combo.y, info.combo.length,
-                 static_cast<int>(info.combo.direction));
+  // written by hand: this runs on every is_over call
+  std::string out;
+  out.reserve(128 + error.size() * 2);
+  auto number = [&](int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+  };
+  auto flag = [&](bool value) { out += value ? "true" : "false"; };
+  out += R"({"winner":)";
+  number(info.winner);
+  out += R"(,"over":)";
+  flag(info.over);
+  out += R"(,"full":)";
+  flag(info.full);
+  out += R"(,"draw":)";
+  flag(info.draw);
+  out += R"(,"combo":{"origin":{"x":)";
+  number(info.combo.x);
+  out += R"(,"y":)";
+  number(info.combo.y);
+  out += R"(},"length":)";
+  number(info.combo.length);
+  out += R"(,"direction":)";
+  number(static_cast<int>(info.combo.direction));
+  out += '}';
   if (!error.empty()) {
-    fmt::format_to(std::back_inserter(out), R"(,"error":")");
+    out += R"(,"error":")";
     for (const char c : error) {
       const auto u = static_cast<unsigned char>(c);
       if (c == '"' || c == '\\') {
-        out.push_back('\\');
-        out.push_back(c);
+        out += '\\';
+        out += c;
       } else if (u < 0x20) {
-        fmt::format_to(std::back_inserter(out), "\\u{:04x}", u);
+        static constexpr char Hex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += Hex[u >> 4];
+        out += Hex[u & 15];
       } else {
-        out.push_back(c);
+        out += c;
       }
     }
-    out.push_back('"');
+    out += '"';
   }
-  out.push_back('}');
-  return fmt::to_string(out);
+  out += '}';
+  return out;
 }
 
 }  // namespace quadlo::rules
