@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,13 @@ std::string MakeFolder() {
   return pattern;
 }
 
+void PrintUncleanExit(int status, const std::string& log) {
+  std::fprintf(stderr, "quadlo-server exited with status %d:\n%s\n", status, log.c_str());
+}
+
 }  // namespace
+
+void (*TestServer::OnUncleanExit)(int, const std::string&) = PrintUncleanExit;
 
 TestServer::TestServer(std::vector<std::string> args, std::string folder) {
   _ownFolder = folder.empty();
@@ -118,7 +125,9 @@ int TestServer::Terminate() {
   waitpid(_pid, &status, 0);
   _pid = -1;
   if (_reader.joinable()) _reader.join();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (code != 0) OnUncleanExit(code, Log());
+  return code;
 }
 
 void TestServer::Kill() {

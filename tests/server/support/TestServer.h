@@ -36,8 +36,10 @@ class TestServer {
   std::int64_t Advance(std::chrono::milliseconds step);
   std::int64_t Now();
 
-  // SIGTERM and wait; the exit status.
+  // SIGTERM and wait; the exit status. A status other than 0 is also reported to OnUncleanExit.
   int Terminate();
+  // Called when a server did not stop cleanly (a crash, a sanitizer report); prints by default.
+  static void (*OnUncleanExit)(int status, const std::string& log);
   // SIGKILL and wait, like a crash.
   void Kill();
   // Everything the server wrote to stderr so far.
