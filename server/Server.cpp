@@ -47,6 +47,9 @@ net::HttpOptions HttpOf(const Options& options) {
   return http;
 }
 
+// Housekeeping runs this often; each run is short (bounded deletes).
+constexpr std::int64_t kSweepEveryNs = 60 * game::Clock::kSecond;
+
 }  // namespace
 
 struct Server::Parts {
@@ -92,6 +95,16 @@ struct Server::Parts {
     http.SetBodyLimit([this](std::string_view target) { return api.BodyLimit(target); });
     api.SetCounters([this] { return http.Counters(); });
   }
+
+  void Sweep() {
+    {
+      std::lock_guard lock(world.lock);
+      accounts.Sweep();
+      matchmaking.Sweep();
+      logs.Sweep();
+    }
+    scheduler.Set("sweep", clock.Now() + kSweepEveryNs, [this] { Sweep(); });
+  }
 };
 
 Server::Server(const Options& options) : _parts(std::make_unique<Parts>(options)) {}
@@ -105,6 +118,7 @@ void Server::Start() {
     p.bots.Restore();
     p.matches.Restore();
   }
+  p.scheduler.Set("sweep", p.clock.Now() + kSweepEveryNs, [&p] { p.Sweep(); });
   p.http.Start();
   log::Info("listening", {{"address", p.options.address},
                           {"port", p.http.Port()},

@@ -264,6 +264,20 @@ void Accounts::SetPush(const std::string& id, const wire::PushID& request) {
                 request.platform.substr(0, 40), id);
 }
 
+void Accounts::Sweep() {
+  auto oldest = _world.clock.Now() - _world.rules.sessionIdleNs;
+  for (auto it = _sessions.begin(); it != _sessions.end();)
+    it = it->second.lastUsed < oldest ? _sessions.erase(it) : std::next(it);
+  // A session used since it was last written has a newer time in memory; keep it.
+  for (auto& [hash, session] : _sessions)
+    if (session.lastStored < oldest) {
+      auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
+      update.Bind(1, session.lastUsed).BindBlob(2, hash).Run();
+      session.lastStored = session.lastUsed;
+    }
+  _world.db.Run("DELETE FROM sessions WHERE last_used < ?", oldest);
+}
+
 std::string Accounts::CurrentGame(const std::string& id) {
   auto& query = _world.db.Query("SELECT game_id FROM users WHERE id = ?");
   query.Bind(1, id);

@@ -56,6 +56,9 @@ class Accounts {
 
   std::string CurrentGame(const std::string& id);
 
+  // Forgets sessions unused for a day, in memory and in the database.
+  void Sweep();
+
   // The nickname rule; the trimmed nickname or none.
   static std::optional<std::string> CleanNick(std::string_view nick);
 

@@ -41,4 +41,10 @@ int LogBook::Store(const std::string& userId, const std::string& peer, const wir
   return kept;
 }
 
+void LogBook::Sweep() {
+  auto oldest = _world.clock.Now() - static_cast<std::int64_t>(_caps.retentionDays) * 24 * 3600 * Clock::kSecond;
+  _world.db.Run("DELETE FROM logs WHERE id IN (SELECT id FROM logs WHERE time < ? LIMIT 10000)", oldest);
+  _peers.clear();
+}
+
 }  // namespace quadlo::server::game

@@ -18,6 +18,7 @@ struct LogCaps {
   std::size_t textLength = 256;
   int messagesPerUserPerDay = 2000;
   int publicMessagesPerPeerPerHour = 200;
+  int retentionDays = 30;
 };
 
 class LogBook {
@@ -27,6 +28,8 @@ class LogBook {
   // `userId` is empty for the public endpoint; then `peer` (the remote address) is counted.
   // Returns how many messages were kept.
   int Store(const std::string& userId, const std::string& peer, const wire::LoggingRequest& request);
+  // Deletes log rows older than the retention, a bounded batch at a time.
+  void Sweep();
 
  private:
   World& _world;

@@ -44,6 +44,21 @@ void Matchmaking::Leave(const std::string& userId) {
 
 std::size_t Matchmaking::Waiting() const { return _stageOf.size() + _challengers.size(); }
 
+void Matchmaking::Sweep() {
+  auto lapsed = _world.clock.Now() - _world.rules.pollLapseNs;
+  for (auto& [stage, queue] : _queues)
+    for (auto it = queue.begin(); it != queue.end();) {
+      if (it->lastPoll < lapsed) {
+        _stageOf.erase(it->userId);
+        it = queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  for (auto it = _challengers.begin(); it != _challengers.end();)
+    it = it->second.lastPoll < lapsed ? _challengers.erase(it) : std::next(it);
+}
+
 Result<std::string> Matchmaking::Poll(const std::string& userId, std::int64_t stageId) {
   if (auto current = CurrentGame(_world.db, userId); !current.empty()) {
     Leave(userId);

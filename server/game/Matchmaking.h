@@ -30,6 +30,8 @@ class Matchmaking {
   Result<std::string> ChallengePoll(const std::string& userId, const std::string& friendId);
 
   std::size_t Waiting() const;
+  // Drops the entries whose polls stopped.
+  void Sweep();
 
  private:
   struct Entry {

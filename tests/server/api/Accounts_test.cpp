@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/Wire.h"
+#include "tests/server/support/Db.h"
 #include "tests/server/support/TestServer.h"
 
 namespace quadlo::server::testing {
@@ -102,6 +103,17 @@ TEST(Accounts, TokensExpireAfterADayUnused) {
   EXPECT_EQ(player.User("/profile").status, 401);
   EXPECT_EQ(server.Client().Get(wire::path::Validate(player.id, player.token)).status, 401);
   EXPECT_EQ(server.Client().Get(LoginPath(player)).status, 200);
+}
+
+TEST(Accounts, ExpiredSessionsAreForgotten) {
+  TestServer server;
+  auto stale = Register(server);
+  server.Advance(12h);
+  auto fresh = Register(server);
+  server.Advance(12h + 2min);
+  server.Terminate();
+  EXPECT_EQ(QueryInt(server.DbPath(), "SELECT COUNT(*) FROM sessions WHERE user_id = '" + stale.id + "'"), 0);
+  EXPECT_EQ(QueryInt(server.DbPath(), "SELECT COUNT(*) FROM sessions WHERE user_id = '" + fresh.id + "'"), 1);
 }
 
 TEST(Accounts, LastLoginFollowsLoginValidateAndFocus) {

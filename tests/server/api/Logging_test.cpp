@@ -41,6 +41,16 @@ TEST(Logging, BatchesBeyondTheCapsAreTrimmedAndStillSucceed) {
   EXPECT_EQ(QueryInt(db, "SELECT MAX(LENGTH(vars)) < 700 FROM logs"), 1) << "long values are cut";
 }
 
+TEST(Logging, OldLogsAreDeletedAfterAMonth) {
+  TestServer server;
+  EXPECT_EQ(server.Client().Post(wire::path::PublicLogging(), Batch(3)).status, 200);
+  server.Advance(std::chrono::hours(24 * 29));
+  EXPECT_EQ(server.Client().Post(wire::path::PublicLogging(), Batch(2)).status, 200);
+  server.Advance(std::chrono::hours(24 * 2));
+  server.Terminate();
+  EXPECT_EQ(QueryInt(server.DbPath(), "SELECT COUNT(*) FROM logs"), 2);
+}
+
 TEST(Logging, MalformedBatchesAreRefused) {
   TestServer server;
   for (const char* body : {"", "{", R"({"msgs":5})", R"({"msgs":[{"msg":3}]})"}) {

@@ -284,6 +284,15 @@ TEST(Matches, MatchmakingPairsThePlayersWhoKeepPolling) {
   EXPECT_EQ(Game(a)["player_a"]["id"], b.id) << "player A is the one who waited longer";
 }
 
+TEST(Matches, WaitingPlayersWhoStopPollingLeaveTheQueue) {
+  TestServer server;
+  auto a = Register(server);
+  a.User("/match/0?d=0");
+  EXPECT_NE(server.Client().Get("/metrics").body.find("quadlo_players_waiting 1"), std::string::npos);
+  server.Advance(61s);
+  EXPECT_NE(server.Client().Get("/metrics").body.find("quadlo_players_waiting 0"), std::string::npos);
+}
+
 TEST(Matches, APlayerWhoCannotPayStaysUnmatched) {
   TempFolder folder;
   auto assets = WriteAssets(folder.path, R"([{"stageId":3,"columns":7,"height":6,"moveTimeInMs":20000,"fee":600}])");
