@@ -155,10 +155,13 @@ void Pager::OnBeginDrag(PointerEvent& event)
     _dragging = true;
     _snapping = false;
     _dragStartPage = _page;
-    _pointerStart = PointerX(event);
+    // From the press, so the pages stay under the finger, threshold included.
+    PointerEvent press = event;
+    press.position = event.pressPosition;
+    _pointerStart = PointerX(press);
     _contentStart = ContentX();
     _samples.clear();
-    _samples.emplace_back(static_cast<float>(event.time), _pointerStart);
+    _samples.emplace_back(static_cast<float>(event.pressTime), _pointerStart);
 }
 
 void Pager::OnDrag(PointerEvent& event)

@@ -11,6 +11,8 @@
 namespace quadlo::engine::ui {
 namespace {
 
+constexpr float SnapDistance = 0.1f;
+
 // How far a pull of `over` past an edge shows: less and less the farther it goes.
 float RubberDelta(float over, float viewSize)
 {
@@ -175,7 +177,8 @@ void ScrollArea::OnBeginDrag(PointerEvent& event)
     if (!view)
         return;
     _dragging = true;
-    _pointerStart = view->ScreenToLocal(event.position);
+    // From the press, so the content stays under the finger, threshold included.
+    _pointerStart = view->ScreenToLocal(event.pressPosition);
     _contentStart = ContentPosition();
 }
 
@@ -210,7 +213,11 @@ void ScrollArea::Update(const Time& time)
     if (!_dragging && (offset != glm::vec2(0.0f) || _velocity != glm::vec2(0.0f))) {
         glm::vec2 position = ContentPosition();
         for (int axis = 0; axis < 2; ++axis) {
-            if (_movement == MovementType::Elastic && offset[axis] != 0) {
+            if (_movement == MovementType::Elastic && std::abs(offset[axis]) < SnapDistance) {
+                // The spring only nears its rest: land on it once it is closer than a pixel.
+                position[axis] += offset[axis];
+                _velocity[axis] = 0;
+            } else if (_movement == MovementType::Elastic && offset[axis] != 0) {
                 float speed = _velocity[axis];
                 position[axis] = SmoothDamp(position[axis], position[axis] + offset[axis], speed, _elasticity, dt);
                 _velocity[axis] = std::abs(speed) < 1.0f ? 0.0f : speed;
