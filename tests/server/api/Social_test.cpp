@@ -136,6 +136,37 @@ TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt) {
   EXPECT_EQ(stats, nlohmann::json({{"wins1", 1}, {"wins2", 0}, {"games", 1}}));
 }
 
+// The late path: Ben accepts too late for Anna to be waiting, so he challenges back; then both play.
+TEST(Social, AChallengeAcceptedLateIsPlayedWhenBothPlayLater) {
+  TestServer server;
+  auto a = Register(server);
+  auto b = Register(server);
+  BeFriends(a, b);
+  PushSocket pushA(server.Port(), a.secret);
+  PushSocket pushB(server.Port(), b.secret);
+  a.Get(wire::path::ChallengeNew(a.id, b.id, 1));
+  EXPECT_EQ(pushB.NextType(), kChallenge);
+  server.Advance(40min);
+  auto back = b.Get(wire::path::ChallengeUpdate(b.id, a.id)).Json()["challenge"];
+  EXPECT_EQ(back["waitingOnUser"], a.id);
+  EXPECT_EQ(back["initiatorId"], a.id);
+  EXPECT_EQ(pushA.NextType(), kChallenge);
+
+  server.Advance(3h);
+  EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
+  EXPECT_EQ(pushB.NextType(), kChallenge);
+  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
+  server.Advance(2s);
+  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
+  server.Advance(1s);
+  b.Get(wire::path::ChallengeUpdate(b.id, a.id));
+  auto id = b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"].get<std::string>();
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], id);
+  EXPECT_EQ(a.User("/game").Json()["player_a"]["id"], a.id) << "Anna waited longer";
+  EXPECT_EQ(a.User("/game").Json()["fee"], 100);
+}
+
 TEST(Social, AChallengeEntryLapsesWhenItsPollsStop) {
   TestServer server;
   auto a = Register(server);
