@@ -59,6 +59,9 @@ public:
     // Ends every pointer without clicks (end drag still reaches the drag handlers).
     void CancelAll();
 
+    // A shown text field has the keyboard focus (a platform opens its on-screen keyboard or IME).
+    bool IsTextInputActive() const { return !FocusedText().empty(); }
+
     bool IsPointerDown(int pointerId) const;
     std::vector<int> PointersDown() const;
 

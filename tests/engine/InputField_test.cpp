@@ -40,12 +40,14 @@ TEST_F(InputFieldTest, APressFocusesItTypingFillsItAndEnterSubmits)
     Type("ignored");  // not focused yet
     Tap(100, 25);
     ASSERT_TRUE(field.IsFocused());
+    EXPECT_TRUE(events.IsTextInputActive());
     Type("Ann");
     Press(Key::Backspace);
     Type("na");
     Press(Key::Enter);
     EXPECT_EQ(field.Text(), "Anna");
     EXPECT_FALSE(field.IsFocused());
+    EXPECT_FALSE(events.IsTextInputActive());
     EXPECT_EQ(log, (std::vector<std::string>{"changed Ann", "changed An", "changed Anna", "submit Anna", "end Anna"}));
     EXPECT_EQ(shown.GetComponent<Label>()->Text(), "Anna");
     EXPECT_FALSE(hint.ActiveSelf());
