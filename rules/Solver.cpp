@@ -1,6 +1,11 @@
 #include "rules/Solver.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "rules/GameOver.h"
@@ -26,34 +31,58 @@ bool IsPrime(std::uint64_t n) {
 
 // Bounds of exact scores by position key. The table size is prime, so a key is known from its
 // slot and its low 32 bits whenever keys are shorter than 32 + log2(size) bits; longer layouts
-// keep whole keys.
+// keep whole keys. Key and value share an entry so a probe touches one cache line.
 template <class KeyT>
 class Table {
  public:
   explicit Table(int log2) {
     std::uint64_t size = (std::uint64_t{1} << log2) - 1;
     while (!IsPrime(size)) --size;
-    _keys.assign(size, 0);
-    _values.assign(size, 0);
+    _size = size;
+    _inverse = ~std::uint64_t{0} / size;
+    const std::size_t bytes = (size * sizeof(Entry) + HugePage - 1) / HugePage * HugePage;
+    _entries.reset(static_cast<Entry*>(std::aligned_alloc(HugePage, bytes)));
+    if (!_entries) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(_entries.get(), bytes, MADV_HUGEPAGE);  // far fewer TLB misses on random probes
+#endif
+    Clear();
   }
-  void Clear() {
-    std::fill(_keys.begin(), _keys.end(), KeyT{0});
-    std::fill(_values.begin(), _values.end(), std::uint8_t{0});
-  }
+  void Clear() { std::memset(static_cast<void*>(_entries.get()), 0, _size * sizeof(Entry)); }
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&_entries[Slot(key)]); }
   std::uint8_t Get(std::uint64_t key) const {
-    const std::size_t i = key % _keys.size();
-    return _keys[i] == static_cast<KeyT>(key) ? _values[i] : 0;
+    const Entry& e = _entries[Slot(key)];
+    return e.key == static_cast<KeyT>(key) ? e.value : 0;
   }
   void Put(std::uint64_t key, std::uint8_t value) {
-    const std::size_t i = key % _keys.size();
-    _keys[i] = static_cast<KeyT>(key);
-    _values[i] = value;
+    Entry& e = _entries[Slot(key)];
+    e.key = static_cast<KeyT>(key);
+    e.value = value;
   }
-  std::size_t Size() const { return _keys.size(); }
 
  private:
-  std::vector<KeyT> _keys;
-  std::vector<std::uint8_t> _values;
+  static constexpr std::size_t HugePage = 2 << 20;
+#pragma pack(push, 1)
+  struct Entry {
+    KeyT key;
+    std::uint8_t value;
+  };
+#pragma pack(pop)
+  struct Free {
+    void operator()(Entry* p) const { std::free(p); }
+  };
+
+  // key mod size by multiplying with a precomputed inverse (a division costs tens of cycles)
+  std::size_t Slot(std::uint64_t key) const {
+    const auto q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(key) * _inverse) >> 64);
+    std::uint64_t r = key - q * _size;
+    while (r >= _size) r -= _size;
+    return r;
+  }
+
+  std::uint64_t _size = 0;
+  std::uint64_t _inverse = 0;
+  std::unique_ptr<Entry[], Free> _entries;
 };
 
 struct Engine {
@@ -117,6 +146,18 @@ class SearchEngine final : public Engine {
   Table<KeyT> _table;
   Clock::time_point _deadline;
 
+  // A position and its mirror image share one entry on a flat field. A key's columns are
+  // separate fields of `stride` bits (each column's cubes plus its height marker).
+  Bits64 Key(Bits64 key) const {
+    if (_g.ring) return key;
+    Bits64 mirror = 0;
+    const Bits64 field = (Bits64{1} << _g.stride) - 1;
+    for (int x = 0, m = _g.columns - 1; x < _g.columns; ++x, --m) {
+      mirror |= ((key >> (x * _g.stride)) & field) << (m * _g.stride);
+    }
+    return std::min(key, mirror);
+  }
+
   // Score of p within [alpha, beta]: exact inside, a bound outside. The mover cannot win at once.
   int Negamax(const Pos& p, int alpha, int beta) {
     if ((++nodes & 0xFFF) == 0 && _deadline != Clock::time_point::max() && Clock::now() > _deadline) throw Timeout{};
@@ -135,7 +176,7 @@ class SearchEngine final : public Engine {
       if (alpha >= beta) return beta;
     }
 
-    const Bits64 key = p.current + p.mask;
+    const Bits64 key = Key(p.current + p.mask);
     if (const std::uint8_t v = _table.Get(key)) {
       if (v > _range) {
         const int lower = v - _range + _min - 1;
@@ -160,6 +201,8 @@ class SearchEngine final : public Engine {
       const Bits64 move = next & _g.column[_g.order[i]];
       if (!move) continue;
       const int score = p.ThreatsAfter(_g, move);
+      // the child's entry is fetched while its siblings are sorted and searched
+      _table.Prefetch(Key((p.current ^ p.mask) + (p.mask | move)));
       int j = count++;
       for (; j > 0 && scores[j - 1] < score; --j) {
         moves[j] = moves[j - 1];

@@ -75,7 +75,7 @@ void SolveSet(benchmark::State& state, const std::string& name) {
     state.SkipWithError(("no positions in " + name).c_str());
     return;
   }
-  Solver solver(24);
+  Solver solver(std::getenv("QUADLO_TABLE_LOG2") ? std::atoi(std::getenv("QUADLO_TABLE_LOG2")) : 24);
   solver.Solve(cases.front().board, 0);  // the table's first touch is not solving
   solver.Reset();
   std::size_t i = 0;
