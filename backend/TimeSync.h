@@ -2,6 +2,7 @@
 
 #include "backend/Lifetime.h"
 #include "core/Lifecycle.h"
+#include "match/IServerClockOffset.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ class Logging;
 
 // Measures once per application start how far the server's clock is ahead of this device's
 // wall clock, so that server time stamps can become local times. Application-wide; main thread.
-class TimeSync final : public core::IInitializable {
+class TimeSync final : public core::IInitializable, public match::IServerClockOffset {
 public:
     TimeSync(IBackendApi& api, Logging& logging, const match::WallClock& clock)
         : _api(api), _logging(logging), _clock(clock)
@@ -30,7 +31,7 @@ public:
     void Measure();
 
     // Server clock minus device clock, in seconds.
-    double OffsetToServer() const { return _offsetToServer; }
+    double OffsetToServer() const override { return _offsetToServer; }
     // A server-clock time (nanoseconds) in local wall-clock seconds.
     double ServerToLocal(std::int64_t serverTime) const;
 
