@@ -8,8 +8,8 @@ namespace quadlo::app {
 
 struct Runtime;
 
-// The application-wide services that talk to the server, in registration order. The REST and
-// pub/sub clients, bound last with the server URLs of the settings, come with the server client.
+// The application-wide services that talk to the server, in registration order; the REST and
+// pub/sub clients come last, with the server URLs of the settings.
 class BackendInstaller {
 public:
     static void Install(core::Container& container, const Runtime& runtime);

@@ -9,8 +9,15 @@
 #include "app/states/StateMatchmaking.h"
 #include "app/states/StateMenu.h"
 #include "app/states/StateTutorial.h"
+#include "backend/CurrentCube.h"
+#include "backend/GoogleSignIn.h"
+#include "backend/ICubesApi.h"
 #include "backend/Logging.h"
+#include "backend/Models.h"
 #include "backend/Profile.h"
+#include "backend/PushNotificationController.h"
+#include "backend/ResourceController.h"
+#include "backend/XPController.h"
 #include "core/AppFocus.h"
 #include "core/Container.h"
 #include "core/FrameTaskRunner.h"
@@ -27,6 +34,7 @@
 #include "match/Models.h"
 #include "match/RandomController.h"
 #include "match/WallClock.h"
+#include "platform/DesktopPushBridge.h"
 #include "platform/RulesLibrary.h"
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
@@ -52,6 +60,7 @@ void BindRuntime(Container& c, const Runtime& rt)
     c.BindInstance(rt.loop.Platform()).AsSelf();
     c.BindInstance(rt.scenes).AsSelf();
     c.BindInstance(rt.haptics).AsSelf();
+    c.Bind<Settings>().AsSelf().From([settings = rt.settings](Container&) { return std::make_unique<Settings>(settings); });
 }
 
 } // namespace
@@ -85,9 +94,23 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
                                                         c.Resolve<backend::Profile>(),
                                                         c.Resolve<core::FrameTaskRunner>());
     });
+    c.Bind<backend::XPController>().AsSelf().Eager().From([](Container& c) {
+        return std::make_unique<backend::XPController>(c.Resolve<backend::model::Profile>(),
+                                                       c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>());
+    });
+    c.Bind<backend::ResourceController>().AsSelf().From([](Container& c) {
+        return std::make_unique<backend::ResourceController>(c.Resolve<backend::model::Resources>(),
+                                                             c.Resolve<core::SignalBus>(), c.Resolve<match::WallClock>());
+    });
     c.Bind<core::PromiseUpdater>().AsSelf().WithInterfaces<core::IPromiseTimer, core::ITickable>();
     c.Bind<core::LocalStoreController>().AsSelf().From(
         [folder = rt.dataFolder](Container&) { return std::make_unique<core::LocalStoreController>(folder); });
+    c.Bind<backend::CurrentCube>().AsSelf().From([](Container& c) {
+        return std::make_unique<backend::CurrentCube>(c.Resolve<core::SignalBus>(), c.Resolve<backend::model::Cubes>(),
+                                                      c.Resolve<backend::model::Profile>(),
+                                                      c.Resolve<backend::ResourceController>(),
+                                                      c.Resolve<backend::ICubesApi>());
+    });
     c.Bind<match::RandomController>().AsSelf().From(
         [](Container& c) { return std::make_unique<match::RandomController>(c.Resolve<match::model::GameRandom>()); });
     // Loaded on first use, by the match scenes and the wall clock.
@@ -116,10 +139,20 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<StateTutorial>().AsSelf().From([](Container& c) {
         return std::make_unique<StateTutorial>(c.Resolve<core::ISceneLoader>(), c.Resolve<core::LocalStoreController>());
     });
+    c.Bind<backend::GoogleSignIn>().AsSelf().WithInterfaces<backend::ISocialLogin>().Eager().From(
+        [](Container& c) { return std::make_unique<backend::GoogleSignIn>(c.Resolve<core::SignalBus>()); });
+    // This machine has no push-message service: the bridge reports no token.
+    c.Bind<platform::DesktopPushBridge>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
+        return std::make_unique<platform::DesktopPushBridge>(c.Resolve<backend::PushNotificationController>());
+    });
 
+    c.Bind<backend::model::Profile>().AsSelf().WithInterfaces<backend::model::IProfile>();
     c.Bind<tutorial::model::TutorialData>().AsSelf();
+    c.Bind<backend::model::Resources>().AsSelf();
+    c.Bind<backend::model::OtherProfile>().AsSelf();
     c.Bind<match::model::MatchMaking>().AsSelf();
     c.Bind<match::model::MatchMakingResult>().AsSelf();
+    c.Bind<backend::model::Cubes>().AsSelf();
     c.Bind<match::model::Cam>().AsSelf();
     c.Bind<match::model::GameTurn>().AsSelf();
     c.Bind<core::model::GameState>().AsSelf();

@@ -9,7 +9,7 @@ class Scene;
 
 namespace quadlo::app {
 
-// The connecting scene. Its login and resume-a-running-match controllers come with the server client.
+// The connecting scene: its controller logs in and leaves for the menu once the account arrived.
 class ConnectingInstaller {
 public:
     static void Install(core::Container& container, engine::Scene& scene);

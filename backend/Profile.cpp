@@ -1,24 +1,96 @@
 #include "backend/Profile.h"
 
+#include "backend/Friends.h"
+#include "backend/IBackendApi.h"
+#include "backend/ISocialLogin.h"
 #include "backend/Models.h"
+#include "backend/XPController.h"
 #include "core/LocalStoreController.h"
-#include "core/Log.h"
+#include "core/Signals.h"
+#include "backend/CurrentCube.h"
 
 namespace quadlo::backend {
 
+namespace {
+
+std::string UserId()
+{
+    return core::LocalStoreController::UniqueUserId();
+}
+
+} // namespace
+
+Profile::Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube,
+                 model::Profile& profile, model::Resources& resources, core::SignalBus& bus,
+                 ISocialLogin& socialLogin)
+    : _api(api), _xp(xp), _friends(friends), _currentCube(currentCube), _profile(profile), _resources(resources),
+      _bus(bus), _socialLogin(socialLogin)
+{
+    _bus.Subscribe<core::ApiEvent>(this, &Profile::OnApiEvent);
+    _bus.Subscribe<core::GameStart>(this, &Profile::OnGameStart);
+    _bus.Subscribe<core::SocialLogin>(this, &Profile::OnSocialLogin);
+}
+
+Profile::~Profile()
+{
+    _bus.UnsubscribeAll(this);
+}
+
 void Profile::Fetch()
 {
-    core::log::Info("profile: fetch of the own account requested (no server client yet)");
+    _api.GetProfile(UserId()).Done(_lifetime.Guard([this](const wire::Profile& data) { OnProfile(data); }),
+                                   [](const core::Error&) {});
 }
 
 void Profile::ChangeNickName(const std::string& nick)
 {
-    core::log::Info("profile: nickname change to \"" + nick + "\" requested (no server client yet)");
+    _api.SetNickname(UserId(), nick)
+        .Done(_lifetime.Guard([this](const wire::Profile& data) { OnProfile(data); }), [](const core::Error&) {});
+}
+
+void Profile::PurchasedGold(int amount, const std::string& receipt, const std::string& id, const std::string& storeId,
+                            const std::string& transactionId)
+{
+    _bus.Fire(core::PurchaseEvent::CreatePending());
+    const wire::PurchasedRequest request{.platform = "google",
+                                         .amount = amount,
+                                         .id = id,
+                                         .storeId = storeId,
+                                         .receipt = receipt,
+                                         .tId = transactionId};
+    _api.GoldPurchased(UserId(), request)
+        .Done(_lifetime.Guard([this, amount, id](const wire::Resources& result) {
+                  OnResources(result);
+                  _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, id));
+              }),
+              _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+}
+
+void Profile::ClaimFree()
+{
+    _bus.Fire(core::PurchaseEvent::CreatePending());
+    _api.ClaimFreeGold(UserId())
+        .Done(_lifetime.Guard([this](const wire::Profile& data) {
+                  OnProfile(data);
+                  _bus.Fire(core::PurchaseEvent::CreateDone(true, FreeGoldShown, {}));
+              }),
+              _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+}
+
+void Profile::ClaimAdReward(const std::string& name, int amount)
+{
+    _bus.Fire(core::PurchaseEvent::CreatePending());
+    _api.ClaimAdReward(UserId(), {.name = name, .amount = amount})
+        .Done(_lifetime.Guard([this, amount](const wire::Profile& data) {
+                  OnProfile(data);
+                  _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, {}));
+              }),
+              _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
 }
 
 bool Profile::IsMyId(std::string_view id) const
 {
-    return id == core::LocalStoreController::UniqueUserId();
+    return id == UserId();
 }
 
 void Profile::SetUserInfo(const wire::UserInfo& info, const std::string& id, model::IProfile& profile)
@@ -34,6 +106,48 @@ void Profile::SetUserInfo(const wire::UserInfo& info, const std::string& id, mod
     profile.AvgTimePerMove = info.timePerMoveAvg;
     profile.AvgCubesPerWin = info.cubesPerWinAvg;
     profile.LastLogin = info.lastlogin;
+}
+
+void Profile::OnApiEvent(const core::ApiEvent& event)
+{
+    if (event.kind == core::ApiEventType::Login)
+        Fetch();
+}
+
+void Profile::OnGameStart()
+{
+    Fetch();
+}
+
+void Profile::OnSocialLogin(const core::SocialLogin& signal)
+{
+    const std::string id = _socialLogin.GetId();
+    wire::SocialLoginRequest request;
+    if (signal.social == core::ServiceType::GoogleSignIn)
+        request.googleSignInId = id;
+    else
+        request.gamecenterId = id;
+    // Only the profile part: friends, cubes and gold stay as the last full record left them.
+    _api.SetSSO(UserId(), request)
+        .Done(_lifetime.Guard([this](const wire::Profile& data) { _xp.ApiUpdate(data); }), [](const core::Error&) {});
+}
+
+void Profile::OnProfile(const wire::Profile& data)
+{
+    // Receivers of ApiEvent Profile see the new profile model but the friends, cubes and gold
+    // of the previous record.
+    _xp.ApiUpdate(data);
+    _bus.Fire(core::ApiEvent(core::ApiEventType::Profile));
+    _friends.UpdateFromRemote(data.friends.entries);
+    _currentCube.UpdateFromRemote(data.cubes);
+    OnResources(data.priv.resources);
+}
+
+void Profile::OnResources(const wire::Resources& resources)
+{
+    _resources.Gold = resources.gold;
+    _resources.LastFreeClaimTime = resources.lastfreetime;
+    _bus.Fire(core::ModelChange(core::ModelChange::Kind::Resources));
 }
 
 } // namespace quadlo::backend

@@ -1,33 +1,81 @@
 #pragma once
 
+#include "backend/Lifetime.h"
+
 #include <string>
 #include <string_view>
 
+namespace quadlo::core {
+class SignalBus;
+struct ApiEvent;
+struct SocialLogin;
+} // namespace quadlo::core
 namespace quadlo::wire {
+struct Profile;
+struct Resources;
 struct UserInfo;
-}
+} // namespace quadlo::wire
 
 namespace quadlo::backend {
 
+class CurrentCube;
+class Friends;
+class IBackendApi;
+class ISocialLogin;
+class XPController;
 namespace model {
 struct IProfile;
-}
+struct Profile;
+struct Resources;
+} // namespace model
 
-// The controller of the player's own account (not the Profile model nor the wire record).
-// The account requests (fetch after every login and on entering the menu, nickname change,
-// gold reports) travel to the server with the REST client, which comes with the server
-// client; until then each request is written to the local log and goes no further.
+// The controller of the player's own account (not the Profile model nor the wire record):
+// fetches it after every login and at the start of every match, changes the nickname, links
+// social accounts and reports gold purchases, free-gold claims and ad rewards. Every answer
+// that carries the whole account is spread over the models in one fixed order (see OnProfile).
 // Application-wide; main thread only.
 class Profile {
 public:
+    Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube,
+            model::Profile& profile, model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin);
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+    ~Profile();
+
+    // A failure changes nothing (the REST client reports it).
     void Fetch();
     void ChangeNickName(const std::string& nick);
+    // Each ends with a PurchaseEvent: Pending first, then done or failed.
+    void PurchasedGold(int amount, const std::string& receipt, const std::string& id, const std::string& storeId,
+                       const std::string& transactionId);
+    // The overlay shows 100 whatever the server granted; the gold comes from the account record.
+    void ClaimFree();
+    void ClaimAdReward(const std::string& name, int amount);
 
     // True when `id` is the user id this device keeps for its player.
     bool IsMyId(std::string_view id) const;
 
     // Copies the public facts of `info` (not level, skin or last result) with the user id `id`.
     static void SetUserInfo(const wire::UserInfo& info, const std::string& id, model::IProfile& profile);
+
+    static constexpr int FreeGoldShown = 100;
+
+private:
+    void OnApiEvent(const core::ApiEvent& event);
+    void OnGameStart();
+    void OnSocialLogin(const core::SocialLogin& signal);
+    void OnProfile(const wire::Profile& data);
+    void OnResources(const wire::Resources& resources);
+
+    IBackendApi& _api;
+    XPController& _xp;
+    Friends& _friends;
+    CurrentCube& _currentCube;
+    model::Profile& _profile;
+    model::Resources& _resources;
+    core::SignalBus& _bus;
+    ISocialLogin& _socialLogin;
+    Lifetime _lifetime;
 };
 
 } // namespace quadlo::backend

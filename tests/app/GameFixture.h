@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/Settings.h"
 #include "app/states/StateMachine.h"
 #include "backend/Logging.h"
 #include "core/Container.h"
@@ -14,15 +15,19 @@
 #include "platform/headless/RecordingHapticDevice.h"
 #include "tests/core/StoreFixture.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quadlo::app::testing {
 
 // The whole application on the headless platform with a manual clock of 60 frames a second
-// and a fresh device folder. Records every state change as "Old->New" and every local log line.
+// and a fresh device folder, its server unreachable (a closed loopback port). Records every
+// state change as "Old->New" and every local log line.
 class Game {
 public:
     static constexpr int FrameLimit = 600;
@@ -34,7 +39,9 @@ public:
             core::LocalStoreController store(folder.Path());
             store.SetTutorialPlayed(true);
         }
-        app = std::make_unique<Application>(platform, haptics, Application::Options{{}, folder.Path()});
+        Settings settings;
+        settings.SetServer("http://127.0.0.1:1");
+        app = std::make_unique<Application>(platform, haptics, Application::Options{settings, folder.Path()});
         app->OnContainerBuilt([this](core::Container& c) {
             ++containersBuilt;
             c.Resolve<backend::Logging>().SetObserver([this](const wire::LogMsg& msg) {
@@ -62,6 +69,20 @@ public:
             app->Loop().RunFrame();
         }
         return Machine().CurrentState() == state;
+    }
+
+    // Runs frames until `done` holds, for the answers of the network; false after a few seconds
+    // of wall time.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            app->Loop().RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     core::Container& App() { return app->AppContainer(); }

@@ -153,13 +153,14 @@ TEST(StateMachine, EnteringTheMenuEachTimeFetchesTheProfileAndAsksFor50FramesLea
     auto& menu = game.Get<StateMenu>();
     EXPECT_TRUE(menu.IsActive());
     EXPECT_EQ(game.SceneName(), "MainMenu");
-    EXPECT_EQ(game.CountLog("profile: fetch"), 1);
+    // Each fetch fails against the unreachable server, which the REST client reports.
+    ASSERT_TRUE(game.RunUntil([&] { return game.CountLog("GetProfile: ") == 1; }));
 
     game.Fire(core::StateCommand(StateCmd::StartMatchmaking));
     EXPECT_FALSE(menu.IsActive());
     game.Fire(core::StateCommand(StateCmd::ExitMatchmaking));
     EXPECT_TRUE(menu.IsActive());
-    EXPECT_EQ(game.CountLog("profile: fetch"), 2);
+    ASSERT_TRUE(game.RunUntil([&] { return game.CountLog("GetProfile: ") == 2; }));
     EXPECT_EQ(game.platform.TargetFrameRateRequests(), (std::vector<int>{50, 30, 50}));
 }
 
@@ -255,19 +256,21 @@ TEST(StateMachine, TheFirstMenuAfterThisSessionsTutorialSendsTheNameAndStartsAMa
     game.Fire(core::StateNext{});  // Tutorial -> Connecting
     game.Fire(core::StateNext{});  // Connecting -> Menu
     EXPECT_EQ(game.State(), GameState::Menu);
-    EXPECT_EQ(game.CountLog("nickname change to \"Ada\""), 1);
     EXPECT_FALSE(data.WasSet);
     EXPECT_FALSE(data.TutorialPlayedInCurrentlySession);
 
     game.Frames(1);  // the one-frame wait of the first session
     EXPECT_EQ(game.State(), GameState::MatchMaking);
     EXPECT_EQ(game.Get<match::model::MatchMaking>().CurrentStage, 0);
+    // The name went out; the change fails against the unreachable server, which the REST
+    // client reports.
+    EXPECT_TRUE(game.RunUntil([&] { return game.CountLog("SetNickname: ") == 1; }));
 
     // Consumed: the next menu visit starts nothing by itself.
     game.Fire(core::StateCommand(StateCmd::ExitMatchmaking));
     game.Frames(3);
     EXPECT_EQ(game.State(), GameState::Menu);
-    EXPECT_EQ(game.CountLog("nickname change"), 1);
+    EXPECT_EQ(game.CountLog("SetNickname: "), 1);
 }
 
 } // namespace
