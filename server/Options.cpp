@@ -27,6 +27,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   app.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
+  app.add_option("--idle-timeout", options.idleTimeoutSeconds, "Seconds a kept-alive connection may stay idle")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--request-timeout", options.requestTimeoutSeconds,
+                 "Seconds a request may take to arrive, and its answer to be written")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   app.add_option("--shop-ad-amount", options.shopAdAmount, "Gold paid for one rewarded video in the shop")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();

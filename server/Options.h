@@ -18,6 +18,8 @@ struct Options {
   double warmUpSeconds = 6;
   bool devStore = false;
   std::string logLevel = "info";
+  double idleTimeoutSeconds = 30;     // a kept-alive connection waiting for its next request
+  double requestTimeoutSeconds = 10;  // a request arriving whole, and its answer being written
 
   int shopAdAmount = 100;  // gold of one rewarded "shop" video
   int shopAdsPerDay = 5;

@@ -44,6 +44,8 @@ net::HttpOptions HttpOf(const Options& options) {
   http.address = options.address;
   http.port = options.port;
   http.threads = options.threads;
+  http.idleTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.idleTimeoutSeconds * 1000));
+  http.requestTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeoutSeconds * 1000));
   return http;
 }
 

@@ -1,4 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 
@@ -29,6 +35,44 @@ TEST(HttpServer, AnswersMalformedRequestsWithShortJsonErrorsAndKeepsServing) {
     EXPECT_EQ(answer.contentType, "application/json");
     EXPECT_TRUE(answer.Json().contains("error")) << answer.body;
   }
+  EXPECT_EQ(server.Client().Get("/healthz").status, 200);
+}
+
+// Reads until the server closes the connection; false when it stays open for 5 s.
+bool ServerCloses(int fd) {
+  timeval tv{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  char buffer[256];
+  for (;;) {
+    auto n = recv(fd, buffer, sizeof buffer, 0);
+    if (n == 0) return true;
+    if (n < 0) return errno == ECONNRESET;
+  }
+}
+
+int Connect(std::uint16_t port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  return fd;
+}
+
+TEST(HttpServer, ClosesSlowAndIdleConnections) {
+  TestServer server({"--request-timeout", "0.2", "--idle-timeout", "0.3"});
+  int slow = Connect(server.Port());
+  std::string partial = "GET /time HTTP/1.1\r\nHost: x\r\n";
+  send(slow, partial.data(), partial.size(), 0);
+  EXPECT_TRUE(ServerCloses(slow)) << "a request that never completes";
+  close(slow);
+
+  int idle = Connect(server.Port());
+  std::string request = "GET /time HTTP/1.1\r\nHost: x\r\n\r\n";
+  send(idle, request.data(), request.size(), 0);
+  EXPECT_TRUE(ServerCloses(idle)) << "a kept-alive connection with no next request";
+  close(idle);
   EXPECT_EQ(server.Client().Get("/healthz").status, 200);
 }
 
