@@ -5,8 +5,10 @@
 #include "core/SignalBus.h"
 #include "engine/MainLoop.h"
 #include "engine/Scene.h"
+#include "engine/render/Presentation.h"
 #include "match/Camera.h"
 #include "match/DropController.h"
+#include "match/GameKeys.h"
 #include "match/GameOverController.h"
 #include "match/IBoardView.h"
 #include "match/IRestriction.h"
@@ -18,6 +20,7 @@
 #include "match/RandomController.h"
 #include "match/SelectionController.h"
 #include "match/TurnController.h"
+#include "match/UITouchDetector.h"
 #include "match/WallClock.h"
 #include "platform/RulesLibrary.h"
 #include "view/IHapticEffects.h"
@@ -89,6 +92,14 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
     c.Bind<model::Selection>().AsSelf();
     BindSceneInstance<ISelectionMarkers>(c, scene);
     BindSceneInstance<IBoardView>(c, scene);
+    c.Bind<GameKeys>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
+        return std::make_unique<GameKeys>(c.Resolve<core::SignalBus>(), c.Resolve<model::CamControls>(),
+                                          c.Resolve<engine::render::Presentation>().Keys());
+    });
+    if (auto* touch = scene.FindComponent<UITouchDetector>())
+        c.BindInstance(*touch).AsSelf().WithInit([](UITouchDetector& t, Container& c) {
+            t.Init(c.Resolve<Camera>(), c.Resolve<core::SignalBus>());
+        });
 }
 
 } // namespace quadlo::app

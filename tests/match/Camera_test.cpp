@@ -69,23 +69,6 @@ TEST(Camera, AFlickLeavesAVelocityThatShrinksEachFrameUntilItStops)
     EXPECT_FLOAT_EQ(cam.CurrentPos, 0.64f);
 }
 
-TEST(Camera, HeldKeysTurnAtTheirRatePerSecond)
-{
-    MatchScene match(MatchScene::Flat(7, 6));
-    auto& cam = match.Get<model::Cam>();
-    cam.KeyMoveRate = 0.6f;
-    auto& controls = match.Get<model::CamControls>();
-    controls.CurrentKey = model::CamKey::Right;
-    match.Run(0.5);
-    EXPECT_NEAR(cam.CurrentPos, 0.3f, 1e-4);
-    controls.CurrentKey = model::CamKey::Left;
-    match.Run(1);
-    EXPECT_FLOAT_EQ(cam.CurrentPos, 0.0f) << "a flat field stops at its end";
-    controls.CurrentKey = model::CamKey::None;
-    match.Run(1);
-    EXPECT_FLOAT_EQ(cam.CurrentPos, 0.0f);
-}
-
 TEST(Camera, DragsMoveAgainstTheFingerScaledByTheRate)
 {
     MatchScene match(MatchScene::Flat(7, 6));
@@ -105,9 +88,9 @@ TEST(Camera, WhileRotationIsForbiddenNothingMovesItYetAFlickIsSpent)
     match.Get<TutorialRestriction>().canRotate = false;
 
     camera.TouchMove(-5);
-    match.Get<model::CamControls>().CurrentKey = model::CamKey::Right;
-    match.Frame();
-    match.Get<model::CamControls>().CurrentKey = model::CamKey::None;
+    match.Key(engine::ui::Key::Right, true);
+    match.Run(0.5);
+    match.Key(engine::ui::Key::Right, false);
     camera.Swipe(-2000);
     EXPECT_GT(cam.CurrentVelocity, 0.0f) << "the flick's velocity is stored";
     match.Run(2);

@@ -3,11 +3,15 @@
 #include "app/GameInstaller.h"
 #include "app/StageInstaller.h"
 #include "core/FrameTaskRunner.h"
+#include "engine/render/Presentation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
 #include "match/Camera.h"
 #include "match/NoTutorialController.h"
 #include "match/RandomController.h"
 #include "match/TurnController.h"
 #include "match/TutorialRestriction.h"
+#include "match/UITouchDetector.h"
 #include "platform/RulesLibrary.h"
 #include "view/HapticEffects.h"
 #include "view/SoundEffects.h"
@@ -65,6 +69,8 @@ MatchScene::MatchScene(view::Stage field, Kind kind) : stage(std::move(field))
     app.BindInstance(Library()).AsSelf();
     app.BindInstance(clock).AsSelf();
     app.BindInstance(offset).AsSelf().WithInterfaces<IServerClockOffset>();
+    app.Bind<engine::render::Presentation>().AsSelf().Eager().From(
+        [](Container& c) { return std::make_unique<engine::render::Presentation>(c.Resolve<engine::MainLoop>()); });
     app.Bind<model::Cam>().AsSelf();
     app.Bind<model::GameTurn>().AsSelf();
     app.Bind<model::GameRandom>().AsSelf();
@@ -83,6 +89,11 @@ MatchScene::MatchScene(view::Stage field, Kind kind) : stage(std::move(field))
     engine::Node& fieldNode = scene.Root().AddChild("Field");
     board = &fieldNode.AddComponent<RecordingBoard>();
     markers = &fieldNode.AddComponent<RecordingMarkers>();
+    engine::Node& ui = scene.Root().AddChild("UI");
+    ui.AddComponent<engine::ui::Canvas>();
+    engine::Node& touchArea = ui.AddChild("TouchArea");
+    touchArea.AddComponent<engine::ui::Element>().Stretch().SetRaycastTarget(true);
+    touch = &touchArea.AddComponent<UITouchDetector>();
     app::GameInstaller::Install(game, scene);
     if (kind == Kind::Stage) {
         app::StageInstaller::Install(game, scene);
@@ -101,6 +112,7 @@ MatchScene::MatchScene(view::Stage field, Kind kind) : stage(std::move(field))
     Get<model::Cam>().WrapAround = stage.WrapAround;
     Bus().Fire(core::ModelChange(core::ModelChange::Kind::GameStageInfo));
 
+    loop.SetScene(&scene);
     _appTick = loop.AddHook(engine::Phase::AppTick, [this] { app.Tick(loop.GetTime().Delta()); });
     _sceneTick = loop.AddHook(engine::Phase::SceneTick, [this] { game.Tick(loop.GetTime().Delta()); });
     Frame();
@@ -108,6 +120,7 @@ MatchScene::MatchScene(view::Stage field, Kind kind) : stage(std::move(field))
 
 MatchScene::~MatchScene()
 {
+    loop.SetScene(nullptr);
     loop.RemoveHook(_sceneTick);
     loop.RemoveHook(_appTick);
     game.Dispose();
@@ -119,6 +132,18 @@ void MatchScene::Frame(double seconds)
     platform.AdvanceClock(seconds);
     clock.Advance(seconds);
     loop.RunFrame();
+}
+
+void MatchScene::Touch(int pointerId, engine::ui::PointerAction action, glm::vec2 position)
+{
+    platform.PushPointer(pointerId, action, position.x, position.y);
+    Frame();
+}
+
+void MatchScene::Key(engine::ui::Key key, bool down)
+{
+    platform.PushKey(key, down);
+    Frame();
 }
 
 void MatchScene::Run(double seconds)

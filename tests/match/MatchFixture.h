@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/MainLoop.h"
 #include "engine/Scene.h"
+#include "engine/ui/Input.h"
 #include "match/IBoardView.h"
 #include "match/ISelectionMarkers.h"
 #include "match/IServerClockOffset.h"
@@ -24,6 +25,10 @@
 
 namespace quadlo::platform {
 class RulesLibrary;
+}
+
+namespace quadlo::match {
+class UITouchDetector;
 }
 
 namespace quadlo::match::fixture {
@@ -111,6 +116,9 @@ public:
     // Aims, lets the aim rest and taps.
     void Play(int column);
     void Drop() { Bus().Fire(core::GameInput{}); }
+    // One pointer report or key change, then a frame.
+    void Touch(int pointerId, engine::ui::PointerAction action, glm::vec2 position);
+    void Key(engine::ui::Key key, bool down);
 
     // A record of this stage between "me" (player A, or B when `localIsB`) and "them", started
     // `startIn` seconds from now on the server's clock, with these moves.
@@ -140,6 +148,7 @@ public:
     engine::Scene scene{"InGame"};
     RecordingBoard* board = nullptr;
     RecordingMarkers* markers = nullptr;
+    UITouchDetector* touch = nullptr;  // a touch area over the whole screen
     core::Container game{app};
 
 private:
