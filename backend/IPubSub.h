@@ -11,6 +11,21 @@ enum class PubSubState {
     PendingReconnect = 3,
 };
 
+inline std::string_view Name(PubSubState state)
+{
+    switch (state) {
+    case PubSubState::Invalid:
+        return "Invalid";
+    case PubSubState::Connecting:
+        return "Connecting";
+    case PubSubState::Opened:
+        return "Opened";
+    case PubSubState::PendingReconnect:
+        return "PendingReconnect";
+    }
+    return "?";
+}
+
 enum class PubSubStateCmd {
     Connect = 0,
     Open = 1,

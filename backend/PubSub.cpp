@@ -4,15 +4,15 @@
 #include "core/Log.h"
 #include "core/MainThreadActions.h"
 #include "core/Signals.h"
-#include "platform/websocket/WebSocketClient.h"
 #include "protocol/PubSub.h"
 #include "protocol/Routes.h"
 
 namespace quadlo::backend {
 
 PubSub::PubSub(core::SignalBus& signalBus, core::FrameTaskRunner& taskRunner, core::MainThreadActions& actions,
-               std::string url)
+               std::string url, platform::WebSocketClient::Options socket)
     : _signalBus(signalBus), _taskRunner(taskRunner), _actions(actions), _url(std::move(url)),
+      _socketOptions(std::move(socket)),
       _state({PubSubState::Invalid, PubSubState::Connecting, PubSubState::Opened, PubSubState::PendingReconnect})
 {
     _state.AddTransition(PubSubState::Invalid, PubSubStateCmd::Connect, PubSubState::Connecting);
@@ -20,6 +20,9 @@ PubSub::PubSub(core::SignalBus& signalBus, core::FrameTaskRunner& taskRunner, co
     _state.AddTransition(PubSubState::Connecting, PubSubStateCmd::Reconnect, PubSubState::PendingReconnect);
     _state.AddTransition(PubSubState::Opened, PubSubStateCmd::Reconnect, PubSubState::PendingReconnect);
     _state.AddTransition(PubSubState::PendingReconnect, PubSubStateCmd::Connect, PubSubState::Connecting);
+    _state.AddChangeHandler([](PubSubState from, PubSubState to) {
+        core::log::Info("pubsub: " + std::string(Name(from)) + " -> " + std::string(Name(to)));
+    });
     _state.Begin(PubSubState::Invalid);
 }
 
@@ -48,7 +51,8 @@ void PubSub::Connect(std::string_view keyView)
     }
     _state.IssueCommand(PubSubStateCmd::Connect);
     _lastUserId = key;
-    _ws = std::make_unique<platform::WebSocketClient>(wire::PubSubUrl(_url, key));
+    _ws = std::make_unique<platform::WebSocketClient>(wire::PubSubUrl(_url, key), std::vector<std::string>{},
+                                                      _socketOptions);
     const std::uint64_t socket = ++_socket;
     _taskRunner.SafeStop(_reconnectTask);
 

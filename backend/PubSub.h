@@ -3,6 +3,7 @@
 #include "backend/IPubSub.h"
 #include "core/Fsm.h"
 #include "engine/TaskScheduler.h"
+#include "platform/websocket/WebSocketClient.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,24 +15,22 @@ class FrameTaskRunner;
 class MainThreadActions;
 class SignalBus;
 } // namespace quadlo::core
-namespace quadlo::platform {
-class WebSocketClient;
-}
-
 namespace quadlo::backend {
 
 // The player's push channel: one WebSocket to "<base URL>/<key>", pinged every 5 s and opened
 // again 5 s after any close, error or failed ping, without limit. Each notice is sent on as the
-// PubSubEvent signal; a text that is not a notice record is logged and dropped.
+// PubSubEvent signal; a text that is not a notice record is logged and dropped. Each state
+// change is logged as "pubsub: <old> -> <new>".
 // Socket events arrive on the socket's thread and are handed to MainThreadActions; everything
 // else, state included, happens on the main thread. Application-wide.
 class PubSub final : public IPubSub {
 public:
     static constexpr double WaitSeconds = 5;  // ping interval and reconnect delay, in real time
 
-    // `url`: the pub/sub base URL without trailing slash. All references must outlive the object.
+    // `url`: the pub/sub base URL without trailing slash; `socket`: trust anchors and time-outs
+    // of the sockets. All references must outlive the object.
     PubSub(core::SignalBus& signalBus, core::FrameTaskRunner& taskRunner, core::MainThreadActions& actions,
-           std::string url);
+           std::string url, platform::WebSocketClient::Options socket = {});
     PubSub(const PubSub&) = delete;
     PubSub& operator=(const PubSub&) = delete;
     ~PubSub();
@@ -62,6 +61,7 @@ private:
     engine::TaskHandle _pingTask;
     engine::TaskHandle _reconnectTask;
     std::string _url;
+    platform::WebSocketClient::Options _socketOptions;
     std::string _lastUserId;
     core::Fsm<PubSubState, PubSubStateCmd> _state;
     std::shared_ptr<Life> _life = std::make_shared<Life>();  // queued work is dropped once it is gone

@@ -151,6 +151,7 @@ int ServerProcess::Stop()
     if (_pid <= 0)
         return -1;
     ::kill(_pid, SIGTERM);
+    ::kill(_pid, SIGCONT);
     int status = 0;
     ::waitpid(_pid, &status, 0);
     _pid = -1;
@@ -164,6 +165,7 @@ void ServerProcess::Kill()
     if (_pid <= 0)
         return;
     ::kill(_pid, SIGKILL);
+    ::kill(_pid, SIGCONT);
     ::waitpid(_pid, nullptr, 0);
     _pid = -1;
     if (_reader.joinable())
@@ -175,6 +177,26 @@ void ServerProcess::Start()
     if (_pid > 0)
         return;
     Launch();
+}
+
+void ServerProcess::Pause()
+{
+    if (_pid > 0)
+        ::kill(_pid, SIGSTOP);
+}
+
+void ServerProcess::Resume()
+{
+    if (_pid > 0)
+        ::kill(_pid, SIGCONT);
+}
+
+int ServerProcess::OpenSockets() const
+{
+    static const std::regex open(R"re(\nquadlo_open_sockets (\d+))re");
+    std::smatch found;
+    const std::string metrics = Http("GET", "/metrics").body;
+    return std::regex_search(metrics, found, open) ? std::stoi(found[1]) : -1;
 }
 
 HttpAnswer ServerProcess::Http(const std::string& method, const std::string& target, const std::string& body,
@@ -344,6 +366,18 @@ int Device::CountLog(const std::string& text) const
     for (const auto& line : log)
         count += line.find(text) != std::string::npos;
     return count;
+}
+
+std::vector<std::string> Device::PubSubChanges() const
+{
+    static const std::string marker = "pubsub: ";
+    std::vector<std::string> changes;
+    for (const auto& line : LogLines()) {
+        const auto at = line.find(marker);
+        if (at != std::string::npos && line.find(" -> ", at) != std::string::npos)
+            changes.push_back(line.substr(at + marker.size()));
+    }
+    return changes;
 }
 
 std::vector<std::string> Device::LogLines() const

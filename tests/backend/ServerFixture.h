@@ -87,6 +87,11 @@ public:
     void Kill();
     // Starts again on the same port and database.
     void Start();
+    // SIGSTOP and SIGCONT: connections stay open but nothing is answered meanwhile.
+    void Pause();
+    void Resume();
+    // The push sockets the server holds open now.
+    int OpenSockets() const;
 
 private:
     void Launch();
@@ -186,6 +191,8 @@ public:
     double RealTime() { return loop.GetTime().RealTimeSinceStart(); }
 
     int CountLog(const std::string& text) const;
+    // The push channel's state changes so far, as "Old -> New".
+    std::vector<std::string> PubSubChanges() const;
     // The scenes that core::Restart was asked for, oldest first.
     std::vector<std::string> restarts;
     std::vector<std::string> LogLines() const;
