@@ -29,6 +29,7 @@
 #include "core/Signals.h"
 #include "engine/MainLoop.h"
 #include "match/MatchMaking.h"
+#include "match/Models.h"
 #include "match/WallClock.h"
 
 #include <memory>
@@ -100,8 +101,13 @@ void BackendInstaller::Install(Container& c, const Runtime& rt)
                                                   c.Resolve<backend::model::FriendIds>(),
                                                   c.Resolve<backend::model::FriendList>());
     });
-    c.Bind<match::MatchMaking>().AsSelf().From(
-        [](Container& c) { return std::make_unique<match::MatchMaking>(c.Resolve<engine::MainLoop>().GetTime()); });
+    c.Bind<match::MatchMaking>().AsSelf().From([](Container& c) {
+        return std::make_unique<match::MatchMaking>(
+            c.Resolve<backend::IBackendApi>(), c.Resolve<backend::IFriendsApi>(), c.Resolve<core::SignalBus>(),
+            c.Resolve<core::FrameTaskRunner>(), c.Resolve<engine::MainLoop>().GetTime(),
+            c.Resolve<match::model::MatchMaking>(), c.Resolve<match::model::MatchMakingResult>(),
+            c.Resolve<backend::OtherProfile>());
+    });
     c.Bind<backend::Chat>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<backend::Chat>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>());
     });

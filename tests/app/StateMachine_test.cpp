@@ -118,6 +118,8 @@ TEST(StateMachine, FollowsTheTransitionTableAndRefusesEveryOtherCommand)
     };
     Game game(true);
     ASSERT_TRUE(game.RunUntil(GameState::Connecting));
+    // With the server unreachable a stage request ends matchmaking; a challenge request is retried.
+    game.Get<match::model::MatchMaking>().FriendChallenge = true;
     Changes expected = game.changes;
     GameState current = GameState::Connecting;
     for (const auto& step : steps) {

@@ -35,13 +35,13 @@ struct Started {
 
     void AnswerFetch(const wire::GameInfo& record) { app.api.getGame.Last().promise.Resolve(record); }
 
-    AppParts app;
+    MockApp app;
     std::unique_ptr<MatchScene> scene = std::make_unique<MatchScene>(app);
 };
 
 TEST(GameState, WithoutAServerMatchItFetchesOnceAndStartsNothing)
 {
-    AppParts app;
+    MockApp app;
     MatchScene scene(app);
     ASSERT_EQ(app.api.getGame.Count(), 1u) << "the scene's start fetches once";
     EXPECT_EQ(app.api.getGame[0].user, Me);
@@ -63,7 +63,7 @@ TEST(GameState, WithoutAServerMatchItFetchesOnceAndStartsNothing)
 
 TEST(GameState, AFailedFetchChangesNothingAndIsLogged)
 {
-    AppParts app;
+    MockApp app;
     std::vector<std::string> errors;
     core::log::Capture capture([&](core::log::Level level, const std::string& line) {
         if (level == core::log::Level::Error)
@@ -94,7 +94,7 @@ TEST(GameState, TheFirstRecordStartsFollowingTheMatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerA + std::string(" vs ") + c.playerB);
-        AppParts app;
+        MockApp app;
         MatchScene scene(app);
         wire::GameInfo record = Record({A(3), B(3)});
         record.player_a.id = c.playerA;
@@ -145,7 +145,7 @@ TEST(GameState, PollIntervalFollowsTheRecordsMoveTime)
 
 TEST(GameState, PollsWhenTheIntervalHasPassedAndOneFetchAtATime)
 {
-    AppParts app;
+    MockApp app;
     MatchScene scene(app);
     app.api.getGame[0].promise.Resolve(Record());  // no move yet: every 2 s
 

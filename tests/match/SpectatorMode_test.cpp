@@ -26,7 +26,7 @@ struct Aiming {
     std::size_t Reports() const { return app.api.cameraAngle.Count(); }
     double Reported(std::size_t i) { return app.api.cameraAngle[i].a; }
 
-    AppParts app;
+    MockApp app;
     std::unique_ptr<MatchScene> scene = std::make_unique<MatchScene>(app);
 };
 

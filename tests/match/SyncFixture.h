@@ -4,8 +4,6 @@
 // client whose answers the test gives by hand, a driven frame clock and wall clock, and the
 // real rules library.
 
-#include "backend/IBackendApi.h"
-#include "backend/IFriendsApi.h"
 #include "backend/Models.h"
 #include "backend/OtherProfile.h"
 #include "core/FrameTaskRunner.h"
@@ -30,6 +28,7 @@
 #include "match/WallClock.h"
 #include "platform/RulesLibrary.h"
 #include "tests/core/StoreFixture.h"
+#include "tests/match/MockBackendApi.h"
 #include "view/MockHapticEffects.h"
 #include "view/MockSoundEffects.h"
 
@@ -41,170 +40,6 @@
 #include <vector>
 
 namespace quadlo::match::testing {
-
-// The requests of one operation in the order they were sent, each with the promise the caller
-// holds; the test settles them.
-template <class T>
-struct Requests {
-    struct Request {
-        std::string user;
-        std::string text;  // an id argument
-        double a = 0;      // numeric arguments
-        double b = 0;
-        core::Promise<T> promise;
-    };
-
-    core::Promise<T> Send(std::string_view user, std::string text = {}, double a = 0, double b = 0)
-    {
-        sent.push_back({std::string(user), std::move(text), a, b, {}});
-        return sent.back().promise;
-    }
-    std::size_t Count() const { return sent.size(); }
-    Request& operator[](std::size_t i) { return sent.at(i); }
-    Request& Last()
-    {
-        if (sent.empty())
-            throw std::logic_error("no request was sent");
-        return sent.back();
-    }
-    std::size_t PendingCount() const
-    {
-        std::size_t n = 0;
-        for (const auto& r : sent)
-            n += r.promise.IsPending();
-        return n;
-    }
-
-    std::vector<Request> sent;
-};
-
-inline core::Error Unreachable()
-{
-    return {"connection refused", 0, ""};
-}
-
-// The server client, answering by hand the requests of match play and matchmaking; the other
-// operations are not used by them and fail.
-class MockBackendApi final : public backend::IBackendApi {
-public:
-    Requests<wire::MatchingResponse> match;
-    Requests<wire::GameInfo> getGame;
-    Requests<wire::GameInfo> move;
-    Requests<void> leave;
-    Requests<wire::GameInfo> giveup;
-    Requests<void> cameraAngle;
-    Requests<wire::UserInfo> otherProfile;
-
-    double LastError() const override { return 0; }
-    void SetLastError(double) override {}
-    void SetSessionToken(std::string_view) override {}
-    bool IsLoggedIn() const override { return true; }
-
-    core::Promise<wire::Resources> GoldPurchased(std::string_view, const wire::PurchasedRequest&) override
-    {
-        return Unused<wire::Resources>();
-    }
-    core::Promise<wire::Profile> ClaimFreeGold(std::string_view) override { return Unused<wire::Profile>(); }
-    core::Promise<wire::Profile> ClaimAdReward(std::string_view, const wire::AdRewardRequest&) override
-    {
-        return Unused<wire::Profile>();
-    }
-    core::Promise<wire::Profile> GetProfile(std::string_view) override { return Unused<wire::Profile>(); }
-    core::Promise<wire::UserInfo> GetOtherProfile(std::string_view userId, std::string_view otherId) override
-    {
-        return otherProfile.Send(userId, std::string(otherId));
-    }
-    core::Promise<void> UserLogging(std::string_view, const std::vector<wire::LogMsg>&) override
-    {
-        return Unused<void>();
-    }
-    core::Promise<void> PublicLogging(const std::vector<wire::LogMsg>&) override { return Unused<void>(); }
-    core::Promise<void> Focus(std::string_view, int) override { return Unused<void>(); }
-    core::Promise<void> Validate(std::string_view, std::string_view) override { return Unused<void>(); }
-    core::Promise<wire::SessionResponse> Login(std::string_view, std::string_view, int) override
-    {
-        return Unused<wire::SessionResponse>();
-    }
-    core::Promise<wire::RegisterResponse> Register(int) override { return Unused<wire::RegisterResponse>(); }
-    core::Promise<std::int64_t> GetTime() override { return Unused<std::int64_t>(); }
-    core::Promise<wire::Profile> SetNickname(std::string_view, std::string_view) override
-    {
-        return Unused<wire::Profile>();
-    }
-    core::Promise<wire::Profile> SetSSO(std::string_view, const wire::SocialLoginRequest&) override
-    {
-        return Unused<wire::Profile>();
-    }
-    core::Promise<wire::Profile> SetPushID(std::string_view, const wire::PushID&) override
-    {
-        return Unused<wire::Profile>();
-    }
-    core::Promise<wire::MatchingResponse> Match(std::string_view userId, int stage, int durationSeconds) override
-    {
-        return match.Send(userId, {}, stage, durationSeconds);
-    }
-    core::Promise<wire::GameInfo> GetGame(std::string_view userId) override { return getGame.Send(userId); }
-    core::Promise<wire::GameInfo> Move(std::string_view userId, int column) override
-    {
-        return move.Send(userId, {}, column);
-    }
-    core::Promise<void> Leave(std::string_view userId) override { return leave.Send(userId); }
-    core::Promise<wire::GameInfo> Giveup(std::string_view userId) override { return giveup.Send(userId); }
-    core::Promise<void> CameraAngle(std::string_view userId, float angle) override
-    {
-        return cameraAngle.Send(userId, {}, angle);
-    }
-    core::Promise<wire::ChatSendResponse> SendChat(std::string_view, int) override
-    {
-        return Unused<wire::ChatSendResponse>();
-    }
-    core::Promise<wire::ChatResponse> GetChat(std::string_view, int) override { return Unused<wire::ChatResponse>(); }
-
-private:
-    template <class T>
-    static core::Promise<T> Unused()
-    {
-        return core::Promise<T>::Rejected({"not used by match play", 0, ""});
-    }
-};
-
-class MockFriendsApi final : public backend::IFriendsApi {
-public:
-    Requests<wire::MatchingResponse> challengeMatch;
-
-    void SetSession(std::string_view, std::string_view) override {}
-    core::Promise<wire::FriendsListResponse> Search(std::string_view) override
-    {
-        return Unused<wire::FriendsListResponse>();
-    }
-    core::Promise<wire::FriendsListResponse> List() override { return Unused<wire::FriendsListResponse>(); }
-    core::Promise<void> Add(std::string_view) override { return Unused<void>(); }
-    core::Promise<void> Remove(std::string_view) override { return Unused<void>(); }
-    core::Promise<wire::FriendConnections> Connections() override { return Unused<wire::FriendConnections>(); }
-    core::Promise<wire::FriendConnection> ChallengeNew(std::string_view, int) override
-    {
-        return Unused<wire::FriendConnection>();
-    }
-    core::Promise<wire::FriendConnection> ChallengeUpdate(std::string_view) override
-    {
-        return Unused<wire::FriendConnection>();
-    }
-    core::Promise<wire::FriendConnection> ChallengeReject(std::string_view) override
-    {
-        return Unused<wire::FriendConnection>();
-    }
-    core::Promise<wire::MatchingResponse> ChallengeMatch(std::string_view friendId) override
-    {
-        return challengeMatch.Send("", std::string(friendId));
-    }
-
-private:
-    template <class T>
-    static core::Promise<T> Unused()
-    {
-        return core::Promise<T>::Rejected({"not used by matchmaking", 0, ""});
-    }
-};
 
 // The cubes on the field as a player would see them.
 class RecordingBoard final : public IBoardView {
@@ -297,36 +132,22 @@ inline wire::GameInfo Record(std::vector<wire::GameMove> moves = {}, std::string
     return r;
 }
 
-// The application-wide part a match scene needs: the device store with its user id, the bus,
-// the clocks and the application-wide models.
+// The application-wide services and models a match scene uses, around a server client.
+// Frames are the owner's: Pass lets time pass and runs one frame.
 struct AppParts {
-    AppParts()
+    AppParts(backend::IBackendApi& backendApi, core::SignalBus& bus, const engine::Time& time,
+             core::FrameTaskRunner& tasks, WallClock& wall)
+        : backendApi(backendApi), bus(bus), time(time), tasks(tasks), wall(wall)
     {
-        core::DeclareBaseSignals(bus);
-        core::DeclareApiEvent(bus);
-        store.SetUniqueUserId(Me);
-        time.Advance(100);  // the app has been running a while
-        time.BeginFrame();
     }
+    virtual ~AppParts() = default;
+    virtual void Pass(double seconds) = 0;
 
-    // Lets `seconds` pass on the frame clock and the wall clock, then runs one frame's tasks.
-    void Pass(double seconds)
-    {
-        time.Advance(seconds);
-        time.BeginFrame();
-        wall.Advance(seconds);
-        scheduler.Tick();
-    }
-
-    core::testing::TempFolder folder;
-    core::LocalStoreController store{folder.Path()};
-    core::SignalBus bus;
-    engine::Time time = engine::Time::Driven();
-    engine::TaskScheduler scheduler{time};
-    core::FrameTaskRunner tasks{scheduler};
-    WallClock wall{WallClock::DrivenAt{T0}};
-    MockBackendApi api;
-    MockFriendsApi friendsApi;
+    backend::IBackendApi& backendApi;
+    core::SignalBus& bus;
+    const engine::Time& time;
+    core::FrameTaskRunner& tasks;
+    WallClock& wall;
     model::GameTurn gameTurn;
     model::GameCubes gameCubes;
     model::GameRandom gameRandom;
@@ -335,8 +156,48 @@ struct AppParts {
     model::Cam cam;
     core::model::GameState appState{true};
     backend::model::OtherProfile otherProfileModel;
-    backend::OtherProfile otherProfile{api, bus, otherProfileModel};
+    backend::OtherProfile otherProfile{backendApi, bus, otherProfileModel};
     RandomController random{gameRandom};
+};
+
+// What MockApp owns before its parts are built.
+struct MockServices {
+    MockServices()
+    {
+        core::DeclareBaseSignals(bus);
+        core::DeclareApiEvent(bus);
+        store.SetUniqueUserId(Me);
+        time.Advance(100);  // the app has been running a while
+        time.BeginFrame();
+    }
+
+    core::testing::TempFolder folder;
+    core::LocalStoreController store{folder.Path()};
+    core::SignalBus bus;
+    engine::Time time = engine::Time::Driven();
+    engine::TaskScheduler scheduler{time};
+    core::FrameTaskRunner tasks{scheduler};
+    WallClock wallClock{WallClock::DrivenAt{T0}};
+    MockBackendApi api;
+    MockFriendsApi friendsApi;
+};
+
+// The application around a server client whose answers the test gives by hand; the frame
+// clock and the wall clock move only with Pass.
+struct MockApp : MockServices, AppParts {
+    MockApp() : AppParts(api, MockServices::bus, MockServices::time, MockServices::tasks, wallClock) {}
+
+    void Pass(double seconds) override
+    {
+        MockServices::time.Advance(seconds);
+        MockServices::time.BeginFrame();
+        wallClock.Advance(seconds);
+        scheduler.Tick();
+    }
+
+    using MockServices::bus;
+    using MockServices::tasks;
+    using MockServices::time;
 };
 
 // One match scene: its bus under the application's, its models and controllers in the order
@@ -393,10 +254,10 @@ struct MatchScene {
                                             logic,
                                             app.tasks,
                                             app.time};
-    SpectatorMode spectator{app.api, bus, selectionController, {serverGame, app.gameTurn, selection, app.appState},
+    SpectatorMode spectator{app.backendApi, bus, selectionController, {serverGame, app.gameTurn, selection, app.appState},
                             app.time};
-    GameState gameState{app.api,     bus, turns, drop, app.otherProfile, serverGame, app.gameCubes, app.matchMaking,
-                        app.time};
+    GameState gameState{app.backendApi, bus,           turns,           drop, app.otherProfile,
+                        serverGame,     app.gameCubes, app.matchMaking, app.time};
 };
 
 } // namespace quadlo::match::testing
