@@ -8,6 +8,21 @@
 #include "protocol/Routes.h"
 
 namespace quadlo::backend {
+namespace {
+
+// The key names the player's channel and is the login secret: it never goes to the log.
+std::string WithoutKey(std::string text, const std::string& key)
+{
+    for (const std::string& secret : {wire::PercentEncode(key), key}) {
+        if (secret.empty())
+            continue;
+        for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+            text.replace(at, secret.size(), "***");
+    }
+    return text;
+}
+
+} // namespace
 
 PubSub::PubSub(core::SignalBus& signalBus, core::FrameTaskRunner& taskRunner, core::MainThreadActions& actions,
                std::string url, platform::WebSocketClient::Options socket)
@@ -71,8 +86,8 @@ void PubSub::Connect(std::string_view keyView)
         onMain([this, socket] { OnClosed(socket); });
     };
     handlers.onOpen = [this, onMain, socket] { onMain([this, socket] { OnOpened(socket); }); };
-    handlers.onError = [this, onMain, socket](const std::string& message) {
-        core::log::Error("ws error: " + message);
+    handlers.onError = [this, onMain, socket, key](const std::string& message) {
+        core::log::Error("ws error: " + WithoutKey(message, key));
         onMain([this, socket] { OnClosed(socket); });
     };
     _ws->Subscribe(std::move(handlers));

@@ -83,6 +83,18 @@ TEST(PubSub, AKeyIsPercentEncodedIntoTheSocketPath)
     EXPECT_TRUE(device.RunUntil([&] { return device.pubSub.State() == PubSubState::PendingReconnect; }));
 }
 
+TEST(PubSub, TheKeyNeverAppearsInTheLogOfAFailedSocket)
+{
+    for (const char* base : {"bogus://127.0.0.1/pubsub", "ws://127.0.0.1:1/pubsub"}) {
+        SCOPED_TRACE(base);
+        Device device("http://127.0.0.1:1", base);
+        device.pubSub.Connect("s3cret key");
+        ASSERT_TRUE(device.RunUntil([&] { return device.pubSub.State() == PubSubState::PendingReconnect; }));
+        EXPECT_EQ(device.CountLog("ws error: "), 1);
+        EXPECT_EQ(device.CountLog("s3cret"), 0);
+    }
+}
+
 TEST(PubSub, PushesOfEachKindReachTheirReceiversAsSignals)
 {
     ServerProcess server({{"--warm-up", "0"}});
