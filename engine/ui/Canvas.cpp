@@ -10,12 +10,15 @@ namespace {
 struct Walker {
     float screenScale;
     std::vector<Canvas::Item>& out;
+    std::vector<const Node*>* shown;
 
     void Walk(const Node& node, const Element::Layout& parent, const Rect& clip, int depth)
     {
         for (const auto& child : node.Children()) {
             if (!child->ActiveSelf() || child->IsDestroyed() || child->GetComponent<Canvas>())
                 continue;
+            if (shown)
+                shown->push_back(child.get());
             auto* element = child->GetComponent<Element>();
             if (!element) {
                 Walk(*child, parent, clip, depth);
@@ -64,35 +67,35 @@ Element::Layout Canvas::RootLayout() const
     return {Rect{{0.0f, 0.0f}, Size()}, {}};
 }
 
-std::vector<Canvas::Item> Canvas::DrawList() const
+std::vector<Canvas::Item> Canvas::DrawList(std::vector<const Node*>* shown) const
 {
     std::vector<Item> items;
     Node& node = GetNode();
     if (!node.ActiveInHierarchy() || node.IsDestroyed())
         return items;
+    if (shown)
+        shown->push_back(&node);
     const float scale = ScaleFactor();
     const Element::Layout root = RootLayout();
     const Rect full = root.rect;
     if (auto* own = node.GetComponent<Element>())
         items.push_back({&node, own, {full.min * scale, full.max * scale}, {full.min * scale, full.max * scale},
                          glm::vec2(scale), 0});
-    Walker{scale, items}.Walk(node, root, full, 0);
+    Walker{scale, items, shown}.Walk(node, root, full, 0);
     return items;
 }
 
-Node* Canvas::Raycast(glm::vec2 screen) const
+Node* Canvas::Raycast(const std::vector<Item>& items, glm::vec2 screen)
 {
-    const std::vector<Item> items = DrawList();
     for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (it->element->IsHitTarget() && it->screenRect.Contains(screen) && it->screenClip.Contains(screen))
+        if (it->screenRect.Contains(screen) && it->screenClip.Contains(screen) && it->element->IsHitTarget())
             return it->node;
     return nullptr;
 }
 
-std::vector<Node*> Canvas::ElementsAt(glm::vec2 screen) const
+std::vector<Node*> Canvas::ElementsAt(const std::vector<Item>& items, glm::vec2 screen)
 {
     std::vector<Node*> found;
-    const std::vector<Item> items = DrawList();
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->screenRect.Contains(screen) && it->screenClip.Contains(screen))
             found.push_back(it->node);

@@ -55,11 +55,15 @@ public:
     void SetSortOrder(int order) { _sortOrder = order; }
 
     // Shown elements, parents before children, siblings in child order (the draw order).
-    std::vector<Item> DrawList() const;
+    // With `shown`, also every shown node of the canvas (elements, plain nodes, the canvas's own).
+    std::vector<Item> DrawList(std::vector<const Node*>* shown = nullptr) const;
     // The topmost hit target whose clipped rect holds the screen point, or null.
-    Node* Raycast(glm::vec2 screen) const;
+    Node* Raycast(glm::vec2 screen) const { return Raycast(DrawList(), screen); }
     // Every shown element whose clipped rect holds the screen point, topmost first.
-    std::vector<Node*> ElementsAt(glm::vec2 screen) const;
+    std::vector<Node*> ElementsAt(glm::vec2 screen) const { return ElementsAt(DrawList(), screen); }
+    // The same over a draw list taken before.
+    static Node* Raycast(const std::vector<Item>& items, glm::vec2 screen);
+    static std::vector<Node*> ElementsAt(const std::vector<Item>& items, glm::vec2 screen);
 
 private:
     glm::vec2 _referenceSize = DefaultReferenceSize;

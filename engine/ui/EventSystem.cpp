@@ -58,15 +58,6 @@ void CollectCanvases(Node& node, std::vector<Canvas*>& out)
         CollectCanvases(*child, out);
 }
 
-void CollectShown(const Node& node, std::unordered_set<const Node*>& out)
-{
-    if (!node.ActiveSelf() || node.IsDestroyed())
-        return;
-    out.insert(&node);
-    for (const auto& child : node.Children())
-        CollectShown(*child, out);
-}
-
 bool IsSelfOrAncestor(const Node* candidate, const Node* node)
 {
     for (; node; node = node->Parent())
@@ -96,35 +87,73 @@ void EventSystem::Process(const PlatformEvent& event)
     }
 }
 
+void EventSystem::SetRoots(std::vector<Node*> roots)
+{
+    _roots = std::move(roots);
+    _canvasesFound = false;
+}
+
+void EventSystem::BeginFrame()
+{
+    _keyboard.BeginFrame();
+    _canvasesFound = false;
+}
+
 std::vector<Canvas*> EventSystem::Canvases() const
 {
+    if (!_canvasesFound) {
+        _canvases.clear();
+        for (Node* root : _roots)
+            if (root && root->ActiveInHierarchy())
+                CollectCanvases(*root, _canvases);
+        _canvasesFound = true;
+    }
+    // Shown now, in the order of now: handlers may have hidden one or changed its order.
     std::vector<Canvas*> canvases;
-    for (Node* root : _roots)
-        if (root && root->ActiveInHierarchy())
-            CollectCanvases(*root, canvases);
+    for (Canvas* canvas : _canvases)
+        if (canvas->GetNode().ActiveInHierarchy() && !canvas->GetNode().IsDestroyed())
+            canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
     return canvases;
 }
 
-Node* EventSystem::Raycast(glm::vec2 screen) const
+EventSystem::View EventSystem::TakeView() const
 {
-    const std::vector<Canvas*> canvases = Canvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if (Node* hit = (*it)->Raycast(screen))
+    View view;
+    std::vector<const Node*> shown;
+    for (Canvas* canvas : Canvases())
+        view.items.push_back(canvas->DrawList(&shown));
+    view.shown.insert(shown.begin(), shown.end());
+    return view;
+}
+
+Node* EventSystem::View::Raycast(glm::vec2 screen) const
+{
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (Node* hit = Canvas::Raycast(*it, screen))
             return hit;
     return nullptr;
 }
 
-std::vector<Node*> EventSystem::ElementsAt(glm::vec2 screen) const
+std::vector<Node*> EventSystem::View::ElementsAt(glm::vec2 screen) const
 {
     std::vector<Node*> found;
-    const std::vector<Canvas*> canvases = Canvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        const std::vector<Node*> here = (*it)->ElementsAt(screen);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        const std::vector<Node*> here = Canvas::ElementsAt(*it, screen);
         found.insert(found.end(), here.begin(), here.end());
     }
     return found;
+}
+
+Node* EventSystem::Raycast(glm::vec2 screen) const
+{
+    return TakeView().Raycast(screen);
+}
+
+std::vector<Node*> EventSystem::ElementsAt(glm::vec2 screen) const
+{
+    return TakeView().ElementsAt(screen);
 }
 
 bool EventSystem::IsPointerDown(int pointerId) const
@@ -140,20 +169,12 @@ std::vector<int> EventSystem::PointersDown() const
     return ids;
 }
 
-std::unordered_set<const Node*> EventSystem::ShownNodes() const
+void EventSystem::Validate(Pointer& pointer, const View& view)
 {
-    std::unordered_set<const Node*> shown;
-    for (Canvas* canvas : Canvases())
-        if (canvas->GetNode().ActiveInHierarchy())
-            CollectShown(canvas->GetNode(), shown);
-    return shown;
-}
-
-void EventSystem::Validate(Pointer& pointer) const
-{
-    const std::unordered_set<const Node*> shown = ShownNodes();
+    // Nodes are removed only between frames, so a node the view showed is still there; one
+    // that a handler hid or destroyed since is dropped as well.
     auto check = [&](Node*& node) {
-        if (node && !shown.contains(node))
+        if (node && (!view.shown.contains(node) || !node->ActiveInHierarchy() || node->IsDestroyed()))
             node = nullptr;
     };
     check(pointer.pressedElement);
@@ -179,20 +200,20 @@ PointerEvent EventSystem::MakeEvent(int id, const Pointer& pointer, glm::vec2 de
     return event;
 }
 
-std::vector<ITextInputHandler*> EventSystem::FocusedText() const
+std::vector<ITextInputHandler*> EventSystem::FocusedText(const View& view)
 {
     std::vector<ITextInputHandler*> focused;
-    for (Canvas* canvas : Canvases())
-        for (const Canvas::Item& item : canvas->DrawList())
+    for (const auto& items : view.items)
+        for (const Canvas::Item& item : items)
             for (const auto& component : item.node->Components())
                 if (auto* text = dynamic_cast<ITextInputHandler*>(component.get()); text && text->IsFocused())
                     focused.push_back(text);
     return focused;
 }
 
-void EventSystem::UnfocusTextOutside(Node* pressed)
+void EventSystem::UnfocusTextOutside(Node* pressed, const View& view)
 {
-    for (ITextInputHandler* text : FocusedText()) {
+    for (ITextInputHandler* text : FocusedText(view)) {
         const Node& node = dynamic_cast<Component*>(text)->GetNode();
         if (!IsSelfOrAncestor(&node, pressed))
             text->Unfocus();
@@ -201,31 +222,33 @@ void EventSystem::UnfocusTextOutside(Node* pressed)
 
 void EventSystem::Dispatch(const PointerInput& input)
 {
+    const bool tracked = _pointers.contains(input.pointerId);
+    if (!tracked && input.action != PointerAction::Down)
+        return;
+    const View view = TakeView();
     switch (input.action) {
     case PointerAction::Down:
-        Press(input.pointerId, input.position);
+        Press(input.pointerId, input.position, view);
         break;
     case PointerAction::Move:
-        if (auto it = _pointers.find(input.pointerId); it != _pointers.end())
-            Move(input.pointerId, it->second, input.position);
+        Move(input.pointerId, _pointers.at(input.pointerId), input.position, view);
         break;
     case PointerAction::Up:
-        Release(input.pointerId, input.position);
+        Release(input.pointerId, input.position, view);
         break;
     case PointerAction::Cancel:
-        if (auto it = _pointers.find(input.pointerId); it != _pointers.end())
-            End(input.pointerId, it->second);
+        End(input.pointerId, _pointers.at(input.pointerId), view);
         break;
     }
 }
 
-void EventSystem::Press(int id, glm::vec2 position)
+void EventSystem::Press(int id, glm::vec2 position, const View& view)
 {
     if (auto it = _pointers.find(id); it != _pointers.end())
-        End(id, it->second);
+        End(id, it->second, view);
 
-    Node* hit = Raycast(position);
-    UnfocusTextOutside(hit);
+    Node* hit = view.Raycast(position);
+    UnfocusTextOutside(hit, view);
 
     Pointer pointer;
     pointer.position = position;
@@ -236,7 +259,7 @@ void EventSystem::Press(int id, glm::vec2 position)
 
     PointerEvent event = MakeEvent(id, pointer, {});
     event.currentElement = hit;
-    event.underPointer = ElementsAt(position);
+    event.underPointer = view.ElementsAt(position);
     Node* downNode = FindHandler<IPointerDownHandler>(hit);
     event.pressHandler = downNode;
     Execute<IPointerDownHandler>(downNode, event, [](auto& h, auto& e) { h.OnPointerDown(e); });
@@ -253,20 +276,21 @@ void EventSystem::Press(int id, glm::vec2 position)
     _pointers[id] = pointer;
 }
 
-void EventSystem::Move(int id, Pointer& pointer, glm::vec2 position)
+void EventSystem::Move(int id, Pointer& pointer, glm::vec2 position, const View& view)
 {
     const glm::vec2 delta = position - pointer.position;
     if (delta == glm::vec2(0.0f))
         return;
     pointer.position = position;
-    Validate(pointer);
+    Validate(pointer, view);
+    Node* const current = view.Raycast(position);
 
     if (pointer.dragHandler && !pointer.dragging) {
         const glm::vec2 moved = position - pointer.pressPosition;
         const bool farEnough = glm::dot(moved, moved) >= _dragThreshold * _dragThreshold;
         if (!pointer.useDragThreshold || farEnough) {
             PointerEvent begin = MakeEvent(id, pointer, delta);
-            begin.currentElement = Raycast(position);
+            begin.currentElement = current;
             Execute<IBeginDragHandler>(pointer.dragHandler, begin, [](auto& h, auto& e) { h.OnBeginDrag(e); });
             pointer.dragging = true;
             if (pointer.pressHandler && pointer.pressHandler != pointer.dragHandler) {
@@ -280,48 +304,49 @@ void EventSystem::Move(int id, Pointer& pointer, glm::vec2 position)
     }
     if (pointer.dragging && pointer.dragHandler) {
         PointerEvent drag = MakeEvent(id, pointer, delta);
-        drag.currentElement = Raycast(position);
+        Validate(pointer, view);
+        drag.currentElement = current;
         Execute<IDragHandler>(pointer.dragHandler, drag, [](auto& h, auto& e) { h.OnDrag(e); });
     }
 }
 
-void EventSystem::Release(int id, glm::vec2 position)
+void EventSystem::Release(int id, glm::vec2 position, const View& view)
 {
     auto it = _pointers.find(id);
     if (it == _pointers.end())
         return;
-    Move(id, it->second, position);
+    Move(id, it->second, position, view);
     // A handler may have pressed or released pointers meanwhile: look the pointer up again.
     it = _pointers.find(id);
     if (it == _pointers.end())
         return;
     Pointer pointer = it->second;
     _pointers.erase(it);
-    Validate(pointer);
+    Validate(pointer, view);
 
-    Node* current = Raycast(position);
+    Node* current = view.Raycast(position);
     PointerEvent event = MakeEvent(id, pointer, {});
     event.currentElement = current;
     Execute<IPointerUpHandler>(pointer.pressHandler, event, [](auto& h, auto& e) { h.OnPointerUp(e); });
 
     Node* clickNode = FindHandler<IPointerClickHandler>(current);
     if (pointer.pressHandler && pointer.pressHandler == clickNode && pointer.eligibleForClick) {
-        event.underPointer = ElementsAt(position);
+        event.underPointer = view.ElementsAt(position);
         Execute<IPointerClickHandler>(clickNode, event, [](auto& h, auto& e) { h.OnPointerClick(e); });
     }
     if (pointer.dragging && pointer.dragHandler) {
         // A click handler may have hidden the drag node.
-        Validate(pointer);
+        Validate(pointer, view);
         event.underPointer.clear();
         Execute<IEndDragHandler>(pointer.dragHandler, event, [](auto& h, auto& e) { h.OnEndDrag(e); });
     }
 }
 
-void EventSystem::End(int id, Pointer& live)
+void EventSystem::End(int id, Pointer& live, const View& view)
 {
     Pointer pointer = live;
     _pointers.erase(id);
-    Validate(pointer);
+    Validate(pointer, view);
     PointerEvent event = MakeEvent(id, pointer, {});
     event.eligibleForClick = false;
     Execute<IPointerUpHandler>(pointer.pressHandler, event, [](auto& h, auto& e) { h.OnPointerUp(e); });
@@ -331,9 +356,12 @@ void EventSystem::End(int id, Pointer& live)
 
 void EventSystem::CancelAll()
 {
+    if (_pointers.empty())
+        return;
+    const View view = TakeView();
     while (!_pointers.empty()) {
         auto it = _pointers.begin();
-        End(it->first, it->second);
+        End(it->first, it->second, view);
     }
 }
 
@@ -341,14 +369,14 @@ void EventSystem::Dispatch(const KeyInput& input)
 {
     _keyboard.Apply(input);
     if (input.down)
-        for (ITextInputHandler* text : FocusedText())
+        for (ITextInputHandler* text : FocusedText(TakeView()))
             text->OnKey(input);
 }
 
 void EventSystem::Dispatch(const TextInput& input)
 {
     _keyboard.Apply(input);
-    for (ITextInputHandler* text : FocusedText())
+    for (ITextInputHandler* text : FocusedText(TakeView()))
         text->OnTextInput(input.Text());
 }
 

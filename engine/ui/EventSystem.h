@@ -2,6 +2,7 @@
 
 #include "engine/Platform.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Keyboard.h"
 #include "engine/ui/PointerEvent.h"
 
@@ -18,8 +19,6 @@ class Time;
 
 namespace quadlo::engine::ui {
 
-class Canvas;
-
 // Turns raw pointer reports into the UI's pointer events, per pointer id, and keeps the
 // keyboard state. Canvases are found below the roots it is given (the shown scenes).
 //
@@ -33,7 +32,8 @@ class Canvas;
 // click handler and the press was not let go (`dragging` tells whether a drag preceded it),
 // then end drag. A release away from the last position moves the pointer there first. A
 // cancel, a new press of the same id or a lost window focus ends a pointer without a click.
-// Nodes that are hidden or destroyed meanwhile receive nothing more. Main thread only.
+// Nodes that are hidden or destroyed meanwhile receive nothing more. The roots must be scene
+// roots (whose nodes are removed only between frames). Main thread only.
 class EventSystem {
 public:
     explicit EventSystem(const Time& time);
@@ -41,7 +41,8 @@ public:
     EventSystem& operator=(const EventSystem&) = delete;
 
     // The subtrees searched for canvases, in scene order; nodes must outlive their use here.
-    void SetRoots(std::vector<Node*> roots) { _roots = std::move(roots); }
+    // The canvases are looked up once per frame (at the first need after BeginFrame).
+    void SetRoots(std::vector<Node*> roots);
 
     Keyboard& Keys() { return _keyboard; }
     const Keyboard& Keys() const { return _keyboard; }
@@ -50,7 +51,7 @@ public:
     void SetDragThreshold(float pixels) { _dragThreshold = pixels; }
 
     // Starts a frame's input: the keyboard's edges and typed text of the last frame end.
-    void BeginFrame() { _keyboard.BeginFrame(); }
+    void BeginFrame();
     // Takes one platform event: input goes to the UI, a lost focus ends pointers and keys.
     void Process(const PlatformEvent& event);
     void Dispatch(const PointerInput& input);
@@ -60,7 +61,7 @@ public:
     void CancelAll();
 
     // A shown text field has the keyboard focus (a platform opens its on-screen keyboard or IME).
-    bool IsTextInputActive() const { return !FocusedText().empty(); }
+    bool IsTextInputActive() const { return !FocusedText(TakeView()).empty(); }
 
     bool IsPointerDown(int pointerId) const;
     std::vector<int> PointersDown() const;
@@ -85,19 +86,29 @@ private:
         bool useDragThreshold = true;
     };
 
-    void Press(int id, glm::vec2 position);
-    void Move(int id, Pointer& pointer, glm::vec2 position);
-    void Release(int id, glm::vec2 position);
-    void End(int id, Pointer& pointer);
+    // What the canvases show at the start of one input event: taken once per event.
+    struct View {
+        std::vector<std::vector<Canvas::Item>> items;  // per canvas, in draw order
+        std::unordered_set<const Node*> shown;
+        Node* Raycast(glm::vec2 screen) const;
+        std::vector<Node*> ElementsAt(glm::vec2 screen) const;
+    };
+    View TakeView() const;
+
+    void Press(int id, glm::vec2 position, const View& view);
+    void Move(int id, Pointer& pointer, glm::vec2 position, const View& view);
+    void Release(int id, glm::vec2 position, const View& view);
+    void End(int id, Pointer& pointer, const View& view);
     PointerEvent MakeEvent(int id, const Pointer& pointer, glm::vec2 delta) const;
-    // Forgets nodes of the pointer that are no longer shown in a canvas.
-    void Validate(Pointer& pointer) const;
-    std::unordered_set<const Node*> ShownNodes() const;
-    void UnfocusTextOutside(Node* pressed);
-    std::vector<class ITextInputHandler*> FocusedText() const;
+    // Forgets nodes of the pointer that the view does not show or that handlers hid since.
+    static void Validate(Pointer& pointer, const View& view);
+    void UnfocusTextOutside(Node* pressed, const View& view);
+    static std::vector<class ITextInputHandler*> FocusedText(const View& view);
 
     const Time& _time;
     std::vector<Node*> _roots;
+    mutable std::vector<Canvas*> _canvases;
+    mutable bool _canvasesFound = false;
     Keyboard _keyboard;
     float _dragThreshold = 10.0f;
     std::map<int, Pointer> _pointers;
