@@ -67,6 +67,20 @@ std::size_t Api::BodyLimit(std::string_view target) const {
   return kBodyLimit;
 }
 
+std::optional<net::Response> Api::Oversized(const net::Request& request) {
+  auto match = wire::MatchRoute(request.target);
+  if (!match || request.method != "POST") return std::nullopt;
+  if (match->endpoint() == Endpoint::UserLogging) {
+    std::lock_guard lock(_s.world.lock);
+    if (auto allowed = _s.accounts.Authorize(match->Arg(1), request.session); !allowed) return Fail(allowed.Error());
+  } else if (match->endpoint() != Endpoint::PublicLogging) {
+    return std::nullopt;
+  }
+  ++_requests;
+  log::Warn("log-batch-dropped", {{"target", wire::RedactTarget(request.target)}});
+  return Empty();
+}
+
 net::Response Api::Handle(const net::Request& request) {
   auto started = std::chrono::steady_clock::now();
   Response response;

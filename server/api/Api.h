@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,8 @@ class Api {
   net::Response Handle(const net::Request& request);
   net::Upgrade HandleUpgrade(const net::Request& request);
   std::size_t BodyLimit(std::string_view target) const;
+  // A log batch too large to read is dropped with success, as the client would resend it forever.
+  std::optional<net::Response> Oversized(const net::Request& request);
 
   // For /metrics: the network layer's own counters.
   void SetCounters(std::function<net::HttpCounters()> counters) { _counters = std::move(counters); }

@@ -143,6 +143,7 @@ struct HttpServer::Impl {
   Handler handler;
   UpgradeHandler upgrade;
   BodyLimit bodyLimit;
+  Oversized oversized;
   push::PushHub& hub;
 
   asio::io_context ioc;
@@ -206,8 +207,8 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (_server.stopping) return Close();
     _parser.emplace();
     _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
-    // The route's own limit is applied once the target is known.
-    _parser->body_limit(std::max(_server.options.bodyLimit, _server.options.maxBodyLimit));
+    // The route's own limit is applied once the target is known (OnHeader).
+    _parser->body_limit(std::max<std::uint64_t>(_server.options.bodyLimit, kMaxDiscard));
     _stream.expires_after(_first ? _server.options.requestTimeout : _server.options.idleTimeout);
     _first = false;
     _idle = true;
@@ -220,7 +221,12 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     auto target = _parser->get().target();
     auto limit = _server.bodyLimit ? _server.bodyLimit(std::string_view(target.data(), target.size()))
                                    : _server.options.bodyLimit;
-    if (auto length = _parser->content_length(); length && *length > limit) return Fail(http::error::body_limit);
+    if (auto length = _parser->content_length(); length && *length > limit) {
+      if (_server.oversized && *length <= kMaxDiscard) {
+        if (auto answer = _server.oversized(MakeRequest(_parser->get()))) return Discard(*length, std::move(*answer));
+      }
+      return Fail(http::error::body_limit);
+    }
     _parser->body_limit(limit);
     _stream.expires_after(_server.options.requestTimeout);
     http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
@@ -230,12 +236,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (ec) return Fail(ec);
     auto message = _parser->release();
     _parser.reset();
-
-    Request request;
-    request.method = std::string(message.method_string());
-    request.target = std::string(message.target());
-    request.peer = _peer;
-    if (auto it = message.find("Quadlo-Session"); it != message.end()) request.session = std::string(it->value());
+    auto request = MakeRequest(message);
 
     if (websocket::is_upgrade(message)) {
       auto answer = _server.upgrade(request);
@@ -253,6 +254,42 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       response = Response::Error(500, "internal error");
     }
     Write(response, message.version(), message.keep_alive() && !_server.stopping);
+  }
+
+  template <class Message>
+  Request MakeRequest(const Message& message) const {
+    Request request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    request.peer = _peer;
+    if (auto it = message.find("Quadlo-Session"); it != message.end()) request.session = std::string(it->value());
+    return request;
+  }
+
+  // Reads and drops a body too large to keep, then gives the answer chosen for it.
+  void Discard(std::uint64_t length, Response answer) {
+    auto version = _parser->get().version();
+    bool keepAlive = _parser->get().keep_alive() && !_server.stopping;
+    _parser.reset();
+    auto buffered = std::min<std::uint64_t>(length, _buffer.size());
+    _buffer.consume(buffered);
+    _discardLeft = length - buffered;
+    _discardAnswer = std::move(answer);
+    _discardVersion = version;
+    _discardKeepAlive = keepAlive;
+    _drain.resize(64 * 1024);
+    _stream.expires_after(_server.options.requestTimeout);
+    DoDiscard();
+  }
+
+  void DoDiscard() {
+    if (_discardLeft == 0) return Write(_discardAnswer, _discardVersion, _discardKeepAlive);
+    auto chunk = std::min<std::uint64_t>(_discardLeft, _drain.size());
+    _stream.async_read_some(asio::buffer(_drain.data(), chunk), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      if (ec) return self->Close();
+      self->_discardLeft -= n;
+      self->DoDiscard();
+    });
   }
 
   void Write(const Response& response, unsigned version, bool keepAlive) {
@@ -311,6 +348,10 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   std::string _peer;
   std::vector<char> _drain;
   int _drained = 0;
+  std::uint64_t _discardLeft = 0;
+  Response _discardAnswer;
+  unsigned _discardVersion = 11;
+  bool _discardKeepAlive = false;
   bool _first = true;
   bool _idle = false;
   bool _refused = false;
@@ -344,6 +385,8 @@ HttpServer::HttpServer(HttpOptions options, Handler handler, UpgradeHandler upgr
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::SetBodyLimit(BodyLimit limit) { _impl->bodyLimit = std::move(limit); }
+
+void HttpServer::SetOversized(Oversized oversized) { _impl->oversized = std::move(oversized); }
 
 void HttpServer::Start() {
   auto& impl = *_impl;

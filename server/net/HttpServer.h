@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,7 @@ struct HttpOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 8080;  // 0 picks a free port (see Port())
   int threads = 2;
-  std::size_t bodyLimit = 64 * 1024;
-  // The most any route may accept (see SetBodyLimit).
-  std::size_t maxBodyLimit = 1024 * 1024;
+  std::size_t bodyLimit = 64 * 1024;  // per route with SetBodyLimit
   std::size_t headerLimit = 16 * 1024;
   // A kept-alive connection may wait this long for its next request.
   std::chrono::milliseconds idleTimeout{30'000};
@@ -59,6 +58,11 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   void SetBodyLimit(BodyLimit limit);
+  // For a request whose body exceeds its limit: an answer to give after reading and dropping
+  // the body (up to kMaxDiscard), or none to refuse it with 413. The request has no body.
+  using Oversized = std::function<std::optional<Response>(const Request& request)>;
+  void SetOversized(Oversized oversized);
+  static constexpr std::size_t kMaxDiscard = 64 * 1024 * 1024;
 
   // Binds, listens and starts the threads; throws when the address cannot be bound.
   void Start();

@@ -41,6 +41,20 @@ TEST(Logging, BatchesBeyondTheCapsAreTrimmedAndStillSucceed) {
   EXPECT_EQ(QueryInt(db, "SELECT MAX(LENGTH(vars)) < 700 FROM logs"), 1) << "long values are cut";
 }
 
+TEST(Logging, ABatchTooLargeToReadIsDroppedWithSuccess) {
+  TestServer server;
+  auto player = Register(server);
+  auto huge = Batch(4000, 500);
+  ASSERT_GT(huge.size(), 1024u * 1024u);
+  EXPECT_EQ(player.Post(wire::path::UserLogging(player.id), huge).status, 200);
+  EXPECT_EQ(server.Client().Post(wire::path::PublicLogging(), huge).status, 200);
+  EXPECT_EQ(server.Client().Post(wire::path::UserLogging(player.id), huge).status, 401);
+  EXPECT_EQ(player.Post(wire::path::SetSSO(player.id), huge).status, 413) << "only log batches are dropped";
+  EXPECT_EQ(player.Post(wire::path::UserLogging(player.id), Batch(1)).status, 200) << "the connection goes on";
+  server.Terminate();
+  EXPECT_EQ(QueryInt(server.DbPath(), "SELECT COUNT(*) FROM logs"), 1);
+}
+
 TEST(Logging, OldLogsAreDeletedAfterAMonth) {
   TestServer server;
   EXPECT_EQ(server.Client().Post(wire::path::PublicLogging(), Batch(3)).status, 200);
