@@ -1,7 +1,10 @@
 #include "app/GameInstaller.h"
 
+#include "backend/IBackendApi.h"
+#include "backend/OtherProfile.h"
 #include "core/Container.h"
 #include "core/FrameTaskRunner.h"
+#include "core/Models.h"
 #include "core/SignalBus.h"
 #include "engine/MainLoop.h"
 #include "engine/Scene.h"
@@ -10,6 +13,7 @@
 #include "match/DropController.h"
 #include "match/GameKeys.h"
 #include "match/GameOverController.h"
+#include "match/GameState.h"
 #include "match/IBoardView.h"
 #include "match/IRestriction.h"
 #include "match/ISelectionMarkers.h"
@@ -19,6 +23,7 @@
 #include "match/Models.h"
 #include "match/RandomController.h"
 #include "match/SelectionController.h"
+#include "match/SpectatorMode.h"
 #include "match/TurnController.h"
 #include "match/UITouchDetector.h"
 #include "match/WallClock.h"
@@ -59,10 +64,24 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
             c.Resolve<ILogic>(), c.Resolve<IRestriction>(), c.Resolve<IBoardView>(),
             c.Resolve<GameOverController>(), c.Resolve<RandomController>());
     });
+    c.Bind<SpectatorMode>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
+        return std::make_unique<SpectatorMode>(
+            c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(), c.Resolve<SelectionController>(),
+            SpectatorMode::Models{c.Resolve<model::ServerGameInfo>(), c.Resolve<model::GameTurn>(),
+                                  c.Resolve<model::Selection>(), c.Resolve<core::model::GameState>()},
+            c.Resolve<engine::MainLoop>().GetTime());
+    });
     c.Bind<Camera>().AsSelf().WithInterfaces<core::ITickable>().From([](Container& c) {
         return std::make_unique<Camera>(c.Resolve<model::Cam>(), c.Resolve<model::CamControls>(),
                                         c.Resolve<SelectionController>(), c.Resolve<IRestriction>(),
                                         c.Resolve<engine::MainLoop>().GetTime());
+    });
+    c.Bind<GameState>().AsSelf().WithInterfaces<core::ITickable>().From([](Container& c) {
+        return std::make_unique<GameState>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(),
+                                           c.Resolve<TurnController>(), c.Resolve<DropController>(),
+                                           c.Resolve<backend::OtherProfile>(), c.Resolve<model::ServerGameInfo>(),
+                                           c.Resolve<model::GameCubes>(), c.Resolve<model::MatchMaking>(),
+                                           c.Resolve<engine::MainLoop>().GetTime());
     });
     c.Bind<SelectionController>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<SelectionController>(

@@ -2,7 +2,10 @@
 
 #include "app/GameInstaller.h"
 #include "app/StageInstaller.h"
+#include "backend/Models.h"
+#include "backend/OtherProfile.h"
 #include "core/FrameTaskRunner.h"
+#include "core/Models.h"
 #include "engine/render/Presentation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
@@ -13,6 +16,7 @@
 #include "match/TutorialRestriction.h"
 #include "match/UITouchDetector.h"
 #include "platform/RulesLibrary.h"
+#include "tests/match/MockBackendApi.h"
 #include "view/HapticEffects.h"
 #include "view/SoundEffects.h"
 
@@ -74,6 +78,16 @@ MatchScene::MatchScene(view::Stage field, Kind kind) : stage(std::move(field))
     app.Bind<model::Cam>().AsSelf();
     app.Bind<model::GameTurn>().AsSelf();
     app.Bind<model::GameRandom>().AsSelf();
+    // The server is not asked here: its requests stay unanswered.
+    app.Bind<testing::MockBackendApi>().WithInterfaces<backend::IBackendApi>();
+    app.Bind<backend::model::OtherProfile>().AsSelf();
+    app.Bind<backend::OtherProfile>().AsSelf().From([](Container& c) {
+        return std::make_unique<backend::OtherProfile>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(),
+                                                       c.Resolve<backend::model::OtherProfile>());
+    });
+    app.Bind<model::GameCubes>().AsSelf();
+    app.Bind<model::MatchMaking>().AsSelf();
+    app.Bind<core::model::GameState>().AsSelf();
     app.Bind<view::HapticEffects>().WithInterfaces<view::IHapticEffects>().From([this](Container& c) {
         return std::make_unique<view::HapticEffects>(c.Resolve<core::LocalStoreController>(), haptics);
     });
