@@ -125,10 +125,13 @@ TEST(GameState, AMatchAgainstABotIsPlayedToItsEnd)
     ServerProcess server(ServerOptions(3));
     OnlineApp app(server);
     app.matching.StartMatching();
-    for (int i = 0; i < 4 && app.otherProfileModel.Nick.empty(); ++i) {
+    const std::string matchRequests = "/user/" + app.Id() + "/match/";
+    for (std::size_t asked = 1; asked < 4 && app.otherProfileModel.Nick.empty(); ++asked) {
+        ASSERT_TRUE(app.Until([&] { return server.Seen(matchRequests).size() == asked && app.matching.IsPolling(); }));
         app.Pass(MatchMaking::PollIntervalSeconds + 0.01);
-        app.Until([&] { return !app.otherProfileModel.Nick.empty() || !app.device.api.IsLoggedIn(); });
     }
+    ASSERT_TRUE(app.Until([&] { return !app.otherProfileModel.Nick.empty(); }));
+    EXPECT_EQ(server.Seen(matchRequests).back(), "GET " + matchRequests + "0?d=4") << "after the bot time";
     ASSERT_FALSE(app.otherProfileModel.Nick.empty()) << "a bot took the empty seat";
     app.matching.EndMatchMaking();
 
