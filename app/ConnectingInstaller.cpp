@@ -1,5 +1,6 @@
 #include "app/ConnectingInstaller.h"
 
+#include "app/MenuInstaller.h"
 #include "app/Settings.h"
 #include "backend/Login.h"
 #include "backend/Models.h"
@@ -27,6 +28,7 @@ void ConnectingInstaller::Install(core::Container& container, engine::Scene& sce
                 c.Resolve<backend::model::Profile>(), c.Resolve<core::IStateMachine>(),
                 c.Resolve<Settings>().buildNumber);
         });
+    BindJumpToRunningGame(container);
 }
 
 } // namespace quadlo::app

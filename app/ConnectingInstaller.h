@@ -9,7 +9,8 @@ class Scene;
 
 namespace quadlo::app {
 
-// The connecting scene: its controller logs in and leaves for the menu once the account arrived.
+// The connecting scene: its controllers log in and, once the account arrived, leave for the
+// menu or resume the match that is still running.
 class ConnectingInstaller {
 public:
     static void Install(core::Container& container, engine::Scene& scene);

@@ -9,10 +9,14 @@ class Scene;
 
 namespace quadlo::app {
 
-// The home menu scene. Its resume-a-running-match controller comes with the server client.
+// The home menu scene: it takes the player back into a match that is still running.
 class MenuInstaller {
 public:
     static void Install(core::Container& container, engine::Scene& scene);
 };
+
+// The controller that resumes a running match once the own account arrived; the connecting
+// scene has it too.
+void BindJumpToRunningGame(core::Container& container);
 
 } // namespace quadlo::app
