@@ -254,7 +254,8 @@ bool Animation::RunEvent(AnimationState& state, const ClipEvent& event, double a
 
 bool Animation::RunEvents(AnimationState& state, double from, double to, bool includeFrom)
 {
-    const Clip& clip = *state._clip;
+    const std::shared_ptr<Clip> held = state._clip;
+    const Clip& clip = *held;
     const std::vector<ClipEvent>& events = clip.Events();
     if (events.empty())
         return true;
@@ -292,7 +293,9 @@ bool Animation::RunEvents(AnimationState& state, double from, double to, bool in
 
 double Animation::Step(AnimationState& state, double frameSeconds, std::vector<Pose>& poses)
 {
-    const Clip& clip = *state._clip;
+    // Held: a handler may replace the state's clip while its events run.
+    const std::shared_ptr<Clip> held = state._clip;
+    const Clip& clip = *held;
     const double t0 = state._time;
     const double step = frameSeconds * state._speed;
     if (step <= 0) {

@@ -231,7 +231,7 @@ void EventSystem::Dispatch(const PointerInput& input)
         Press(input.pointerId, input.position, view);
         break;
     case PointerAction::Move:
-        Move(input.pointerId, _pointers.at(input.pointerId), input.position, view);
+        Move(input.pointerId, input.position, view);
         break;
     case PointerAction::Up:
         Release(input.pointerId, input.position, view);
@@ -276,37 +276,52 @@ void EventSystem::Press(int id, glm::vec2 position, const View& view)
     _pointers[id] = pointer;
 }
 
-void EventSystem::Move(int id, Pointer& pointer, glm::vec2 position, const View& view)
+void EventSystem::Move(int id, glm::vec2 position, const View& view)
 {
-    const glm::vec2 delta = position - pointer.position;
+    auto live = _pointers.find(id);
+    if (live == _pointers.end())
+        return;
+    const glm::vec2 delta = position - live->second.position;
     if (delta == glm::vec2(0.0f))
         return;
-    pointer.position = position;
-    Validate(pointer, view);
+    live->second.position = position;
+    Validate(live->second, view);
     Node* const current = view.Raycast(position);
+    // Handlers may end or start pointers: the pointer is looked up again after each call.
+    auto still = [&]() -> Pointer* {
+        auto it = _pointers.find(id);
+        return it == _pointers.end() ? nullptr : &it->second;
+    };
 
-    if (pointer.dragHandler && !pointer.dragging) {
-        const glm::vec2 moved = position - pointer.pressPosition;
+    Pointer* pointer = still();
+    if (pointer->dragHandler && !pointer->dragging) {
+        const glm::vec2 moved = position - pointer->pressPosition;
         const bool farEnough = glm::dot(moved, moved) >= _dragThreshold * _dragThreshold;
-        if (!pointer.useDragThreshold || farEnough) {
-            PointerEvent begin = MakeEvent(id, pointer, delta);
+        if (!pointer->useDragThreshold || farEnough) {
+            pointer->dragging = true;
+            PointerEvent begin = MakeEvent(id, *pointer, delta);
             begin.currentElement = current;
-            Execute<IBeginDragHandler>(pointer.dragHandler, begin, [](auto& h, auto& e) { h.OnBeginDrag(e); });
-            pointer.dragging = true;
-            if (pointer.pressHandler && pointer.pressHandler != pointer.dragHandler) {
-                PointerEvent up = MakeEvent(id, pointer, delta);
-                up.currentElement = begin.currentElement;
-                Execute<IPointerUpHandler>(pointer.pressHandler, up, [](auto& h, auto& e) { h.OnPointerUp(e); });
-                pointer.pressHandler = nullptr;
-                pointer.eligibleForClick = false;
+            Execute<IBeginDragHandler>(pointer->dragHandler, begin, [](auto& h, auto& e) { h.OnBeginDrag(e); });
+            if (!(pointer = still()))
+                return;
+            if (pointer->pressHandler && pointer->pressHandler != pointer->dragHandler) {
+                Node* const pressed = pointer->pressHandler;
+                pointer->pressHandler = nullptr;
+                pointer->eligibleForClick = false;
+                PointerEvent up = MakeEvent(id, *pointer, delta);
+                up.pressHandler = pressed;
+                up.currentElement = current;
+                Execute<IPointerUpHandler>(pressed, up, [](auto& h, auto& e) { h.OnPointerUp(e); });
+                if (!(pointer = still()))
+                    return;
             }
         }
     }
-    if (pointer.dragging && pointer.dragHandler) {
-        PointerEvent drag = MakeEvent(id, pointer, delta);
-        Validate(pointer, view);
+    if (pointer->dragging && pointer->dragHandler) {
+        Validate(*pointer, view);
+        PointerEvent drag = MakeEvent(id, *pointer, delta);
         drag.currentElement = current;
-        Execute<IDragHandler>(pointer.dragHandler, drag, [](auto& h, auto& e) { h.OnDrag(e); });
+        Execute<IDragHandler>(pointer->dragHandler, drag, [](auto& h, auto& e) { h.OnDrag(e); });
     }
 }
 
@@ -315,7 +330,7 @@ void EventSystem::Release(int id, glm::vec2 position, const View& view)
     auto it = _pointers.find(id);
     if (it == _pointers.end())
         return;
-    Move(id, it->second, position, view);
+    Move(id, position, view);
     // A handler may have pressed or released pointers meanwhile: look the pointer up again.
     it = _pointers.find(id);
     if (it == _pointers.end())

@@ -96,7 +96,7 @@ private:
     View TakeView() const;
 
     void Press(int id, glm::vec2 position, const View& view);
-    void Move(int id, Pointer& pointer, glm::vec2 position, const View& view);
+    void Move(int id, glm::vec2 position, const View& view);
     void Release(int id, glm::vec2 position, const View& view);
     void End(int id, Pointer& pointer, const View& view);
     PointerEvent MakeEvent(int id, const Pointer& pointer, glm::vec2 delta) const;

@@ -309,6 +309,21 @@ TEST_F(AnimationTest, AHandlerThatRewindsAndStopsAtTheEndKeepsTheFirstFrame)
     EXPECT_FLOAT_EQ(CoinX(), 0.0f);
 }
 
+TEST_F(AnimationTest, AHandlerMayReplaceTheClipWhoseEventRuns)
+{
+    auto clip = Slide("Swap", 1.0f);
+    clip->AddEvent(0.5f, "A").AddEvent(0.7f, "B");
+    anim.AddClip(clip);
+    clip.reset();  // the player holds the only reference
+    handlers.actions["A"] = [this](const AnimationEvent&) { anim.AddClip(Slide("Swap", 2.0f)); };
+    anim.Play("Swap");
+    anim.Advance(0);
+    anim.Advance(1.0);
+    EXPECT_EQ(Take(), (Log{"A@0.50"}));
+    EXPECT_FALSE(anim.IsPlaying("Swap"));  // replacing a clip stops it
+    EXPECT_FLOAT_EQ(anim.State("Swap")->Length(), 2.0f);
+}
+
 TEST_F(AnimationTest, AnEventWithoutAHandlerIsAnAuthoringError)
 {
     auto clip = Slide("Typo", 1.0f);

@@ -196,6 +196,23 @@ TEST_F(EventSystemTest, ACancelOrALostFocusEndsPointersWithoutAClick)
     EXPECT_EQ(Take(), (Log{"Field down #3", "Field potential #3", "Field up #3"}));
 }
 
+TEST_F(EventSystemTest, AHandlerMayEndEveryPointerWhileADragRuns)
+{
+    struct Canceller : ClonableComponent<Canceller>, IDragHandler {
+        explicit Canceller(EventSystem& events) : events(&events) {}
+        void OnDrag(PointerEvent&) override { events->CancelAll(); }
+        EventSystem* events;
+    };
+    scene.Find("Canvas/Field")->AddComponent<Canceller>(events);
+    Down(0, 100, 100);
+    Move(0, 140, 100);
+    Move(0, 160, 100);
+    Up(0, 160, 100);
+    EXPECT_EQ(Take(), (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 40,0",
+                           "Field up #0", "Field end #0"}));
+    EXPECT_FALSE(events.IsPointerDown(0));
+}
+
 TEST_F(EventSystemTest, ANodeHiddenDuringThePressGetsNothingMore)
 {
     Down(0, 350, 125);
