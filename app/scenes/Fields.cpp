@@ -1,0 +1,276 @@
+#include "app/scenes/Fields.h"
+
+#include "engine/Node.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "view/BackgroundCam.h"
+#include "view/BaseField.h"
+#include "view/CamSettings.h"
+#include "view/ObjectTemplates.h"
+#include "view/ParticleAttractor.h"
+#include "view/PathCam.h"
+#include "view/Rotator.h"
+#include "view/SmoothCam.h"
+#include "view/Spinner.h"
+#include "view/SpriteFitCam.h"
+#include "view/StageDB.h"
+#include "view/rotation.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace quadlo::app::scenes {
+namespace {
+
+using engine::Node;
+
+enum class Decor { None, Clouds, Orbits, Embers, Crystals };
+
+// How a field looks and feels beyond its stage's geometry.
+struct Look {
+    std::string_view field;
+    float spacing;    // from one column's centre to the next
+    float distance;   // how far the camera stands back, beyond the field's own extent
+    float rise;       // how far the camera stands above the top of the columns
+    float startPos;   // where the camera starts along its sweep
+    float columnsPerSecond;  // how fast a held arrow key turns the camera
+    Decor decor;
+};
+
+constexpr Look Looks[] = {
+    {"field/air-sky", 2.4f, 13, 4, 0.5f, 4.0f, Decor::Clouds},
+    {"field/milk-honey", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
+    {"field/ice-snow", 2.5f, 14, 5, 0.5f, 4.0f, Decor::Crystals},
+    {"field/sand-coconuts", 2.6f, 10, 5, 0.0f, 4.0f, Decor::Clouds},
+    {"field/heat-dust", 2.4f, 14, 5, 0.5f, 4.5f, Decor::Embers},
+    {"field/desert", 2.4f, 15, 5, 0.5f, 4.5f, Decor::None},
+    {"field/balloons", 2.6f, 11, 5, 0.0f, 4.5f, Decor::Clouds},
+    {"field/galaxy", 2.6f, 12, 6, 0.0f, 5.0f, Decor::Orbits},
+    {"field/crystals", 2.4f, 16, 6, 0.5f, 5.0f, Decor::Crystals},
+    {"field/arena-10", 2.6f, 12, 6, 0.0f, 5.0f, Decor::Orbits},
+    {"field/arena-11", 2.4f, 17, 7, 0.5f, 5.0f, Decor::None},
+    {"field/arena-12", 2.6f, 13, 6, 0.0f, 5.5f, Decor::Orbits},
+    {"field/arena-13", 2.6f, 13, 6, 0.0f, 5.5f, Decor::Orbits},
+    {"field/arena-14", 2.6f, 13, 7, 0.0f, 6.0f, Decor::Crystals},
+    {"field/arena-15", 2.6f, 14, 7, 0.0f, 6.0f, Decor::Orbits},
+    {"field/arena-16", 2.6f, 14, 7, 0.0f, 6.0f, Decor::Orbits},
+    {"field/volcano", 2.6f, 14, 8, 0.0f, 6.0f, Decor::Embers},
+    {"field/arena-18", 2.6f, 14, 8, 0.0f, 6.5f, Decor::Orbits},
+    {"field/tutorial-2", 2.6f, 11, 4, 0.0f, 4.0f, Decor::Clouds},
+    {"field/tutorial-3", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
+    {"field/tutorial-4", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
+    {"field/tutorial-5", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
+};
+
+// A field the table does not know still plays, with the plain look of its kind.
+Look LookOf(const view::Stage& stage)
+{
+    for (const Look& look : Looks)
+        if (look.field == stage.field)
+            return look;
+    return {stage.field, stage.WrapAround ? 2.6f : 2.4f, 13, 5, stage.WrapAround ? 0.0f : 0.5f, 4.0f, Decor::None};
+}
+
+// Tuning per column of travel, so a drag or a key turns past columns alike on small and large
+// fields. `span` is the number of column steps a full sweep passes.
+struct Tuning {
+    float keyRate;
+    float touchMoveRate;
+    float swipeFactor;
+    float velocityDamping;
+};
+
+Tuning TuningFor(const Look& look, int span)
+{
+    const float steps = static_cast<float>(std::max(span, 1));
+    return {look.columnsPerSecond / steps, 0.3f / steps, 0.0001f / steps, 0.9f};
+}
+
+glm::quat Yaw(float degrees)
+{
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+// Plates in a row, column 0 on the left as the camera sees it (the camera's right is -x).
+float PlaceRow(Node& plates, const view::Stage& stage, const Look& look, view::BaseField& field)
+{
+    const float half = 0.5f * static_cast<float>(stage.Columns - 1);
+    for (int c = 0; c < stage.Columns; ++c) {
+        Node& plate = plates.AddChild("Plate" + std::to_string(c));
+        plate.SetLocalPosition({-(static_cast<float>(c) - half) * look.spacing, 0.0f, 0.0f});
+        field.plates.push_back(&plate);
+    }
+    return half * look.spacing;
+}
+
+// Plates in a ring, each turned outwards; column c faces the orbit camera at sweep c / columns.
+float PlaceRing(Node& plates, const view::Stage& stage, const Look& look, view::BaseField& field)
+{
+    const float radius = static_cast<float>(stage.Columns) * look.spacing / glm::two_pi<float>();
+    for (int c = 0; c < stage.Columns; ++c) {
+        const float angle = 180.0f + 360.0f * static_cast<float>(c) / static_cast<float>(stage.Columns);
+        Node& plate = plates.AddChild("Plate" + std::to_string(c));
+        plate.SetLocalPosition(Yaw(angle) * glm::vec3(0.0f, 0.0f, radius));
+        plate.SetLocalRotation(Yaw(angle));
+        field.plates.push_back(&plate);
+    }
+    return radius;
+}
+
+Node& MainCamera(Node& root, const view::Stage& stage, float reach)
+{
+    Node& node = root.AddChild("MainCamera");
+    auto& camera = node.AddComponent<engine::render::Camera>();
+    camera.SetFieldOfView(50.0f);
+    camera.SetClipPlanes(0.3f, 4.0f * reach + 60.0f);
+    camera.SetCullingMask(MainCameraMask);
+    camera.SetBackgroundColor({0.55f, 0.75f, 0.95f, 1.0f});
+
+    Node& background = node.AddChild("Background");
+    auto& picture = background.AddComponent<engine::render::SpriteRenderer>(engine::render::Picture{stage.background});
+    picture.SetSortingOrder(-100);
+    auto& fit = background.AddComponent<view::SpriteFitCam>();
+    fit.SpriteRenderer = &picture;
+    fit.DistanceOffset = -0.5f;  // just inside the far plane, so the camera still draws it
+    background.AddComponent<view::BackgroundCam>().Renderer = &picture;
+    return node;
+}
+
+void OrbitCamera(Node& root, const view::Stage& stage, const Look& look, float radius, Node& centre)
+{
+    Node& camera = MainCamera(root, stage, radius + look.distance);
+    auto& orbit = camera.AddComponent<view::SmoothCam>();
+    orbit.centerTransform = &centre;
+    orbit.camDistance = radius + look.distance;
+    orbit.camHeight = look.rise + static_cast<float>(stage.Height);
+    orbit.startPos = look.startPos;
+
+    const Tuning t = TuningFor(look, stage.Columns);
+    auto& settings = root.AddComponent<view::CamSettings>();
+    settings.KeyRate = t.keyRate;
+    settings.TouchMoveRate = t.touchMoveRate;
+    settings.SwipeFactor = t.swipeFactor;
+    settings.VelocityDamping = t.velocityDamping;
+    settings.WrapAround = true;
+}
+
+// The camera walks a line in front of the row, from in front of column 0 to in front of the
+// last column, looking at the column's middle height.
+void RowCamera(Node& root, const view::Stage& stage, const Look& look, float halfWidth)
+{
+    Node& camera = MainCamera(root, stage, halfWidth + look.distance);
+    auto& path = camera.AddComponent<view::PathCam>();
+    Node& points = root.AddChild("CameraPath");
+    const float top = 2.0f * static_cast<float>(stage.Height);
+    for (int end = 0; end < 2; ++end) {
+        const float x = end == 0 ? halfWidth : -halfWidth;
+        Node& stand = points.AddChild(end == 0 ? "StandFirst" : "StandLast");
+        stand.SetLocalPosition({x, top + look.rise, -look.distance});
+        Node& target = points.AddChild(end == 0 ? "LookFirst" : "LookLast");
+        target.SetLocalPosition({x, 0.5f * top, 0.0f});
+        path.pathPoints.push_back(&stand);
+        path.targetPoints.push_back(&target);
+    }
+    const Tuning t = TuningFor(look, stage.Columns - 1);
+    path.KeyRate = t.keyRate;
+    path.TouchMoveRate = t.touchMoveRate;
+    path.SwipeFactor = t.swipeFactor;
+    path.VelocityDamping = t.velocityDamping;
+    path.StartPosition = look.startPos;
+}
+
+engine::fx::ParticleSettings Embers(float reach)
+{
+    engine::fx::ParticleSettings s;
+    s.looping = true;
+    s.duration = 4.0f;
+    s.startLifetime = engine::fx::Range::Of(3.0f);
+    s.startSpeed = {0.2f, 0.6f};
+    s.startSize = {0.08f, 0.2f};
+    s.startColor = {1.0f, 0.55f, 0.2f, 1.0f};
+    s.endAlpha = 0.0f;
+    s.rateOverTime = 12.0f;
+    s.shape = engine::fx::EmitterShape::Box;
+    s.boxSize = {2.0f * reach, 0.5f, 2.0f * reach};
+    s.space = engine::fx::SimulationSpace::World;
+    return s;
+}
+
+void Decorate(Node& root, const view::Stage& stage, const Look& look, float reach, Node& centre)
+{
+    Node& decor = root.AddChild("Decor");
+    const float top = 2.0f * static_cast<float>(stage.Height);
+    switch (look.decor) {
+    case Decor::None: break;
+    case Decor::Clouds:
+        // Clouds drift round the field, each at its own pace.
+        for (int i = 0; i < 5; ++i) {
+            Node& pivot = decor.AddChild("Cloud" + std::to_string(i));
+            pivot.SetLocalRotation(Yaw(72.0f * static_cast<float>(i)));
+            pivot.AddComponent<view::Rotator>(6.0f, view::Space::World);
+            pivot.AddChild("Puff").SetLocalPosition({0.0f, top + 3.0f + static_cast<float>(i % 2), reach + 8.0f});
+        }
+        break;
+    case Decor::Orbits: {
+        // Rings that circle the arena, tilted against each other.
+        for (int i = 0; i < 2; ++i) {
+            Node& ring = decor.AddChild("Orbit" + std::to_string(i));
+            ring.SetLocalPosition({0.0f, 0.5f * top, 0.0f});
+            ring.SetLocalScale(glm::vec3(reach + 4.0f + 2.0f * static_cast<float>(i)));
+            ring.AddComponent<view::Spinner>(glm::vec3(i == 0 ? 4.0f : -3.0f, 12.0f, 0.0f), view::Space::Self);
+        }
+        break;
+    }
+    case Decor::Embers: {
+        // Embers rise from the ground and are drawn into the field's heart as they fade.
+        Node& embers = decor.AddChild("Embers");
+        embers.AddComponent<engine::fx::ParticleSystem>(Embers(reach));
+        embers.AddComponent<view::ParticleAttractor>().Target = &centre;
+        break;
+    }
+    case Decor::Crystals:
+        for (int i = 0; i < 6; ++i) {
+            Node& crystal = decor.AddChild("Crystal" + std::to_string(i));
+            crystal.SetLocalPosition(Yaw(60.0f * static_cast<float>(i)) * glm::vec3(0.0f, 0.0f, reach + 6.0f));
+            crystal.AddComponent<view::rotation>(20.0f + 5.0f * static_cast<float>(i), view::Space::Self);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void BuildField(Node& root, const view::Stage& stage)
+{
+    const Look look = LookOf(stage);
+    auto& field = root.AddComponent<view::BaseField>();
+    field.Stage = stage;
+    Node& plates = root.AddChild("Plates");
+    const float reach = stage.WrapAround ? PlaceRing(plates, stage, look, field) : PlaceRow(plates, stage, look, field);
+    Node& centre = root.AddChild("Center");
+    centre.SetLocalPosition({0.0f, static_cast<float>(stage.Height), 0.0f});
+    if (stage.WrapAround)
+        OrbitCamera(root, stage, look, reach, centre);
+    else
+        RowCamera(root, stage, look, reach);
+    Decorate(root, stage, look, reach, centre);
+}
+
+void AddFields(view::ObjectTemplates& templates, const view::StageDB& stages)
+{
+    // Two stages cannot share a field: the field tells the match its stage's geometry.
+    const auto add = [&templates](const view::Stage& stage) {
+        templates.Add(stage.field, [stage](Node& root) { BuildField(root, stage); });
+    };
+    for (const auto& stage : stages.Stages())
+        add(stage);
+    for (const auto& tutorial : stages.TutorialStages())
+        add(tutorial.stage);
+}
+
+} // namespace quadlo::app::scenes
