@@ -32,6 +32,7 @@ struct Entry {
 class HashTable {
  public:
   explicit HashTable(int log2) : _entries(std::size_t{1} << log2), _mask((std::size_t{1} << log2) - 1) {}
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&_entries[key & _mask]); }
   Entry* Find(std::uint64_t key) {
     Entry& e = _entries[key & _mask];
     return e.key == key ? &e : nullptr;
@@ -102,6 +103,7 @@ class Searcher {
       }
     }
     for (int i = 0; i < _g.length; ++i) {
+      _cellWeight[i] = weight[i];
       for (int bit = 0; bit < WeightBits; ++bit) {
         if (weight[i] & (1 << bit)) Set(_weightLayer[bit], i);
       }
@@ -117,8 +119,10 @@ class Searcher {
 
   // Values of the root moves searched `depth` moves deep; a move's value is exact when it is
   // between the others' (full window for every root move when `all`, else alpha-beta at the root).
-  std::vector<std::pair<int, int>> Root(const Position<B>& p, int depth, const std::vector<int>& columns, bool all) {
-    std::vector<std::pair<int, int>> values;
+  // Fills `values` move by move, so that what was searched survives a Timeout.
+  void Root(const Position<B>& p, int depth, const std::vector<int>& columns, bool all,
+            std::vector<std::pair<int, int>>& values) {
+    values.clear();
     int alpha = -Infinity;
     for (const int x : columns) {
       const B move = p.Possible(_g) & _g.column[x];
@@ -128,19 +132,16 @@ class Searcher {
       } else {
         Position<B> child = p;
         child.Play(move);
-        value = -Search(child, depth - 1, -Infinity, all ? Infinity : -alpha);
+        value = -Search(child, depth - 1, -Infinity, all ? Infinity : -alpha, p.OpponentWins(_g) & ~move);
       }
       values.emplace_back(x, value);
       alpha = std::max(alpha, value);
     }
-    return values;
   }
 
-  int Evaluate(const Position<B>& p) const {
-    const B free = p.Free(_g);
+  // ownThreats and otherThreats: the free cells that complete a line for either side.
+  int Evaluate(const Position<B>& p, const B& ownThreats, const B& otherThreats) const {
     const B own = p.current, other = p.Opponent();
-    const B ownThreats = _g.WinningSpots(own) & free;
-    const B otherThreats = _g.WinningSpots(other) & free;
     // With an even number of free cells the mover fills the odd rows when the field runs full.
     const B ownRows = ((_cells - p.moves) % 2 == 0) ? _evenRows : (_g.board ^ _evenRows);
     const B otherRows = _g.board ^ ownRows;
@@ -162,18 +163,23 @@ class Searcher {
   Clock::time_point _deadline;
   std::uint64_t _salt;
   std::array<B, WeightBits> _weightLayer{};
+  std::array<int, MaxColumns * (MaxHeight + 1)> _cellWeight{};
+  std::array<int, MaxColumns * (MaxHeight + 1)> _history{};
   B _evenRows{};
 
-  int Search(const Position<B>& p, int depth, int alpha, int beta) {
+  // ownWins: p.OwnWins(), handed down by the parent (its opponent's spots) to save the work.
+  int Search(const Position<B>& p, int depth, int alpha, int beta, const B& ownWins) {
     if ((++nodes & 0x3FF) == 0 && Clock::now() > _deadline) throw Timeout{};
-    if (p.CanWinNext(_g)) return Proven + (_cells + 1 - p.moves) / 2;
-    const B next = p.NonLosing(_g);
+    const B possible = p.Possible(_g);
+    if (Any(ownWins & possible)) return Proven + (_cells + 1 - p.moves) / 2;
+    const B otherWins = p.OpponentWins(_g);
+    const B next = p.NonLosing(possible, otherWins);
     if (!Any(next)) return -(Proven + (_cells - p.moves) / 2);
     if (p.moves >= _cells - 2) return 0;
     alpha = std::max(alpha, -(Proven + (_cells - 2 - p.moves) / 2));
     beta = std::min(beta, Proven + (_cells - 1 - p.moves) / 2);
     if (alpha >= beta) return alpha;
-    if (depth <= 0) return Evaluate(p);
+    if (depth <= 0) return Evaluate(p, ownWins, otherWins);
 
     const std::uint64_t key = Hash(p.current, p.mask) ^ _salt;
     int hint = -1;
@@ -186,7 +192,7 @@ class Searcher {
       }
     }
 
-    B moves[MaxColumns];
+    // columns only: an array of bit sets would be cleared on every visit
     int scores[MaxColumns];
     int xs[MaxColumns];
     int count = 0;
@@ -194,14 +200,18 @@ class Searcher {
       const int x = _g.order[i];
       const B move = next & _g.column[x];
       if (!Any(move)) continue;
-      const int score = x == hint ? 1 << 20 : p.ThreatsAfter(_g, move);
+      // new threats are worth counting where the subtree is large; then moves that refuted
+      // other positions of this search, then the cell's own worth
+      const int cell = x * _g.stride + Count(p.mask & _g.column[x]);
+      const int score = x == hint ? 1 << 30
+                        : (depth >= 3 ? p.ThreatsAfter(_g, move) << 24 : 0) + std::min(_history[cell], (1 << 23) - 64) +
+                              _cellWeight[cell];
+      if (depth >= 3) _table.Prefetch(Hash(p.Opponent(), p.mask | move) ^ _salt);
       int j = count++;
       for (; j > 0 && scores[j - 1] < score; --j) {
-        moves[j] = moves[j - 1];
         scores[j] = scores[j - 1];
         xs[j] = xs[j - 1];
       }
-      moves[j] = move;
       scores[j] = score;
       xs[j] = x;
     }
@@ -209,15 +219,27 @@ class Searcher {
     const int original = alpha;
     int best = -Infinity, bestX = -1;
     for (int i = 0; i < count; ++i) {
+      const B move = next & _g.column[xs[i]];
       Position<B> child = p;
-      child.Play(moves[i]);
-      const int value = -Search(child, depth - 1, -beta, -alpha);
+      child.Play(move);
+      const B childWins = otherWins & ~move;
+      int value;
+      if (i == 0) {
+        value = -Search(child, depth - 1, -beta, -alpha, childWins);
+      } else {
+        // the first move is expected best: the others only have to be shown no better
+        value = -Search(child, depth - 1, -alpha - 1, -alpha, childWins);
+        if (value > alpha && value < beta) value = -Search(child, depth - 1, -beta, -alpha, childWins);
+      }
       if (value > best) {
         best = value;
         bestX = xs[i];
       }
       alpha = std::max(alpha, value);
-      if (alpha >= beta) break;
+      if (alpha >= beta) {
+        _history[xs[i] * _g.stride + Count(p.mask & _g.column[xs[i]])] += depth * depth;
+        break;
+      }
     }
     const int bound = best <= original ? 3 : (best >= beta ? 2 : 1);
     _table.Store(key, best, depth, bound, bestX);
@@ -296,11 +318,17 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
   const int maxDepth = full ? std::min(MaxDepth, shape.Cells() - p.moves) : 2 * (options.strength - 1);
   std::vector<int> order = candidates;
   choice.column = candidates.front();
+  std::vector<std::pair<int, int>> values;
   for (int depth = 1; depth <= maxDepth; ++depth) {
-    std::vector<std::pair<int, int>> values;
     try {
-      values = searcher.Root(p, depth, order, !full);
+      searcher.Root(p, depth, order, !full, values);
     } catch (const Timeout&) {
+      // the previous best is searched first; a move found better after it is better deeper too
+      if (full && !values.empty()) {
+        const auto best = std::max_element(values.begin(), values.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (best->second > values.front().second || best == values.begin()) choice.column = best->first;
+      }
       break;
     }
     std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -321,7 +349,6 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
       choice.column = RandomOf(near, random);
     }
     if (choice.exact && full) break;
-    if (full && Clock::now() - start > options.budget * 4 / 10) break;
   }
   choice.nodes = searcher.nodes;
   return choice;
@@ -331,11 +358,12 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
 
 AiChoice ChooseMove(const Board& board, int player, const AiOptions& options) {
   if (player != PlayerA && player != PlayerB) throw std::invalid_argument("the player is not 0 or 1");
-  const int length = board.Columns() * (board.Height() + 1);
-  if (length <= 64) return Choose<std::uint64_t>(board, player, options);
-  if (length <= 128) return Choose<Wide<2>>(board, player, options);
-  if (length <= 192) return Choose<Wide<3>>(board, player, options);
-  return Choose<Wide<4>>(board, player, options);
+  const int bits = Geometry<Wide<5>>::Needed(board.GetShape());
+  if (bits <= 64) return Choose<std::uint64_t>(board, player, options);
+  if (bits <= 128) return Choose<Wide<2>>(board, player, options);
+  if (bits <= 192) return Choose<Wide<3>>(board, player, options);
+  if (bits <= 256) return Choose<Wide<4>>(board, player, options);
+  return Choose<Wide<5>>(board, player, options);
 }
 
 }  // namespace quadlo::rules

@@ -49,6 +49,11 @@ inline constexpr std::uint64_t Hash(std::uint64_t a, std::uint64_t b) {
 template <int N>
 constexpr Wide<N> Shl(const Wide<N>& b, int s) {
   Wide<N> r;
+  if (s > 0 && s < 64) {  // the common case: one pass without word offsets
+    r.w[0] = b.w[0] << s;
+    for (int i = 1; i < N; ++i) r.w[i] = (b.w[i] << s) | (b.w[i - 1] >> (64 - s));
+    return r;
+  }
   const int words = s / 64, bits = s % 64;
   for (int i = N - 1; i >= words; --i) {
     std::uint64_t v = b.w[i - words] << bits;
@@ -61,6 +66,11 @@ constexpr Wide<N> Shl(const Wide<N>& b, int s) {
 template <int N>
 constexpr Wide<N> Shr(const Wide<N>& b, int s) {
   Wide<N> r;
+  if (s > 0 && s < 64) {
+    for (int i = 0; i < N - 1; ++i) r.w[i] = (b.w[i] >> s) | (b.w[i + 1] << (64 - s));
+    r.w[N - 1] = b.w[N - 1] >> s;
+    return r;
+  }
   const int words = s / 64, bits = s % 64;
   for (int i = 0; i + words < N; ++i) {
     std::uint64_t v = b.w[i + words] >> bits;

@@ -64,7 +64,9 @@ bool HasLineIn(const Board& board, int player) {
   if constexpr (std::is_same_v<B, std::uint64_t>) {
     cubes = board.Cubes(player)[0];
   } else {
-    for (std::size_t i = 0; i < cubes.w.size(); ++i) cubes.w[i] = board.Cubes(player)[i];
+    for (std::size_t i = 0; i < cubes.w.size() && i < board.Cubes(player).size(); ++i) {
+      cubes.w[i] = board.Cubes(player)[i];
+    }
   }
   return geometry.HasFour(cubes);
 }
@@ -91,11 +93,12 @@ FirstLine FindFirstLine(const Board& board) {
 }  // namespace
 
 bool HasLine(const Board& board, int player) {
-  const int length = board.Columns() * (board.Height() + 1);
-  if (length <= 64) return HasLineIn<std::uint64_t>(board, player);
-  if (length <= 128) return HasLineIn<Wide<2>>(board, player);
-  if (length <= 192) return HasLineIn<Wide<3>>(board, player);
-  return HasLineIn<Wide<4>>(board, player);
+  const int bits = Geometry<Wide<5>>::Needed(board.GetShape());
+  if (bits <= 64) return HasLineIn<std::uint64_t>(board, player);
+  if (bits <= 128) return HasLineIn<Wide<2>>(board, player);
+  if (bits <= 192) return HasLineIn<Wide<3>>(board, player);
+  if (bits <= 256) return HasLineIn<Wide<4>>(board, player);
+  return HasLineIn<Wide<5>>(board, player);
 }
 
 std::vector<Combo> FindLines(const Board& board, int player) {

@@ -2,6 +2,8 @@
 // Masks and line arithmetic of one board shape over a bit set type (see Bits.h).
 
 #include <array>
+#include <stdexcept>
+#include <type_traits>
 
 #include "rules/Bits.h"
 #include "rules/Board.h"
@@ -25,6 +27,7 @@ struct Geometry {
   explicit Geometry(const Shape& shape)
       : columns(shape.columns), height(shape.height), stride(shape.height + 1),
         length(shape.columns * (shape.height + 1)), ring(shape.ring), lateral(!shape.ring || shape.columns >= 4) {
+    if (Needed(shape) > static_cast<int>(8 * sizeof(B))) throw std::invalid_argument("bit set too small for the field");
     for (int x = 0; x < columns; ++x) {
       for (int y = 0; y < height; ++y) Set(column[x], x * stride + y);
       board |= column[x];
@@ -49,6 +52,21 @@ struct Geometry {
     return (Shr(b, k) | Shl(b, length - k)) & all;
   }
 
+  B Straight(const B& p, bool rotate) const {
+    B r = Shl(p, 1) & Shl(p, 2) & Shl(p, 3);
+    if (lateral) {
+      for (const int k : {stride, stride + 1, stride - 1}) {
+        const B f1 = rotate ? Fwd(p, k) : Shl(p, k), f2 = rotate ? Fwd(f1, k) : Shl(f1, k);
+        const B f3 = rotate ? Fwd(f2, k) : Shl(f2, k);
+        const B b1 = rotate ? Back(p, k) : Shr(p, k), b2 = rotate ? Back(b1, k) : Shr(b1, k);
+        const B b3 = rotate ? Back(b2, k) : Shr(b2, k);
+        const B f12 = f1 & f2, b12 = b1 & b2;
+        r |= (f12 & (f3 | b1)) | (b12 & (b3 | f1));
+      }
+    }
+    return r;
+  }
+
   bool HasFour(const B& p) const {
     B m = p & Shr(p, 1);
     if (Any(m & Shr(m, 2))) return true;
@@ -62,18 +80,23 @@ struct Geometry {
 
   // Cells (free or not) that would give `p` four in a line.
   B WinningSpots(const B& p) const {
-    B r = Shl(p, 1) & Shl(p, 2) & Shl(p, 3);
-    if (lateral) {
-      for (int k : {stride, stride + 1, stride - 1}) {
-        B a = Fwd(p, k) & Fwd(p, 2 * k);
-        r |= a & Fwd(p, 3 * k);
-        r |= a & Back(p, k);
-        a = Back(p, k) & Back(p, 2 * k);
-        r |= a & Fwd(p, k);
-        r |= a & Back(p, 3 * k);
+    if constexpr (!std::is_same_v<B, std::uint64_t>) {
+      if (ring) {
+        // Rotating several words costs far more than shifting, so a ring is unrolled: a copy
+        // one turn further up puts columns 0..2 after the last one, every line of four is then
+        // a straight one, and spots found in the copy fold back.
+        const B unrolled = p | Shl(p, length);
+        const B r = Straight(unrolled, false);
+        return (r | Shr(r, length)) & board;
       }
     }
-    return r & board;
+    return Straight(p, ring) & board;
+  }
+
+  // Bits needed by WinningSpots: a ring on several words keeps room for three more columns.
+  static int Needed(const Shape& shape) {
+    const int length = shape.columns * (shape.height + 1);
+    return shape.ring && length > 64 ? length + 3 * (shape.height + 1) : length;
   }
 };
 

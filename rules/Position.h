@@ -19,7 +19,7 @@ struct Position {
       own = board.Cubes(player)[0];
       other = board.Cubes(1 - player)[0];
     } else {
-      for (std::size_t i = 0; i < own.w.size(); ++i) {
+      for (std::size_t i = 0; i < own.w.size() && i < board.Cubes(player).size(); ++i) {
         own.w[i] = board.Cubes(player)[i];
         other.w[i] = board.Cubes(1 - player)[i];
       }
@@ -40,9 +40,8 @@ struct Position {
 
   // Moves after which the opponent cannot win at once: empty when every move loses. Assumes the
   // mover cannot win at once.
-  B NonLosing(const Geometry<B>& g) const {
-    B possible = Possible(g);
-    const B threats = OpponentWins(g);
+  B NonLosing(const Geometry<B>& g) const { return NonLosing(Possible(g), OpponentWins(g)); }
+  B NonLosing(B possible, const B& threats) const {
     const B forced = possible & threats;
     if (Any(forced)) {
       if (Count(forced) > 1) return B{};

@@ -133,7 +133,8 @@ int SelfPlay(const Shape& shape, int levelA, int levelB, int budgetMs, int openi
   std::printf("field %d x %d%s; levels %d and %d; %d ms a move; columns count from 0\n", shape.columns, shape.height,
               shape.ring ? " ring" : "", levelA, levelB, budgetMs);
   for (int o = 0; o < openings; ++o) {
-    // a random opening that leaves nobody with a line
+    // a random opening that leaves nobody with a line nor a win the full-strength player can
+    // already prove (such an opening decides the game before the players play)
     std::vector<Move> opening;
     for (int attempt = 0; attempt < 1000; ++attempt) {
       Board board(shape);
@@ -144,7 +145,9 @@ int SelfPlay(const Shape& shape, int levelA, int levelB, int budgetMs, int openi
         board.Play(move);
         opening.push_back(move);
       }
-      if (!HasLine(board, PlayerA) && !HasLine(board, PlayerB)) break;
+      if (HasLine(board, PlayerA) || HasLine(board, PlayerB)) continue;
+      const AiChoice probe = ChooseMove(board, static_cast<int>(opening.size() % 2), {MaxStrength, std::chrono::milliseconds(budgetMs)});
+      if (!probe.exact || probe.score == 0) break;
     }
     for (int swap = 0; swap < 2; ++swap) {
       const std::array<int, 2> levelOf = swap ? std::array{levelB, levelA} : std::array{levelA, levelB};

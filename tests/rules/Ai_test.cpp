@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 using testing::Game;
 using testing::Picture;
 
+// Budgets are either tiny (the move must be legal whatever the search reached) or far longer
+// than the search needs (the result must not depend on the machine's speed).
 AiOptions Level(int strength, std::chrono::milliseconds budget = 20ms, std::uint64_t seed = 0) {
   return {strength, budget, seed};
 }
@@ -74,7 +76,7 @@ TEST(Ai, FullStrengthPlaysAnOptimalMoveWhereItCanSolve) {
       won = HasLine(board, i % 2);
     }
     if (won) continue;
-    const AiChoice choice = ChooseMove(board, PlayerA, Level(MaxStrength, 2000ms));
+    const AiChoice choice = ChooseMove(board, PlayerA, Level(MaxStrength, 60s));
     const auto scores = *solver.Analyze(board, PlayerA);
     int best = -100;
     for (const auto& s : scores) best = s ? std::max(best, *s) : best;
@@ -91,8 +93,8 @@ TEST(Ai, FullStrengthPlaysAnOptimalMoveWhereItCanSolve) {
 TEST(Ai, SameSeedSameMove) {
   const Board board = Game("4453");
   for (const int strength : {0, 1, 4}) {
-    const int first = ChooseMove(board, PlayerA, Level(strength, 1000ms, 42)).column;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ChooseMove(board, PlayerA, Level(strength, 1000ms, 42)).column, first);
+    const int first = ChooseMove(board, PlayerA, Level(strength, 60s, 42)).column;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ChooseMove(board, PlayerA, Level(strength, 60s, 42)).column, first);
   }
 }
 
@@ -105,7 +107,7 @@ TEST(Ai, DeeperLevelsBeatRandomPlay) {
     const int ai = game % 2;
     int player = PlayerA;
     while (!board.IsFull() && !HasLine(board, 1 - player)) {
-      const int column = player == ai ? ChooseMove(board, player, Level(3, 1000ms)).column
+      const int column = player == ai ? ChooseMove(board, player, Level(3, 60s)).column
                                       : ChooseMove(board, player, Level(0, 1ms, random())).column;
       board.Play({player, column});
       player = 1 - player;

@@ -44,25 +44,23 @@ Board Game(const std::string& digits, Shape shape) {
   return board;
 }
 
-namespace {
-
 // Whether the cube at (x, y) is part of four in a line of its player.
-bool MakesLine(const Board& board, int x, int y) {
-  const int player = board.At(x, y);
+bool Exhaustive::MakesLine(int x, int y) const {
+  const int player = _grid[x][y];
   constexpr int dx[4] = {0, 1, 1, 1};
   constexpr int dy[4] = {1, 0, 1, -1};
   for (int d = 0; d < 4; ++d) {
-    if (d && board.Ring() && board.Columns() < 4) continue;
+    if (d && _shape.ring && _shape.columns < 4) continue;
     // on a ring a line never comes back to a column it used
-    const int cap = (d && board.Ring()) ? board.Columns() : 1000;
+    const int cap = (d && _shape.ring) ? _shape.columns : 1000;
     int run = 1;
     for (const int sign : {1, -1}) {
       int cx = x, cy = y;
       while (run < cap) {
         cx += sign * dx[d];
         cy += sign * dy[d];
-        if (board.Ring()) cx = (cx + board.Columns()) % board.Columns();
-        if (board.At(cx, cy) != player) break;
+        if (_shape.ring) cx = (cx + _shape.columns) % _shape.columns;
+        if (cx < 0 || cx >= _shape.columns || cy < 0 || cy >= _heights[cx] || _grid[cx][cy] != player) break;
         ++run;
       }
     }
@@ -71,28 +69,37 @@ bool MakesLine(const Board& board, int x, int y) {
   return false;
 }
 
-}  // namespace
-
-std::size_t Exhaustive::KeyHash::operator()(const std::pair<Board::Words, Board::Words>& k) const {
-  std::size_t h = 0;
-  for (const auto w : k.first) h = h * 0x9E3779B97F4A7C15ull + w;
-  for (const auto w : k.second) h = h * 0x9E3779B97F4A7C15ull + w;
-  return h ^ (h >> 32);
-}
-
-int Exhaustive::Score(const Board& board, int player) {
-  const auto key = std::pair{board.Cubes(player), board.Cubes(1 - player)};
+int Exhaustive::Solve(int player, int cubes) {
+  const auto key = std::pair{_cubes[player], _cubes[1 - player]};
   if (const auto it = _memo.find(key); it != _memo.end()) return it->second;
-  int best = board.IsFull() ? 0 : -1000;
-  for (const int x : board.LegalColumns()) {
-    Board next = board;
-    const int y = next.LandingHeight(x);
-    next.Play({player, x});
-    const int value = MakesLine(next, x, y) ? (_shape.Cells() + 1 - board.CubeCount()) / 2 : -Score(next, 1 - player);
+  int best = cubes == _shape.Cells() ? 0 : -1000;
+  for (int x = 0; x < _shape.columns; ++x) {
+    const int y = _heights[x];
+    if (y >= _shape.height) continue;
+    _grid[x][y] = player;
+    ++_heights[x];
+    _cubes[player] |= std::uint64_t{1} << (x * _shape.height + y);
+    const int value = MakesLine(x, y) ? (_shape.Cells() + 1 - cubes) / 2 : -Solve(1 - player, cubes + 1);
+    _cubes[player] &= ~(std::uint64_t{1} << (x * _shape.height + y));
+    --_heights[x];
+    _grid[x][y] = -1;
     best = std::max(best, value);
   }
   _memo.emplace(key, best);
   return best;
+}
+
+int Exhaustive::Score(const Board& board, int player) {
+  if (!(board.GetShape() == _shape) || _shape.Cells() > 64) throw std::invalid_argument("unsupported field");
+  _cubes[0] = _cubes[1] = 0;
+  for (int x = 0; x < _shape.columns; ++x) {
+    _heights[x] = board.ColumnHeight(x);
+    for (int y = 0; y <= MaxHeight; ++y) {
+      _grid[x][y] = board.At(x, y);
+      if (_grid[x][y] >= 0) _cubes[_grid[x][y]] |= std::uint64_t{1} << (x * _shape.height + y);
+    }
+  }
+  return Solve(player, board.CubeCount());
 }
 
 int ExhaustiveScore(const Board& board, int player) { return Exhaustive(board.GetShape()).Score(board, player); }

@@ -66,13 +66,13 @@ void CheckWinningSpots(const Board& board) {
 
 TEST(Geometry, WinningSpotsAreTheMovesThatMakeALine) {
   ForRandomBoards([](const Board& board) {
-    const int length = board.Columns() * (board.Height() + 1);
-    if (length <= 64) {
-      CheckWinningSpots<std::uint64_t>(board);
-    }
-    if (length <= 128) CheckWinningSpots<Wide<2>>(board);
-    if (length <= 192) CheckWinningSpots<Wide<3>>(board);
-    CheckWinningSpots<Wide<4>>(board);
+    // every bit set type wide enough for the shape
+    const int bits = Geometry<Wide<5>>::Needed(board.GetShape());
+    if (bits <= 64) CheckWinningSpots<std::uint64_t>(board);
+    if (bits <= 128) CheckWinningSpots<Wide<2>>(board);
+    if (bits <= 192) CheckWinningSpots<Wide<3>>(board);
+    if (bits <= 256) CheckWinningSpots<Wide<4>>(board);
+    CheckWinningSpots<Wide<5>>(board);
   });
 }
 

@@ -55,10 +55,10 @@ TEST(Solver, MatchesExhaustiveSearchOnFiveByFour) {
   Solver solver(18);
   testing::Exhaustive reference({5, 4, false});
   std::mt19937 random(11);
-  EXPECT_EQ(solver.Solve(Board({5, 4, false}), PlayerA), reference.Score(Board({5, 4, false}), PlayerA));
-  for (int sample = 0; sample < 150; ++sample) {
+  // from five cubes on, so that the reference stays quick
+  for (int sample = 0; sample < 300; ++sample) {
     Board board({5, 4, false});
-    const int moves = 2 + static_cast<int>(random() % 14);
+    const int moves = 5 + static_cast<int>(random() % 11);
     for (int i = 0; i < moves && !board.IsFull(); ++i) {
       const auto legal = board.LegalColumns();
       board.Play({i % 2, legal[random() % legal.size()]});
