@@ -1,8 +1,13 @@
 #include "backend/Login.h"
 
+#include "app/Application.h"
+#include "engine/MainLoop.h"
 #include "backend/IPubSub.h"
 #include "core/LocalStoreController.h"
+#include "core/SceneHost.h"
 #include "core/Signals.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/RecordingHapticDevice.h"
 #include "platform/http/HttpClient.h"
 #include "tests/backend/ServerFixture.h"
 
@@ -10,11 +15,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quadlo::backend {
@@ -297,6 +306,51 @@ TEST(Login, AnswersArrivingAfterDisposeAreIgnored)
     EXPECT_FALSE(device.session.IsLoggedIn);
     EXPECT_EQ(events.count, 0);
     EXPECT_EQ(Store::UniqueUserId(), "");
+}
+
+TEST(Login, ABuildTheServerNoLongerAcceptsEndsInTheErrorSceneWithItsAlert)
+{
+    ServerProcess server({{"--min-build", "204"}});
+    core::testing::TempFolder data;
+    Store(data.Path()).SetTutorialPlayed(true);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    core::log::Capture capture([&](core::log::Level, const std::string& line) {
+        std::scoped_lock lock(mutex);
+        lines.push_back(line);
+    });
+    auto logged = [&](const std::string& text) {
+        std::scoped_lock lock(mutex);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+
+    platform::HeadlessPlatform platform;
+    platform::RecordingHapticDevice haptics;
+    app::Application::Options options;
+    options.settings.SetServer(server.RestUrl());
+    options.dataFolder = data.Path();
+    {
+        app::Application application(platform, haptics, options);
+        application.Start();
+        auto scene = [&] { return application.Scenes().ActiveName(); };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (scene() != "Error" && std::chrono::steady_clock::now() < deadline) {
+            platform.AdvanceClock(1.0 / 60);
+            application.Loop().RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(scene(), "Error");
+        for (int frame = 0; frame < 120; ++frame) {
+            platform.AdvanceClock(1.0 / 60);
+            application.Loop().RunFrame();
+        }
+        EXPECT_EQ(scene(), "Error");
+    }
+    EXPECT_EQ(logged("Error - please update"), 1);
+    EXPECT_EQ(logged("version incompatible, please update"), 1);
+    EXPECT_EQ(logged("new=Menu"), 0);
+    EXPECT_EQ(Store(data.Path()).UniqueUserId(), "");
 }
 
 struct ClientRun {
