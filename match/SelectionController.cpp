@@ -33,7 +33,7 @@ SelectionController::~SelectionController()
 void SelectionController::CameraMoved(float camPos, bool user)
 {
     const auto& order = _m.stageInfo.SelectionOrder;
-    if (!_m.gameTurn.IsLocalPlayerTurn || order.empty())
+    if (!_m.gameTurn.IsLocalPlayerTurn || order.empty() || !std::isfinite(camPos))
         return;
     const int last = static_cast<int>(order.size()) - 1;
     // Halves go to the even neighbour, as the default rounding mode does.
