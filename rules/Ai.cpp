@@ -52,6 +52,7 @@ class HashTable {
 struct Tables {
   HashTable hash{19};
   Solver solver{22};
+  std::uint64_t generation = 0;
 };
 
 Tables& ThreadTables() {
@@ -78,9 +79,11 @@ class Random {
 template <class B>
 class Searcher {
  public:
-  Searcher(const Shape& shape, HashTable& table, Clock::time_point deadline)
+  // `generation` keeps the entries of other searches out of this one (0: share them).
+  Searcher(const Shape& shape, HashTable& table, Clock::time_point deadline, std::uint64_t generation)
       : _g(shape), _cells(shape.Cells()), _table(table), _deadline(deadline),
-        _salt(static_cast<std::uint64_t>(shape.columns * 64 + shape.height * 2 + shape.ring) * 0xD6E8FEB86659FD93ull) {
+        _salt((static_cast<std::uint64_t>(shape.columns * 64 + shape.height * 2 + shape.ring) + (generation << 12)) *
+              0xD6E8FEB86659FD93ull) {
     // weight of a cell: how many lines of four could pass through it
     std::array<int, 4 * MaxColumns * (MaxHeight + 1)> weight{};
     for (int x = 0; x < _g.columns; ++x) {
@@ -314,7 +317,9 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
     }
   }
 
-  Searcher<B> searcher(shape, tables.hash, deadline);
+  // Below full strength a move depends only on the position and the seed, not on what this
+  // thread searched before; full strength keeps what earlier moves of the game found.
+  Searcher<B> searcher(shape, tables.hash, deadline, full ? 0 : ++tables.generation);
   const int maxDepth = full ? std::min(MaxDepth, shape.Cells() - p.moves) : 2 * (options.strength - 1);
   std::vector<int> order = candidates;
   choice.column = candidates.front();

@@ -9,16 +9,20 @@
 namespace quadlo::rules {
 
 // 0: any legal move at random. 1: takes a win, blocks a threat, avoids giving a win, else random.
-// 2..9: alpha-beta to a depth of 2 * (strength - 1) moves (strength 3 looks 4 moves ahead), with
-// fewer mistakes the higher the level. 10 (full): exact solving where the board allows it in the
-// budget, otherwise iterative deepening until the budget is spent.
+// 2..9: alpha-beta to a depth of 2 * (strength - 1) moves (strength 3 looks 4 moves ahead) or as
+// deep as the budget allows, choosing at random among moves within (9 - strength) * 6 points of
+// the best, never a proven loss when something else exists. 10 (full): on fields that fit one
+// word and have at most 30 free cells it first tries to solve exactly (60% of the budget), then
+// deepens iteratively until the budget is spent or the result is proven.
 inline constexpr int MinStrength = 0;
 inline constexpr int MaxStrength = 10;
 
 struct AiOptions {
   int strength = MaxStrength;
   std::chrono::milliseconds budget{100};
-  std::uint64_t seed = 0;  // chooses among equally good moves; same seed, same move
+  // Chooses among equally good moves. Below full strength the same position, seed and level give
+  // the same move whenever the search finishes within the budget.
+  std::uint64_t seed = 0;
 };
 
 struct AiChoice {
