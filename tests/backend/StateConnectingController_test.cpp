@@ -1,0 +1,99 @@
+#include "backend/StateConnectingController.h"
+
+#include "app/Application.h"
+#include "app/states/StateMachine.h"
+#include "backend/Logging.h"
+#include "backend/Models.h"
+#include "backend/Session.h"
+#include "core/Container.h"
+#include "core/LocalStoreController.h"
+#include "engine/MainLoop.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/RecordingHapticDevice.h"
+#include "tests/backend/ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quadlo::backend {
+namespace {
+
+using testing::ServerProcess;
+
+// The whole application on a fresh device with a played tutorial, against `server`.
+struct Game {
+    explicit Game(const ServerProcess& server)
+    {
+        core::LocalStoreController(folder.Path()).SetTutorialPlayed(true);
+        Logging::IsFirstStart = true;
+        app::Application::Options options;
+        options.settings.SetServer(server.RestUrl());
+        options.dataFolder = folder.Path();
+        application = std::make_unique<app::Application>(platform, haptics, options);
+        application->OnContainerBuilt([this](core::Container& c) {
+            c.Resolve<Logging>().SetObserver([this](const wire::LogMsg& msg) {
+                if (msg.msg == "state-change")
+                    changes.push_back(msg.vars.at(2).v + "->" + msg.vars.at(3).v);
+            });
+        });
+        application->Start();
+    }
+
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void Frame()
+    {
+        platform.AdvanceClock(1.0 / 60);
+        application->Loop().RunFrame();
+    }
+
+    template <class T>
+    T& Get()
+    {
+        return application->AppContainer().Resolve<T>();
+    }
+    core::GameState State() { return Get<app::StateMachine>().CurrentState(); }
+
+    core::testing::TempFolder folder;
+    platform::HeadlessPlatform platform;
+    platform::RecordingHapticDevice haptics;
+    std::unique_ptr<app::Application> application;
+    std::vector<std::string> changes;
+};
+
+TEST(StateConnectingController, LeavesForTheMenuOnTheAccountNotOnTheLogin)
+{
+    ServerProcess server;
+    Game game(server);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Get<Session>().IsLoggedIn; }));
+    // ApiEvent Login has been delivered in this frame; the account it asked for is on its way.
+    EXPECT_EQ(game.State(), core::GameState::Connecting);
+    EXPECT_EQ(game.Get<core::LocalStoreController>().LastVersion(), 0);
+
+    ASSERT_TRUE(game.RunUntil([&] { return game.State() == core::GameState::Menu; }));
+    EXPECT_FALSE(game.Get<model::Profile>().UserID.empty()) << "the account was applied first";
+    EXPECT_EQ(game.Get<core::LocalStoreController>().LastVersion(), 203);
+    EXPECT_EQ(std::count(game.changes.begin(), game.changes.end(), "Connecting->Menu"), 1);
+    for (int i = 0; i < 30; ++i)
+        game.Frame();
+    EXPECT_EQ(game.State(), core::GameState::Menu);
+}
+
+} // namespace
+} // namespace quadlo::backend
