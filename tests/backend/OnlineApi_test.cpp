@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quadlo::backend {
@@ -350,12 +351,24 @@ TEST(OnlineApi, AnswersArrivingAfterTheClientWasDestroyedAreDropped)
     Device device(server);
     auto doomed = std::make_unique<OnlineApi>(server.RestUrl(), device.session, device.loop);
     bool called = false;
+    // A paused server takes the requests but answers only once frames have stopped.
+    server.Pause();
     auto time = doomed->GetTime();
     time.Done([&](std::int64_t) { called = true; }, [&](const core::Error&) { called = true; });
     auto reported = doomed->GetProfile("u");
     reported.Done([&](const wire::Profile&) { called = true; }, [&](const core::Error&) { called = true; });
-    ASSERT_TRUE(device.RunUntil([&] { return server.Seen("/").size() == 2; }));
+    for (int frame = 0; frame < 50; ++frame) {
+        device.Frame(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    server.Resume();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Seen("/").size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(server.Seen("/").size(), 2u);
+    EXPECT_FALSE(called);
     doomed.reset();
+
     // Another client's answer proves the frames went on after the server had answered.
     ASSERT_TRUE(device.Take(device.api.GetTime()));
     for (int frame = 0; frame < 10; ++frame)
