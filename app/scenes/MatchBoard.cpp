@@ -128,6 +128,8 @@ std::shared_ptr<const Node> CubeTemplate()
                 Interpolation::Smooth);
     player.AddClip(land);
     player.SetPlayAutomatically(true);
+    // Its own layer: a cube that wins the moment it lands still lights up once it starts.
+    player.State("land")->SetLayer(1);
     auto win = std::make_shared<Clip>("win");
     win->SetWrap(WrapMode::PingPong);
     win->Scale("Body", {{0.0f, {1.0f, 1.0f, 1.0f}}, {0.45f, {1.2f, 1.2f, 1.2f}}}, Interpolation::Smooth);
