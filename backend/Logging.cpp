@@ -45,9 +45,14 @@ void Logging::Record(std::string_view msg, const std::string* texts, std::size_t
     outbox.push_back({std::string(msg), _vars});
     const wire::LogMsg& record = outbox.back();
 
-    std::string line = "event " + record.msg;
+    std::size_t length = 6 + record.msg.size();
     for (const auto& var : record.vars)
-        line += " " + var.k + "=" + var.v;
+        length += 2 + var.k.size() + var.v.size();
+    std::string line;
+    line.reserve(length);
+    line.append("event ").append(record.msg);
+    for (const auto& var : record.vars)
+        line.append(" ").append(var.k).append("=").append(var.v);
     core::log::Info(line);
     if (_observer)
         _observer(record);
