@@ -306,7 +306,9 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
   if constexpr (std::is_same_v<B, std::uint64_t>) {
     // small enough to solve: spend part of the budget on the proof
     if (full && shape.Cells() - p.moves <= 30 && !HasLine(board, PlayerA) && !HasLine(board, PlayerB)) {
+      const std::uint64_t before = tables.solver.Nodes();
       const auto best = tables.solver.SolveBest(board, player, start + options.budget * 6 / 10);
+      choice.nodes = tables.solver.Nodes() - before;
       if (best && !best->columns.empty()) {
         choice.column = options.seed ? RandomOf(best->columns, random) : best->columns.front();
         choice.exact = true;
@@ -355,7 +357,7 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
     }
     if (choice.exact && full) break;
   }
-  choice.nodes = searcher.nodes;
+  choice.nodes += searcher.nodes;
   return choice;
 }
 

@@ -100,4 +100,43 @@ struct Geometry {
   }
 };
 
+// The classic sizes as constants, so that every shift and mask is folded into the code; the
+// same members as Geometry<std::uint64_t> for a flat field.
+template <int W, int H>
+struct FixedGeometry {
+  static_assert(W * (H + 1) <= 64 && W >= 4);
+  static constexpr int columns = W;
+  static constexpr int height = H;
+  static constexpr int stride = H + 1;
+  static constexpr int length = W * (H + 1);
+  static constexpr bool ring = false;
+  static constexpr bool lateral = true;
+  static constexpr std::uint64_t bottom = [] {
+    std::uint64_t b = 0;
+    for (int x = 0; x < W; ++x) b |= std::uint64_t{1} << (x * stride);
+    return b;
+  }();
+  static constexpr std::uint64_t board = bottom * ((std::uint64_t{1} << H) - 1);
+  static constexpr std::array<std::uint64_t, MaxColumns> column = [] {
+    std::array<std::uint64_t, MaxColumns> c{};
+    for (int x = 0; x < W; ++x) c[x] = ((std::uint64_t{1} << H) - 1) << (x * stride);
+    return c;
+  }();
+  static constexpr std::array<int, MaxColumns> order = [] {
+    std::array<int, MaxColumns> o{};
+    const int c = (W - 1) / 2;
+    for (int i = 0; i < W; ++i) o[i] = (i % 2 == 1) ? c + (i + 1) / 2 : c - (i + 1) / 2;
+    return o;
+  }();
+
+  static constexpr std::uint64_t WinningSpots(std::uint64_t p) {
+    std::uint64_t r = (p << 1) & (p << 2) & (p << 3);
+    for (const int k : {stride, stride + 1, stride - 1}) {
+      const std::uint64_t f12 = (p << k) & (p << 2 * k), b12 = (p >> k) & (p >> 2 * k);
+      r |= (f12 & ((p << 3 * k) | (p >> k))) | (b12 & ((p >> 3 * k) | (p << k)));
+    }
+    return r & board;
+  }
+};
+
 }  // namespace quadlo::rules

@@ -1,5 +1,6 @@
 #pragma once
 // A position as the searches see it: the mover's cubes and all cubes, over one bit set type.
+// G is the shape's Geometry (or a fixed one with the same members).
 
 #include "rules/Board.h"
 #include "rules/Geometry.h"
@@ -31,16 +32,22 @@ struct Position {
   }
 
   B Opponent() const { return current ^ mask; }
-  B Free(const Geometry<B>& g) const { return g.board ^ mask; }
+  template <class G>
+  B Free(const G& g) const { return g.board ^ mask; }
   // The cell each column's next cube would take.
-  B Possible(const Geometry<B>& g) const { return Add(mask, g.bottom) & g.board; }
-  B OwnWins(const Geometry<B>& g) const { return g.WinningSpots(current) & Free(g); }
-  B OpponentWins(const Geometry<B>& g) const { return g.WinningSpots(Opponent()) & Free(g); }
-  bool CanWinNext(const Geometry<B>& g) const { return Any(OwnWins(g) & Possible(g)); }
+  template <class G>
+  B Possible(const G& g) const { return Add(mask, g.bottom) & g.board; }
+  template <class G>
+  B OwnWins(const G& g) const { return g.WinningSpots(current) & Free(g); }
+  template <class G>
+  B OpponentWins(const G& g) const { return g.WinningSpots(Opponent()) & Free(g); }
+  template <class G>
+  bool CanWinNext(const G& g) const { return Any(OwnWins(g) & Possible(g)); }
 
   // Moves after which the opponent cannot win at once: empty when every move loses. Assumes the
   // mover cannot win at once.
-  B NonLosing(const Geometry<B>& g) const { return NonLosing(Possible(g), OpponentWins(g)); }
+  template <class G>
+  B NonLosing(const G& g) const { return NonLosing(Possible(g), OpponentWins(g)); }
   B NonLosing(B possible, const B& threats) const {
     const B forced = possible & threats;
     if (Any(forced)) {
@@ -51,7 +58,8 @@ struct Position {
   }
 
   // How many free winning cells the mover would have after playing `move`.
-  int ThreatsAfter(const Geometry<B>& g, const B& move) const {
+  template <class G>
+  int ThreatsAfter(const G& g, const B& move) const {
     return Count(g.WinningSpots(current | move) & (g.board ^ (mask | move)));
   }
 

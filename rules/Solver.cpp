@@ -93,11 +93,11 @@ struct Engine {
   std::uint64_t nodes = 0;
 };
 
-template <class KeyT>
+template <class KeyT, class G>
 class SearchEngine final : public Engine {
  public:
   SearchEngine(const Shape& shape, int log2)
-      : _g(shape), _cells(shape.Cells()), _min(-_cells / 2 - 1), _range((_cells + 1) / 2 + 1 - _min + 1), _table(log2) {}
+      : _g(Make(shape)), _cells(shape.Cells()), _min(-_cells / 2 - 1), _range((_cells + 1) / 2 + 1 - _min + 1), _table(log2) {}
 
   std::optional<int> Solve(const Pos& p, Clock::time_point deadline) override {
     _deadline = deadline;
@@ -139,24 +139,20 @@ class SearchEngine final : public Engine {
   void Clear() override { _table.Clear(); }
 
  private:
-  Geo _g;
+  static G Make(const Shape& shape) {
+    if constexpr (std::is_same_v<G, Geo>) {
+      return G(shape);
+    } else {
+      return G{};
+    }
+  }
+
+  G _g;
   int _cells;
   int _min;    // below every score
   int _range;  // count of stored score values
   Table<KeyT> _table;
   Clock::time_point _deadline;
-
-  // A position and its mirror image share one entry on a flat field. A key's columns are
-  // separate fields of `stride` bits (each column's cubes plus its height marker).
-  Bits64 Key(Bits64 key) const {
-    if (_g.ring) return key;
-    Bits64 mirror = 0;
-    const Bits64 field = (Bits64{1} << _g.stride) - 1;
-    for (int x = 0, m = _g.columns - 1; x < _g.columns; ++x, --m) {
-      mirror |= ((key >> (x * _g.stride)) & field) << (m * _g.stride);
-    }
-    return std::min(key, mirror);
-  }
 
   // Score of p within [alpha, beta]: exact inside, a bound outside. The mover cannot win at once.
   int Negamax(const Pos& p, int alpha, int beta) {
@@ -176,7 +172,7 @@ class SearchEngine final : public Engine {
       if (alpha >= beta) return beta;
     }
 
-    const Bits64 key = Key(p.current + p.mask);
+    const Bits64 key = p.current + p.mask;
     if (const std::uint8_t v = _table.Get(key)) {
       if (v > _range) {
         const int lower = v - _range + _min - 1;
@@ -202,7 +198,7 @@ class SearchEngine final : public Engine {
       if (!move) continue;
       const int score = p.ThreatsAfter(_g, move);
       // the child's entry is fetched while its siblings are sorted and searched
-      _table.Prefetch(Key((p.current ^ p.mask) + (p.mask | move)));
+      _table.Prefetch((p.current ^ p.mask) + (p.mask | move));
       int j = count++;
       for (; j > 0 && scores[j - 1] < score; --j) {
         moves[j] = moves[j - 1];
@@ -240,10 +236,12 @@ struct Solver::Impl {
       if (engine) nodesBefore += engine->nodes;
       const int length = s.columns * (s.height + 1);
       // the slot and the low 32 bits identify a key of up to 32 + log2 - 1 bits
-      if (length <= 32 + log2 - 1) {
-        engine = std::make_unique<SearchEngine<std::uint32_t>>(s, log2);
+      if (s == Shape{7, 6, false} && length <= 32 + log2 - 1) {
+        engine = std::make_unique<SearchEngine<std::uint32_t, FixedGeometry<7, 6>>>(s, log2);
+      } else if (length <= 32 + log2 - 1) {
+        engine = std::make_unique<SearchEngine<std::uint32_t, Geo>>(s, log2);
       } else {
-        engine = std::make_unique<SearchEngine<std::uint64_t>>(s, log2);
+        engine = std::make_unique<SearchEngine<std::uint64_t, Geo>>(s, log2);
       }
       shape = s;
     }

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -75,7 +76,7 @@ void SolveSet(benchmark::State& state, const std::string& name) {
     state.SkipWithError(("no positions in " + name).c_str());
     return;
   }
-  Solver solver(std::getenv("QUADLO_TABLE_LOG2") ? std::atoi(std::getenv("QUADLO_TABLE_LOG2")) : 24);
+  Solver solver(24);
   solver.Solve(cases.front().board, 0);  // the table's first touch is not solving
   solver.Reset();
   std::size_t i = 0;
@@ -92,16 +93,13 @@ void SolveSet(benchmark::State& state, const std::string& name) {
   state.counters["positions"] = static_cast<double>(cases.size());
 }
 
+// Each set is solved once through, in file order.
 void Register() {
-  struct Set {
-    const char* name;
-    int iterations;
-  };
-  for (const Set s : {Set{"end_easy", 1000}, Set{"middle_easy", 1000}, Set{"middle_medium", 1000},
-                      Set{"begin_easy", 1000}, Set{"begin_medium", 100}}) {
-    benchmark::RegisterBenchmark((std::string("Solve/") + s.name).c_str(),
-                                 [name = std::string(s.name)](benchmark::State& st) { SolveSet(st, name); })
-        ->Iterations(s.iterations)
+  for (const char* name : {"end_easy", "middle_easy", "middle_medium", "begin_easy", "begin_medium"}) {
+    const auto size = static_cast<benchmark::IterationCount>(std::max<std::size_t>(1, ReadSet(name).size()));
+    benchmark::RegisterBenchmark((std::string("Solve/") + name).c_str(),
+                                 [name = std::string(name)](benchmark::State& st) { SolveSet(st, name); })
+        ->Iterations(size)
         ->Unit(benchmark::kMillisecond);
   }
 }

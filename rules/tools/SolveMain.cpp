@@ -165,9 +165,11 @@ int SelfPlay(const Shape& shape, int levelA, int levelB, int budgetMs, int openi
         options.seed = random();
         const AiChoice choice = ChooseMove(board, player, options);
         Tally& t = tally[tallyOf[player]];
-        t.depthSum += choice.depth;
-        ++t.searches;
-        t.maxDepth = std::max(t.maxDepth, choice.depth);
+        if (choice.nodes > 0) {  // moves that needed a search, not forced or immediate ones
+          t.depthSum += choice.depth;
+          ++t.searches;
+          t.maxDepth = std::max(t.maxDepth, choice.depth);
+        }
         board.Play({player, choice.column});
         moves += " " + std::to_string(choice.column);
         info = JudgeGameOver(board);
@@ -187,8 +189,8 @@ int SelfPlay(const Shape& shape, int levelA, int levelB, int budgetMs, int openi
   }
   for (int i = 0; i < 2; ++i) {
     const Tally& t = tally[i];
-    std::printf("level %d: %d wins, depth %.1f on average, %d at most\n", i ? levelB : levelA, t.wins,
-                t.searches ? static_cast<double>(t.depthSum) / t.searches : 0.0, t.maxDepth);
+    std::printf("level %d: %d wins; searched %d moves %.1f deep on average, %d at most\n", i ? levelB : levelA,
+                t.wins, t.searches, t.searches ? static_cast<double>(t.depthSum) / t.searches : 0.0, t.maxDepth);
   }
   std::printf("draws: %d\n", draws);
   return 0;
