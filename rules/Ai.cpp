@@ -15,6 +15,15 @@ namespace {
 
 struct Timeout {};
 
+template <class G>
+G MakeGeometry(const Shape& shape) {
+  if constexpr (std::is_constructible_v<G, const Shape&>) {
+    return G(shape);
+  } else {
+    return G{};
+  }
+}
+
 // Scores of the heuristic search: a proven result is Proven plus the exact score, so a faster
 // win (a slower loss) always ranks higher; evaluations stay far inside.
 constexpr int Proven = 1'000'000;
@@ -76,12 +85,12 @@ class Random {
   std::uint64_t _s;
 };
 
-template <class B>
+template <class B, class G = Geometry<B>>
 class Searcher {
  public:
   // `generation` keeps the entries of other searches out of this one (0: share them).
   Searcher(const Shape& shape, HashTable& table, Clock::time_point deadline, std::uint64_t generation)
-      : _g(shape), _cells(shape.Cells()), _table(table), _deadline(deadline),
+      : _g(MakeGeometry<G>(shape)), _cells(shape.Cells()), _table(table), _deadline(deadline),
         _salt((static_cast<std::uint64_t>(shape.columns * 64 + shape.height * 2 + shape.ring) + (generation << 12)) *
               0xD6E8FEB86659FD93ull) {
     // weight of a cell: how many lines of four could pass through it
@@ -160,7 +169,7 @@ class Searcher {
 
  private:
   static constexpr int WeightBits = 5;
-  Geometry<B> _g;
+  G _g;
   int _cells;
   HashTable& _table;
   Clock::time_point _deadline;
@@ -252,12 +261,12 @@ class Searcher {
 
 int RandomOf(const std::vector<int>& columns, Random& random) { return columns[random.Below(static_cast<int>(columns.size()))]; }
 
-template <class B>
+template <class B, class G = Geometry<B>>
 AiChoice Choose(const Board& board, int player, const AiOptions& options) {
   const auto start = Clock::now();
   const auto deadline = start + options.budget;
   const Shape& shape = board.GetShape();
-  const Geometry<B> g(shape);
+  const G g = MakeGeometry<G>(shape);
   const Position<B> p = Position<B>::From(board, player);
   Random random(options.seed);
   AiChoice choice;
@@ -321,7 +330,7 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
 
   // Below full strength a move depends only on the position and the seed, not on what this
   // thread searched before; full strength keeps what earlier moves of the game found.
-  Searcher<B> searcher(shape, tables.hash, deadline, full ? 0 : ++tables.generation);
+  Searcher<B, G> searcher(shape, tables.hash, deadline, full ? 0 : ++tables.generation);
   const int maxDepth = full ? std::min(MaxDepth, shape.Cells() - p.moves) : 2 * (options.strength - 1);
   std::vector<int> order = candidates;
   choice.column = candidates.front();
@@ -366,6 +375,7 @@ AiChoice Choose(const Board& board, int player, const AiOptions& options) {
 AiChoice ChooseMove(const Board& board, int player, const AiOptions& options) {
   if (player != PlayerA && player != PlayerB) throw std::invalid_argument("the player is not 0 or 1");
   const int bits = Geometry<Wide<5>>::Needed(board.GetShape());
+  if (board.GetShape() == Shape{7, 6, false}) return Choose<std::uint64_t, FixedGeometry<7, 6>>(board, player, options);
   if (bits <= 64) return Choose<std::uint64_t>(board, player, options);
   if (bits <= 128) return Choose<Wide<2>>(board, player, options);
   if (bits <= 192) return Choose<Wide<3>>(board, player, options);
