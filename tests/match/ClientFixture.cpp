@@ -2,6 +2,7 @@
 
 #include "backend/Logging.h"
 #include "core/LocalStoreController.h"
+#include "core/SceneHost.h"
 #include "engine/MainLoop.h"
 
 #include <chrono>
@@ -30,6 +31,11 @@ Client::Client(const std::string& restUrl, const std::filesystem::path& folder)
 }
 
 Client::~Client() = default;
+
+core::Container* Client::Scene()
+{
+    return _app->Scenes().SceneContainer();
+}
 
 void Client::Pass(double seconds)
 {

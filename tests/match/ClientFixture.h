@@ -37,6 +37,8 @@ public:
         return _app->AppContainer().Resolve<T>();
     }
     core::GameState State() { return Get<app::StateMachine>().CurrentState(); }
+    // The current scene's container, or null between scenes.
+    core::Container* Scene();
 
     // Every accepted state change as "Old->New".
     std::vector<std::string> changes;

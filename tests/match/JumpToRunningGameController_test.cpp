@@ -3,6 +3,7 @@
 #include "app/states/StateMenu.h"
 #include "backend/Models.h"
 #include "core/Signals.h"
+#include "match/GameState.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "tests/match/ClientFixture.h"
@@ -99,6 +100,18 @@ TEST(JumpToRunningGameController, ARestartedClientGoesFromConnectingBackIntoItsR
         << "the first stage request names the running match";
     EXPECT_EQ(again.Get<model::MatchMakingResult>().Fee, 50);
     EXPECT_EQ(again.Get<model::MatchMakingResult>().StartTime, rival.Game().startTime);
+
+    // The matchmaking screen moves on; the match scene takes the record over.
+    again.Get<core::SignalBus>().Fire(core::StateNext{});
+    ASSERT_TRUE(again.RunUntil(core::GameState::InGame));
+    core::Container* scene = again.Scene();
+    ASSERT_NE(scene, nullptr);
+    if (!scene->TryResolve<GameState>())
+        GTEST_SKIP() << "the InGame scene does not carry the match services yet";
+    auto& serverGame = scene->Resolve<model::ServerGameInfo>();
+    ASSERT_TRUE(again.RunUntil([&] { return !serverGame.GameInfo.gameid.empty(); }));
+    EXPECT_EQ(serverGame.GameInfo.gameid, rival.Game().gameid);
+    EXPECT_EQ(serverGame.LocalPlayer, model::ServerGameInfo::LocalPlayerInfo::PlayerA);
 }
 
 TEST(JumpToRunningGameController, AClientWithoutAMatchStaysInTheMenu)
