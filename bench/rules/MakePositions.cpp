@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
       const auto score = solver.Solve(board, player, Clock::now() + std::chrono::seconds(timeLimit));
       if (!score) {
         ++dropped;
+        std::lock_guard guard(lock);
+        std::fprintf(stderr, "dropped %s\n", digits.c_str());
         continue;
       }
       const int remaining = Remaining(cubes, *score);
