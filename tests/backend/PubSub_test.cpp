@@ -158,10 +158,10 @@ TEST(PubSub, AServerSideDropReconnectsExactlyOnceFiveSecondsLater)
             server.Kill();
         else
             server.Stop();
-        ASSERT_TRUE(device.RunUntil([&] { return device.CountLog("ws closed: ") == 1; }));
+        ASSERT_TRUE(device.RunUntil([&] {
+            return device.CountLog("ws closed: ") == 1 && device.pubSub.State() == PubSubState::PendingReconnect;
+        }));
         EXPECT_EQ(device.CountLog("ws error: "), c.errorsReported);
-        device.Frame(0);
-        EXPECT_EQ(device.pubSub.State(), PubSubState::PendingReconnect);
         EXPECT_EQ(device.pubSub.SocketUrl(), "");
         server.Start();
 
