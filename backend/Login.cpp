@@ -98,7 +98,7 @@ void Login::DoLogin()
                       OnValidSession();
                   }),
                   // Without an account the app stays offline until the next start.
-                  [](const core::Error& error) { CheckVersionMismatchException(error); });
+                  Guarded([](const core::Error& error) { CheckVersionMismatchException(error); }));
         return;
     }
     s.api.Login(userId, Store::UserSecret(), _buildNumber)
