@@ -145,8 +145,10 @@ TEST(Login, ATokenTheServerRejectsIsClearedAndALoginFollows)
 
     Device device(server, folder.Path());
     device.login.FirstLogin();
-    ASSERT_TRUE(device.RunUntil([&] { return LoginRequests(server, first.id).size() == 3; }));
+    // The frame that hears the refusal clears the token; the login's answer comes later.
+    ASSERT_TRUE(device.RunUntil([&] { return Store::SessionToken() != "no-longer-valid"; }));
     EXPECT_EQ(Store::SessionToken(), "");
+    EXPECT_FALSE(device.session.IsLoggedIn);
     ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn; }));
     const std::string token = Store::SessionToken();
     EXPECT_FALSE(token.empty());
