@@ -33,7 +33,8 @@ engine::Node& ObjectTemplates::Build(const std::string& name, engine::Node& pare
     const Entry* entry = Find(name);
     if (!entry)
         throw std::out_of_range("no object template " + name);
-    engine::Node& root = parent.AddChild(name);
+    // Named after the last part of the template's name, so that paths of names can reach it.
+    engine::Node& root = parent.AddChild(name.substr(name.rfind('/') + 1));
     if (entry->build)
         entry->build(root);
     return root;

@@ -23,7 +23,8 @@ public:
     bool Has(std::string_view name) const;
     std::vector<std::string> Names() const;
 
-    // A new last child of `parent` named `name`, filled by its template.
+    // A new last child of `parent`, filled by its template and named after the last part of
+    // `name` ("field/galaxy" makes "galaxy").
     // Throws std::out_of_range naming an unknown object.
     engine::Node& Build(const std::string& name, engine::Node& parent) const;
 

@@ -34,7 +34,7 @@ TEST(StageLoader, TheCurrentStagesFieldIsLoadedWithTheScene)
     FieldScene s = TwoStages();
     auto& loader = s.Loader();
     ASSERT_NE(loader.Field(), nullptr);
-    EXPECT_EQ(loader.Field()->Name(), "field/test-4");
+    EXPECT_EQ(loader.Field()->Name(), "test-4");
     EXPECT_EQ(loader.Field()->Parent(), &loader.GetNode());
     EXPECT_EQ(s.Get<model::StageInfo>().Columns, 7);
     EXPECT_EQ(s.Changes(Kind::GameStageInfo), 1);
@@ -60,7 +60,7 @@ TEST(StageLoader, AnotherStageReplacesTheFieldAndItsGeometry)
     SetStage(s, 9);
     EXPECT_TRUE(old->IsDestroyed());
     ASSERT_NE(s.Loader().Field(), old);
-    EXPECT_EQ(s.Loader().Field()->Name(), "field/test-9");
+    EXPECT_EQ(s.Loader().Field()->Name(), "test-9");
     EXPECT_EQ(s.Changes(Kind::GameStageInfo), 2);
     const auto& info = s.Get<model::StageInfo>();
     EXPECT_EQ(info.Columns, 10);
@@ -76,7 +76,7 @@ TEST(StageLoader, AStageTheCatalogueLacksGetsItsFirstField)
     FieldScene s = TwoStages();
     SetStage(s, 9);
     SetStage(s, 1234);
-    EXPECT_EQ(s.Loader().Field()->Name(), "field/test-4");
+    EXPECT_EQ(s.Loader().Field()->Name(), "test-4");
     EXPECT_EQ(s.Get<model::StageInfo>().Columns, 7);
 }
 
