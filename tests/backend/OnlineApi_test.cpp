@@ -199,8 +199,9 @@ TEST(OnlineApi, LoginRepeatsAFailedAttemptTwiceThreeSecondsAfterEachFailure)
         for (int frame = 0; frame < 29; ++frame)
             device.Frame(0.1);
         EXPECT_EQ(device.api.Running(), 0u);
+        EXPECT_EQ(attempts(), attempt);
         device.Frame(0.11);
-        EXPECT_EQ(device.api.Running(), 1u);
+        ASSERT_TRUE(device.RunUntil([&] { return attempts() == attempt + 1; }));
     }
     EXPECT_EQ(device.Failure(login).status / 100, 4);
     device.Frame(10);
