@@ -6,6 +6,7 @@
 #include "match/Models.h"
 #include "tests/view/FieldSceneFixture.h"
 #include "tests/view/TestFields.h"
+#include "view/CamSettings.h"
 #include "view/StageLoader.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,37 @@ TEST(SmoothCam, TheStartPositionAimsTheSelectionToo)
     CameraOf(s).SetActive(true);
     s.Frame();
     EXPECT_EQ(s.Get<model::Selection>().CurrentColumn(), 4);
+}
+
+
+TEST(SmoothCam, OnARingTheCameraGoesOnRoundPastTheLastColumn)
+{
+    FieldScene s = Orbit([](SmoothCam& orbit) {
+        auto& settings = orbit.GetNode().Parent()->AddComponent<CamSettings>();
+        settings.WrapAround = true;
+        settings.VelocityDamping = 0.5f;
+        settings.SwipeFactor = 0.001f;
+    });
+    auto& controller = s.Get<match::Camera>();
+    controller.Set(0.9f, true);
+    controller.Move(0.3f);
+    s.Frame();
+    EXPECT_NEAR(s.Get<model::Cam>().CurrentPos, 0.2f, 1e-5f);
+    ExpectNear(CameraOf(s).WorldPosition(), SmoothCam().PlaceFor(0.2f, Centre));
+
+    // A flick turns it on for some frames, each step smaller, until it rests.
+    controller.Swipe(-100);
+    std::vector<float> steps;
+    glm::vec3 last = CameraOf(s).WorldPosition();
+    for (int i = 0; i < 10; ++i) {
+        s.Frame();
+        steps.push_back(glm::distance(CameraOf(s).WorldPosition(), last));
+        last = CameraOf(s).WorldPosition();
+    }
+    EXPECT_GT(steps[0], 0.0f);
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_LE(steps[i], steps[i - 1] + 1e-5f) << i;
+    EXPECT_EQ(steps.back(), 0.0f);
 }
 
 } // namespace
