@@ -13,6 +13,9 @@ namespace quadlo::rules {
 
 using Clock = std::chrono::steady_clock;
 
+// Not thread-safe: use one Solver per thread. Its table is kept between calls (results stay
+// valid), and cleared when the field shape changes.
+//
 // Score of a position for the player to move, both sides playing to win as soon as possible
 // and to lose as late as possible: 0 draw; (cells + 1 - n) / 2 when the mover wins with the
 // cube that makes n + 1 cubes on the board (1 for a win with the last cube); negative when the

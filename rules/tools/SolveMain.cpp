@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
   int stage = -1, levelA = MaxStrength, levelB = 3, budget = 100, openings = 10, openingMoves = 4, tableLog2 = 24;
   std::uint64_t seed = 1;
   std::string catalogue = std::string(QUADLO_ASSETS_DIR) + "/stages.json";
+  app.option_defaults()->always_capture_default();
   app.add_flag("--analyze", analyze, "print the score of each column instead ('-' for a full column)");
   app.add_flag("--stats", stats, "append the positions searched and the microseconds taken");
   app.add_option("--columns", shape.columns, "columns of the field")->check(CLI::Range(1, MaxColumns));
