@@ -65,12 +65,13 @@ class Board {
 
   // 0 or 1 for a cube of that player, -1 for an empty cell or a cell outside the field.
   int At(int column, int y) const;
+  // Cubes in an existing column (0 <= column < Columns()).
   int ColumnHeight(int column) const { return _heights[column]; }
   int CubeCount() const { return static_cast<int>(_moves.size()); }
   bool IsFull() const { return CubeCount() == _shape.Cells(); }
   const std::vector<Move>& Moves() const { return _moves; }
 
-  // The player's cubes in the bit layout above.
+  // The cubes of player 0 or 1 in the bit layout above.
   const Words& Cubes(int player) const { return _cubes[player]; }
   int BitIndex(int column, int y) const { return column * (_shape.height + 1) + y; }
 
