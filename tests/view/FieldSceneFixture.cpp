@@ -29,7 +29,7 @@ namespace model = match::model;
 
 platform::RulesLibrary& FieldScene::Library()
 {
-    static platform::RulesLibrary library;
+    static platform::RulesLibrary library(QUADLO_LOGIC_FILE);
     return library;
 }
 
