@@ -68,17 +68,30 @@ int HeadlessRun::Run(std::ostream& out, std::ostream& err)
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
+    if (_run.driver)
+        _run.driver->Attach(app, platform);
     app.Start();
     engine::MainLoop& loop = app.Loop();
     bool timedOut = false;
+    std::optional<int> driverStatus;
     loop.Run([&] {
+        if (_run.driver)
+            driverStatus = _run.driver->AfterFrame();
         if (_run.timeoutSeconds > 0 && loop.GetTime().RealTimeSinceStart() >= _run.timeoutSeconds)
             timedOut = true;
-        return reached || timedOut || stopSignalled;
+        return reached || timedOut || stopSignalled || driverStatus;
     });
 
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (driverStatus)
+        return *driverStatus;
+    if (_run.driver && !reached) {
+        if (stopSignalled)
+            return 130;
+        err << "quadlo: not done within " << _run.timeoutSeconds << " seconds\n";
+        return 1;
+    }
     if (reached || !_run.until)
         return stopSignalled && !reached ? 130 : 0;
     if (timedOut) {

@@ -6,7 +6,22 @@
 #include <iosfwd>
 #include <optional>
 
+namespace quadlo::platform {
+class HeadlessPlatform;
+}
+
 namespace quadlo::app {
+
+// Plays the headless game from outside, between frames, as a person at the device would
+// (bots, test drivers). Main thread only.
+class IHeadlessDriver {
+public:
+    virtual ~IHeadlessDriver() = default;
+    // Once, before the application starts; both outlive the driver's use of them.
+    virtual void Attach(Application& app, platform::HeadlessPlatform& platform) = 0;
+    // After every frame; a value ends the run with that exit status.
+    virtual std::optional<int> AfterFrame() = 0;
+};
 
 // The game on the headless platform: prints one line per state change
 // ("state: Splash -> Loading") and ends when the wanted state is entered, on time-out, or on
@@ -20,12 +35,15 @@ public:
         // Above 0: a manual clock that moves this much per frame without waiting (tests);
         // otherwise the machine's clock at the target frame rate.
         double manualClockStep = 0;
+        // Not owned; when set, its status ends the run and a time-out fails it.
+        IHeadlessDriver* driver = nullptr;
     };
 
     HeadlessRun(Application::Options app, Options run) : _app(std::move(app)), _run(run) {}
 
     // Exit status: 0 when the wanted state was entered (or, without one, at the time-out),
-    // 1 when the wanted state was not entered in time, 130 when stopped by a signal first.
+    // 1 when the wanted state was not entered in time, 130 when stopped by a signal first;
+    // with a driver, the driver's status, or 1 when it was not done in time.
     int Run(std::ostream& out, std::ostream& err);
 
 private:

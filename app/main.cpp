@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/BotPlayer.h"
 #include "app/HeadlessRun.h"
 #include "app/Settings.h"
 #include "core/AppStates.h"
@@ -33,6 +34,17 @@ int main(int argc, char** argv)
     cli.add_option("--timeout", run.timeoutSeconds,
                    "give up after this many seconds (default: 60 with --until, else none)")
         ->check(CLI::NonNegativeNumber);
+    app::BotPlayer::Options bot;
+    bool botMode = false;
+    auto* botFlag = cli.add_flag("--bot", botMode, "play matches alone with the computer player (skips the "
+                                          "tutorial); exits 0 back in the menu after the last one");
+    cli.add_option("--matches", bot.matches, "with --bot: how many matches to play (default 1)")
+        ->check(CLI::PositiveNumber)
+        ->needs(botFlag);
+    cli.add_option("--stage", bot.stage, "with --bot: the stage to be matched on (default 0)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(botFlag);
+    botFlag->needs(cli.get_option("--headless"))->excludes(cli.get_option("--until"));
     CLI11_PARSE(cli, argc, argv);
 
     if (!until.empty()) {
@@ -60,5 +72,11 @@ int main(int argc, char** argv)
         options.settings.SetServer(server);
     options.dataFolder = dataFolder.empty() ? core::LocalStoreController::DefaultFolder()
                                             : std::filesystem::path(dataFolder);
+    if (botMode) {
+        app::BotPlayer player(bot, std::cout);
+        run.skipTutorial = true;
+        run.driver = &player;
+        return app::HeadlessRun(std::move(options), run).Run(std::cout, std::cerr);
+    }
     return app::HeadlessRun(std::move(options), run).Run(std::cout, std::cerr);
 }
