@@ -13,6 +13,7 @@
 #include "engine/Component.h"
 #include "engine/MainLoop.h"
 #include "engine/Node.h"
+#include "engine/render/Presentation.h"
 #include "engine/SceneRegistry.h"
 
 namespace quadlo::app {
@@ -42,11 +43,12 @@ private:
 
 Application::Application(engine::IPlatform& platform, engine::IHapticDevice& haptics, Options options)
     : _options(std::move(options)), _haptics(haptics), _loop(std::make_unique<engine::MainLoop>(platform)),
+      _presentation(std::make_unique<engine::render::Presentation>(*_loop)),
       _registry(std::make_unique<engine::SceneRegistry>()),
       _scenes(std::make_unique<core::SceneHost>(*_loop, *_registry))
 {
     _runtime = std::make_unique<Runtime>(
-        Runtime{*_loop, *_scenes, _options.settings, _options.dataFolder, _haptics});
+        Runtime{*_loop, *_presentation, *_scenes, _options.settings, _options.dataFolder, _haptics});
     scenes::RegisterScenes(*_registry);
 
     // The frame order: application-wide ticks, then the scene's.

@@ -17,6 +17,9 @@ class IHapticDevice;
 class IPlatform;
 class MainLoop;
 class SceneRegistry;
+namespace render {
+class Presentation;
+}
 } // namespace quadlo::engine
 
 namespace quadlo::app {
@@ -63,6 +66,7 @@ private:
     Options _options;
     engine::IHapticDevice& _haptics;
     std::unique_ptr<engine::MainLoop> _loop;
+    std::unique_ptr<engine::render::Presentation> _presentation;
     std::unique_ptr<engine::SceneRegistry> _registry;
     std::unique_ptr<core::SceneHost> _scenes;
     std::unique_ptr<Runtime> _runtime;

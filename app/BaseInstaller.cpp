@@ -30,6 +30,7 @@
 #include "core/Signals.h"
 #include "engine/HapticDevice.h"
 #include "engine/MainLoop.h"
+#include "engine/render/Presentation.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "match/RandomController.h"
@@ -57,6 +58,7 @@ std::string DeviceType(const std::string& platform)
 void BindRuntime(Container& c, const Runtime& rt)
 {
     c.BindInstance(rt.loop).AsSelf();
+    c.BindInstance(rt.presentation).AsSelf();
     c.BindInstance(rt.loop.Platform()).AsSelf();
     c.BindInstance(rt.scenes).AsSelf();
     c.BindInstance(rt.haptics).AsSelf();

@@ -8,6 +8,9 @@ class SceneHost;
 namespace quadlo::engine {
 class IHapticDevice;
 class MainLoop;
+namespace render {
+class Presentation;
+}
 } // namespace quadlo::engine
 
 namespace quadlo::app {
@@ -19,6 +22,7 @@ struct Settings;
 // All of it outlives every application-wide container of the run.
 struct Runtime {
     engine::MainLoop& loop;
+    engine::render::Presentation& presentation;  // input to the UI tree, animation steps
     core::SceneHost& scenes;
     const Settings& settings;
     std::filesystem::path dataFolder;

@@ -4,6 +4,7 @@
 #include "app/ErrorSceneInstaller.h"
 #include "app/MenuInstaller.h"
 #include "app/SceneLoading.h"
+#include "app/scenes/InGameScene.h"
 #include "core/SceneState.h"
 #include "engine/Scene.h"
 #include "engine/SceneRegistry.h"
@@ -20,6 +21,7 @@ struct Authored {
     std::string_view name;
     std::optional<GameState> marker;
     engine::SceneRegistry::Installer installer;
+    void (*content)(engine::Scene&) = nullptr;  // the scene's authored node tree
 };
 
 // Scenes whose services come with later work bind only their marker for now.
@@ -36,7 +38,7 @@ const Authored Scenes[] = {
     {"Tutorial4", GameState::Tutorial, &MarkerOnly},
     {"Tutorial5", GameState::Tutorial, &MarkerOnly},
     {"MainMenu", GameState::Menu, &MenuInstaller::Install},
-    {"InGame", GameState::InGame, &MarkerOnly},
+    {"InGame", GameState::InGame, &InGameScene::Install, &InGameScene::Build},
     {"Connecting", GameState::Connecting, &ConnectingInstaller::Install},
     {"Matchmaking", GameState::MatchMaking, &MarkerOnly},
     {"GameOver", GameState::GameOver, &MarkerOnly},
@@ -50,8 +52,10 @@ void RegisterScenes(engine::SceneRegistry& registry)
     for (const auto& scene : Scenes) {
         engine::SceneRegistry::BuildFunction build;
         if (auto marker = scene.marker)
-            build = [state = *marker](engine::Scene& s) {
+            build = [state = *marker, content = scene.content](engine::Scene& s) {
                 s.Root().AddChild("SceneState").AddComponent<core::SceneState>(state);
+                if (content)
+                    content(s);
             };
         registry.Register(std::string(scene.name), std::move(build), scene.installer);
     }

@@ -104,10 +104,9 @@ TEST(JumpToRunningGameController, ARestartedClientGoesFromConnectingBackIntoItsR
     // The matchmaking screen moves on; the match scene takes the record over.
     again.Get<core::SignalBus>().Fire(core::StateNext{});
     ASSERT_TRUE(again.RunUntil(core::GameState::InGame));
+    // The match scene replaces the matchmaking scene at the end of the frame.
+    ASSERT_TRUE(again.RunUntil([&] { return again.Scene() && again.Scene()->TryResolve<GameState>(); }));
     core::Container* scene = again.Scene();
-    ASSERT_NE(scene, nullptr);
-    if (!scene->TryResolve<GameState>())
-        GTEST_SKIP() << "the InGame scene does not carry the match services yet";
     auto& serverGame = scene->Resolve<model::ServerGameInfo>();
     ASSERT_TRUE(again.RunUntil([&] { return !serverGame.GameInfo.gameid.empty(); }));
     EXPECT_EQ(serverGame.GameInfo.gameid, rival.Game().gameid);
