@@ -39,6 +39,8 @@
 #include "platform/RulesLibrary.h"
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
+#include "ui/MockAds.h"
+#include "ui/RewardedAdController.h"
 #include "view/HapticEffects.h"
 
 #include <memory>
@@ -104,6 +106,10 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<backend::ResourceController>(c.Resolve<backend::model::Resources>(),
                                                              c.Resolve<core::SignalBus>(), c.Resolve<match::WallClock>());
     });
+    c.Bind<ui::RewardedAdController>().AsSelf().Eager().From([](Container& c) {
+        return std::make_unique<ui::RewardedAdController>(c.Resolve<ui::IAds>(), c.Resolve<backend::Profile>(),
+                                                          c.Resolve<core::SignalBus>());
+    });
     c.Bind<core::PromiseUpdater>().AsSelf().WithInterfaces<core::IPromiseTimer, core::ITickable>();
     c.Bind<core::LocalStoreController>().AsSelf().From(
         [folder = rt.dataFolder](Container&) { return std::make_unique<core::LocalStoreController>(folder); });
@@ -163,6 +169,11 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
 
     c.Bind<core::view::AppFocus>().AsSelf().AsRootObject().Eager().WithInit(
         [](core::view::AppFocus& focus, Container& c) { focus.Init(c.Resolve<core::SignalBus>()); });
+    // This machine has no ad network: the desktop service shows every video at once.
+    c.Bind<ui::MockAds>().WithInterfaces<ui::IAds, core::ITickable>().Eager().From([](Container& c) {
+        return std::make_unique<ui::MockAds>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),
+                                             c.Resolve<engine::MainLoop>().GetTime());
+    });
     c.Bind<view::HapticEffects>().WithInterfaces<view::IHapticEffects>().From([](Container& c) {
         return std::make_unique<view::HapticEffects>(c.Resolve<core::LocalStoreController>(),
                                                      c.Resolve<engine::IHapticDevice>());
