@@ -5,6 +5,8 @@
 #include "app/MenuInstaller.h"
 #include "app/SceneLoading.h"
 #include "app/scenes/InGameScene.h"
+#include "app/scenes/MatchScreens.h"
+#include "app/scenes/MatchmakingScene.h"
 #include "core/SceneState.h"
 #include "engine/Scene.h"
 #include "engine/SceneRegistry.h"
@@ -38,9 +40,9 @@ const Authored Scenes[] = {
     {"Tutorial4", GameState::Tutorial, &MarkerOnly},
     {"Tutorial5", GameState::Tutorial, &MarkerOnly},
     {"MainMenu", GameState::Menu, &MenuInstaller::Install},
-    {"InGame", GameState::InGame, &InGameScene::Install, &InGameScene::Build},
+    {"InGame", GameState::InGame, &InGameScene::Install, &MatchScreens::BuildMatchScene},
     {"Connecting", GameState::Connecting, &ConnectingInstaller::Install},
-    {"Matchmaking", GameState::MatchMaking, &MarkerOnly},
+    {"Matchmaking", GameState::MatchMaking, &MatchmakingScene::Install, &MatchmakingScene::Build},
     {"GameOver", GameState::GameOver, &MarkerOnly},
     {ErrorScene, std::nullopt, &ErrorSceneInstaller::Install},
 };
