@@ -125,7 +125,7 @@ void Menu(Node& canvas)
 
 void Overlay(Node& canvas)
 {
-    Node& overlay = Layer(canvas, "InGame");
+    Node& overlay = Layer(canvas, "InGameScreen");
     auto& screen = overlay.AddComponent<view::UIInGameScreen>();
 
     Node& warningNode = Layer(overlay, "TimeWarning");

@@ -88,7 +88,7 @@ void Placeholder(Node& screen)
 void MatchmakingScene::Build(engine::Scene& scene)
 {
     Node& canvas = Canvas(scene.Root(), "MatchmakingCanvas", 0);
-    Node& node = Panel(canvas, "Matchmaking", glm::vec4(0.07f, 0.09f, 0.16f, 1));
+    Node& node = Panel(canvas, "MatchmakingScreen", glm::vec4(0.07f, 0.09f, 0.16f, 1));
     auto& animation = node.AddComponent<anim::Animation>();
     animation.AddClip(Searching());
     animation.AddClip(OpponentFound());
