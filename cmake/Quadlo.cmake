@@ -51,3 +51,15 @@ function(quadlo_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# Compiles a target's sources in batches, which makes full builds (CI's) much quicker.
+# Sources of one batch share a translation unit: names in anonymous namespaces must differ
+# between the files of such a target.
+option(QUADLO_UNITY "Compile the targets that allow it in batches of sources" ON)
+function(quadlo_unity)
+  if(QUADLO_UNITY)
+    foreach(target IN LISTS ARGN)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endforeach()
+  endif()
+endfunction()
