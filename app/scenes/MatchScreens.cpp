@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "ui/UITextIntScaler.h"
 #include "view/Spinner.h"
+#include "view/UIAutoSound.h"
 #include "view/UIBGTimeWarning.h"
 #include "view/UIBGWarning.h"
 #include "view/UIGameOver.h"
@@ -176,7 +177,8 @@ std::shared_ptr<anim::Clip> ResultClip(const std::string& name, const std::strin
     auto clip = std::make_shared<anim::Clip>(name);
     for (const char* other : {"TitleWin", "TitleLose", "TitleDraw"})
         clip->Active(other, {{0, {title == other ? 1.0f : 0.0f, 0, 0}}});
-    clip->Scale(title, {{0, {0.2f, 0.2f, 1}}, {0.4f, {1.1f, 1.1f, 1}}, {0.6f, {1, 1, 1}}});
+    if (!title.empty())
+        clip->Scale(title, {{0, {0.2f, 0.2f, 1}}, {0.4f, {1.1f, 1.1f, 1}}, {0.6f, {1, 1, 1}}});
     clip->Value("Pot", "Position", {{0.6f, {0, 0, 0}}, {2.2f, {1, 0, 0}}});
     clip->Active("BoostAds", {{0, {0, 0, 0}}, {2.4f, {1, 0, 0}}});
     clip->AddEvent(0.6f, "OnGoldAnimationStart");
@@ -191,6 +193,8 @@ void GameOverScreen(Node& canvas)
     auto& screen = node.AddComponent<view::UIGameOverScreen>();
     auto& animation = node.AddComponent<anim::Animation>();
     screen.Animation = &animation;
+    // The default clip, for a match without an outcome of the device's player: no title.
+    animation.AddClip(ResultClip("gameover-end", ""));
     animation.AddClip(ResultClip(screen.ClipWin, "TitleWin"));
     animation.AddClip(ResultClip(screen.ClipLose, "TitleLose"));
     animation.AddClip(ResultClip(screen.ClipDraw, "TitleDraw"));
@@ -220,6 +224,7 @@ void LevelUp(Node& canvas)
 {
     Node& node = Panel(canvas, "LevelUp", Dim);
     auto& screen = node.AddComponent<view::UILevelUpScreen>();
+    node.AddComponent<view::UIAutoSound>(engine::Clip::Win);
     Text(node, "Title", "Level up!", 110, {0.5f, 0.6f}, {0, 0}, {1000, 200}).SetColor(Gold);
     Button(node, "Close", "OK", {0.5f, 0.3f}, {0, 0}, {400, 140}).OnClick().AddListener([&screen] {
         screen.OnClickClose();

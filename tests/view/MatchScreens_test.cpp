@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "tests/core/StoreFixture.h"
@@ -40,6 +41,17 @@ bool Has(const std::vector<std::string>& changes, const std::string& change)
     return std::find(changes.begin(), changes.end(), change) != changes.end();
 }
 
+// The text of the shown label at that path below a node of the path's first name.
+std::string Label(Client& client, const std::string& path)
+{
+    const auto slash = path.find('/');
+    engine::Node* node = Shown(client, path.substr(0, slash));
+    if (node && slash != std::string::npos)
+        node = node->Find(path.substr(slash + 1));
+    auto* label = node ? node->GetComponent<engine::ui::Label>() : nullptr;
+    return label ? label->Text() : "";
+}
+
 void Press(engine::Node& node)
 {
     node.GetComponent<engine::ui::Button>()->Click();
@@ -67,6 +79,8 @@ TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackTo
     auto& serverGame = client.Scene()->Resolve<match::model::ServerGameInfo>();
     ASSERT_TRUE(client.RunUntil([&] { return !serverGame.GameInfo.gameid.empty(); }));
     ASSERT_NE(Shown(client, "MenuButton"), nullptr);
+    ASSERT_TRUE(client.RunUntil([&] { return Label(client, "Pot") == "100"; })) << "both stakes of stage 0";
+    EXPECT_EQ(Label(client, "OtherPlayer/Name"), "Rival");
     server.Advance(std::chrono::seconds(2));
     ASSERT_EQ(rival.GiveUp(), 200);
     ASSERT_TRUE(client.RunUntil([&] { return Shown(client, "PlayerLeft") != nullptr; }));
