@@ -21,8 +21,11 @@ void UIInGamePlayerTimer::Init(core::SignalBus& bus, const match::model::GameTur
     _turns = &turns;
     _bus->Subscribe<ModelChange>(this, &UIInGamePlayerTimer::OnModelChange);
     _bus->Subscribe<core::UIControlEvent>(this, &UIInGamePlayerTimer::OnControlEvent);
+    _bus->Subscribe<core::GameStart>(this, &UIInGamePlayerTimer::OnGameStart);
     UpdateTurn();
 }
+
+void UIInGamePlayerTimer::OnGameStart() { _started = true; }
 
 void UIInGamePlayerTimer::OnDestroy()
 {
@@ -51,6 +54,9 @@ void UIInGamePlayerTimer::UpdateTurn()
 void UIInGamePlayerTimer::Update(const engine::Time&)
 {
     if (!_turn)
+        return;
+    // Until the match's first record the turn times are the last match's: they must not run.
+    if (!_started)
         return;
     if (!_myTurn || _gameOver->IsGameOver) {
         ResetWarning(TimeWarning);

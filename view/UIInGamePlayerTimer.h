@@ -21,7 +21,8 @@ class TurnController;
 namespace quadlo::view {
 
 // A player's turn timer: a bar of the turn's time left while the side is at turn (full during
-// the warm-up, empty otherwise) and a warning once less than TimeWarningTime is left.
+// the warm-up, empty otherwise) and a warning once less than TimeWarningTime is left. The bar
+// runs from the match's start (GameStart) on.
 // Match scene; main thread only.
 class UIInGamePlayerTimer : public engine::ClonableComponent<UIInGamePlayerTimer> {
 public:
@@ -41,6 +42,7 @@ public:
 private:
     void OnModelChange(const core::ModelChange& change);
     void OnControlEvent(const core::UIControlEvent& event);
+    void OnGameStart();
     void UpdateTurn();
     void SetBar(float value);
     float Bar() const;
@@ -50,6 +52,7 @@ private:
     const match::model::GameOver* _gameOver = nullptr;
     const match::TurnController* _turns = nullptr;
     bool _myTurn = false;
+    bool _started = false;  // the match's first record (or the tutorial's start) is there
 };
 
 } // namespace quadlo::view

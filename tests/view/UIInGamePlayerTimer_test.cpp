@@ -56,6 +56,7 @@ TEST(UIInGamePlayerTimer, TheBarShowsTheTurnLeftForTheSideAtTurnOnly)
     Hud hud;
     Timers timers(hud);
     hud.Match(-1, 20, 2, 5);  // the local player's turn, 5 of 20 s gone
+    hud.Fire(core::GameStart{});
     hud.Frame();
     EXPECT_NEAR(timers.Bar(timers.local), 0.75f, 0.01f);
     EXPECT_EQ(timers.Bar(timers.other), 0.0f);
@@ -145,6 +146,23 @@ TEST(UIInGamePlayerTimer, WithSoundOffTheBackgroundWarnsWithoutTicking)
     hud.Frame();
     EXPECT_TRUE(timers.Background());
     EXPECT_TRUE(hud.audio.Requests().empty());
+}
+
+TEST(UIInGamePlayerTimer, TheLastMatchsTimesDoNotRunBeforeTheNewMatchStarts)
+{
+    Hud hud;
+    // The last match's turn times, long run out, in the next match's scene before its first record.
+    hud.turn.MoveTime = hud.turns.GetTime() - 30;
+    hud.turn.MoveEndTime = hud.turns.GetTime() - 10;
+    Timers timers(hud);
+    hud.Run(0.5);
+    EXPECT_EQ(timers.Bar(timers.local), 1.0f);
+    EXPECT_FALSE(timers.Warns(timers.local));
+    hud.Match(3);
+    hud.Fire(core::GameStart{});
+    hud.Run(0.5);
+    EXPECT_EQ(timers.Bar(timers.local), 1.0f) << "the warm-up of the new match";
+    EXPECT_FALSE(timers.Warns(timers.local));
 }
 
 TEST(UIInGamePlayerTimer, ATurnWithoutTimeLimitNeverWarns)
