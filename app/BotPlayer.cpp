@@ -16,6 +16,7 @@
 #include "match/Logic.h"
 #include "match/Models.h"
 #include "match/SpectatorMode.h"
+#include "match/WallClock.h"
 #include "platform/RulesLibrary.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -365,9 +366,13 @@ bool BotPlayer::AimAt(core::Container& scene, int column)
     }
     if (!selection.CanDrop())
         return false;
-    // Let the opponent see where the cube will fall before it does.
+    // Let the opponent see where the cube will fall before it does, while the turn allows.
     const auto* spectator = scene.TryResolve<match::SpectatorMode>();
-    return !spectator || spectator->LastColumn() == column || Now() - _match.planTime > AimReportSeconds;
+    if (!spectator || spectator->LastColumn() == column || Now() - _match.planTime > AimReportSeconds)
+        return true;
+    const double left = _app->AppContainer().Resolve<model::GameTurn>().MoveEndTime -
+                        _app->AppContainer().Resolve<match::WallClock>().Seconds();
+    return left < TurnReserveSeconds;
 }
 
 void BotPlayer::Quit(core::Container&)
@@ -382,10 +387,14 @@ void BotPlayer::Quit(core::Container&)
 bool BotPlayer::Tap(std::string_view name)
 {
     engine::Scene* scene = _app ? _app->Scenes().CurrentScene() : nullptr;
-    if (!scene || _lift)
-        return false;
-    engine::ui::Element* element = FindShown(scene->Root(), name);
-    if (!element)
+    engine::ui::Element* element = scene ? FindShown(scene->Root(), name) : nullptr;
+    return element && Tap(element->GetNode());
+}
+
+bool BotPlayer::Tap(engine::Node& node)
+{
+    auto* element = node.GetComponent<engine::ui::Element>();
+    if (!element || !element->IsShown() || _lift)
         return false;
     const glm::vec2 at = element->ScreenRect().Center();
     _platform->PushPointer(TapPointer, engine::ui::PointerAction::Down, at.x, at.y);

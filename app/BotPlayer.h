@@ -17,6 +17,9 @@ namespace quadlo::core {
 class Container;
 class SignalBus;
 } // namespace quadlo::core
+namespace quadlo::engine {
+class Node;
+}
 
 namespace quadlo::app {
 
@@ -37,14 +40,14 @@ public:
     static constexpr int MatchmakingAttempts = 3;
     // Camera positions per second while turning towards the chosen column.
     static constexpr double TurnRate = 2.0;
-    // Longest wait for the server to take the aim before dropping anyway.
-    static constexpr double AimReportSeconds = 3.0;
+    // Longest wait for the server to take the aim before dropping anyway, and the part of the
+    // turn that waiting never eats into.
+    static constexpr double AimReportSeconds = 5.0;
+    static constexpr double TurnReserveSeconds = 1.5;
     // Back in the menu, how long to wait for the account (and its gold) before finishing.
     static constexpr double MenuAccountSeconds = 5.0;
-    // The game-over screen's quit control and the in-match menu's controls.
+    // The game-over screen's quit control.
     static constexpr std::string_view QuitButton = "QuitButton";
-    static constexpr std::string_view MenuButton = "MenuButton";
-    static constexpr std::string_view GiveupButton = "GiveupButton";
 
     // The column to drop into at the local player's turn `turn` (GameTurn.CurrentTurn), or
     // none to let the turn run out.
@@ -68,6 +71,8 @@ public:
     // Taps the centre of the shown UI element named `name` in the current scene as a finger
     // would (pressed now, lifted after the next frame); false when no such element is shown.
     bool Tap(std::string_view name);
+    // The same for this node's UI element; false when it is hidden or not an element.
+    bool Tap(engine::Node& node);
 
     // The computer player's column for the player at turn on the current match board.
     int ComputerMove() const;
