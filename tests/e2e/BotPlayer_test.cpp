@@ -1,0 +1,98 @@
+// The game binary's bot mode, the way an operator or a player starts it: `quadlo --headless
+// --bot` plays whole matches with the rules library's computer player against a real server.
+
+#include "tests/core/StoreFixture.h"
+#include "tests/e2e/ProcessFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace quadlo::e2e {
+namespace {
+
+using namespace testing;
+using backend::testing::ServerProcess;
+
+// "move N: X drops into column C" of every move the bot printed.
+std::vector<std::string> MovesOf(const ClientProcess& bot)
+{
+    static const std::regex move(R"(^bot: move (\d+): ([AB]) drops into column (\d+))");
+    std::vector<std::string> moves;
+    for (const auto& line : bot.Lines()) {
+        std::smatch found;
+        if (std::regex_search(line, found, move))
+            moves.push_back(found[1].str() + found[2].str() + found[3].str());
+    }
+    return moves;
+}
+
+int Count(const ClientProcess& bot, const std::string& text)
+{
+    int count = 0;
+    for (const auto& line : bot.Lines())
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
+TEST(BotPlayer, PlaysAMatchAgainstTheServersBotToItsEndAndExitsInTheMenu)
+{
+    ServerProcess server(Server({"--bot-after", "1", "--move-time-ms", "4000"}));
+    core::testing::TempFolder folder;
+    ClientProcess bot(BotClient(server, folder.Path()));
+    ASSERT_EQ(bot.Wait(Seconds(150)), 0) << bot.Transcript();
+
+    EXPECT_TRUE(bot.Has("bot: asking for a match on stage 0"));
+    EXPECT_EQ(Count(bot, "bot: outcome: "), 1) << bot.Transcript();
+    EXPECT_TRUE(bot.Has("state: GameOver -> Menu"));
+    EXPECT_EQ(bot.Lines().back(), "bot: done");
+    EXPECT_EQ(Count(bot, " - you"), Count(bot, "accepted by the server")) << "the server took every own move";
+    EXPECT_EQ(Count(bot, "refused by the server"), 0);
+    EXPECT_GE(MovesOf(bot).size(), 7u) << "nobody wins in fewer moves";
+}
+
+TEST(BotPlayer, TwoBotsPlayOneMatchAgainstEachOther)
+{
+    ServerProcess server(Server());
+    core::testing::TempFolder folders[2];
+    ClientProcess first(BotClient(server, folders[0].Path()));
+    ClientProcess second(BotClient(server, folders[1].Path()));
+    ASSERT_EQ(first.Wait(Seconds(150)), 0) << first.Transcript();
+    ASSERT_EQ(second.Wait(Seconds(150)), 0) << second.Transcript();
+
+    EXPECT_EQ(MovesOf(first), MovesOf(second)) << "both boards saw the same match";
+    const bool firstWon = first.Has("bot: outcome: Win");
+    const bool draw = first.Has("bot: outcome: Draw");
+    EXPECT_TRUE(draw ? second.Has("bot: outcome: Draw")
+                     : second.Has(firstWon ? "bot: outcome: Loose" : "bot: outcome: Win"))
+        << first.Transcript() << second.Transcript();
+}
+
+TEST(BotPlayer, BadBotOptionsAreRefusedWithAMessageBeforeAnythingRuns)
+{
+    core::testing::TempFolder folder;
+    const std::string data = (folder.Path() / "device").string();
+    const std::vector<std::vector<std::string>> refused{
+        {"--headless", "--matches", "2"},                 // matches without the bot
+        {"--bot"},                                        // the bot needs the headless game
+        {"--headless", "--bot", "--matches", "0"},        // at least one match
+        {"--headless", "--bot", "--stage", "-1"},         // no such stage
+        {"--headless", "--bot", "--until", "Menu"},       // the bot decides when it is done
+    };
+    for (const auto& args : refused) {
+        std::vector<std::string> argv{QUADLO_CLIENT_BIN, "--data", data};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ClientProcess client(argv);
+        const auto status = client.Wait(Seconds(20));
+        ASSERT_TRUE(status);
+        EXPECT_NE(*status, 0) << args.back();
+        EXPECT_FALSE(client.Transcript().ends_with("--- stderr (end) ---\n")) << "a message says why";
+    }
+    EXPECT_FALSE(std::filesystem::exists(data)) << "a refused command line touched no device folder";
+}
+
+} // namespace
+} // namespace quadlo::e2e
