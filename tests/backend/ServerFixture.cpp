@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -181,8 +182,13 @@ void ServerProcess::Start()
 
 void ServerProcess::Pause()
 {
-    if (_pid > 0)
-        ::kill(_pid, SIGSTOP);
+    if (_pid <= 0)
+        return;
+    ::kill(_pid, SIGSTOP);
+    // The signal only starts the stop; until all its threads halt the server still answers.
+    int status = 0;
+    while (::waitpid(_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
 }
 
 void ServerProcess::Resume()
