@@ -175,7 +175,10 @@ std::optional<int> BotPlayer::InMenu()
     if (_matchesPlayed >= _options.matches) {
         // The menu fetches the account again: wait for the gold the matches left.
         if (_accountInMenu || Now() - _menuSince > MenuAccountSeconds) {
-            _out << "bot: done" << std::endl;
+            _out << "bot: done";
+            if (_gold)
+                _out << " with " << *_gold << " gold";
+            _out << std::endl;
             return 0;
         }
         return std::nullopt;

@@ -38,20 +38,21 @@ int Count(const ClientProcess& bot, const std::string& text)
     return count;
 }
 
-TEST(BotPlayer, PlaysAMatchAgainstTheServersBotToItsEndAndExitsInTheMenu)
+TEST(BotPlayer, PlaysMatchesAgainstTheServersBotToTheirEndAndExitsInTheMenu)
 {
-    ServerProcess server(Server({"--bot-after", "1", "--move-time-ms", "4000"}));
+    ServerProcess server(Server({"--bot-after", "1", "--move-time-ms", "4000", "--warm-up", "2"}));
     core::testing::TempFolder folder;
-    ClientProcess bot(BotClient(server, folder.Path()));
-    ASSERT_EQ(bot.Wait(Seconds(150)), 0) << bot.Transcript();
+    ClientProcess bot(BotClient(server, folder.Path(), 2));
+    ASSERT_EQ(bot.Wait(Seconds(200)), 0) << bot.Transcript();
 
-    EXPECT_TRUE(bot.Has("bot: asking for a match on stage 0"));
-    EXPECT_EQ(Count(bot, "bot: outcome: "), 1) << bot.Transcript();
-    EXPECT_TRUE(bot.Has("state: GameOver -> Menu"));
-    EXPECT_EQ(bot.Lines().back(), "bot: done");
+    EXPECT_EQ(Count(bot, "bot: asking for a match on stage 0"), 2);
+    EXPECT_EQ(Count(bot, "bot: outcome: "), 2) << bot.Transcript();
+    EXPECT_EQ(Count(bot, "state: GameOver -> Menu"), 2);
+    EXPECT_TRUE(bot.Has("bot: match 2 of 2 played"));
+    EXPECT_TRUE(bot.Lines().back().starts_with("bot: done with ")) << "and the gold it has now";
     EXPECT_EQ(Count(bot, " - you"), Count(bot, "accepted by the server")) << "the server took every own move";
     EXPECT_EQ(Count(bot, "refused by the server"), 0);
-    EXPECT_GE(MovesOf(bot).size(), 7u) << "nobody wins in fewer moves";
+    EXPECT_GE(MovesOf(bot).size(), 14u) << "nobody wins in fewer than 7 moves";
 }
 
 TEST(BotPlayer, TwoBotsPlayOneMatchAgainstEachOther)

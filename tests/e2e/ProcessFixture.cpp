@@ -217,7 +217,7 @@ std::vector<std::string> BotClient(const backend::testing::ServerProcess& server
                                    int matches)
 {
     return {QUADLO_CLIENT_BIN, "--headless", "--bot", "--matches", std::to_string(matches), "--server",
-            server.RestUrl(), "--data", folder.string(), "--timeout", "150"};
+            server.RestUrl(), "--data", folder.string(), "--timeout", "190"};
 }
 
 std::vector<std::pair<int, int>> BoardOf(const json& event)
