@@ -1,6 +1,7 @@
 #include "app/BotPlayer.h"
 
 #include "app/Application.h"
+#include "app/scenes/Scenes.h"
 #include "app/states/StateMachine.h"
 #include "app/states/StateMenu.h"
 #include "backend/Models.h"
@@ -92,9 +93,8 @@ void BotPlayer::Attach(Application& app, platform::HeadlessPlatform& platform)
 
 void BotPlayer::OnContainerBuilt(core::Container& container)
 {
-    // A restart builds a new container: its bus is the one to follow from now on.
-    _bus = &container.Resolve<core::SignalBus>();
-    _bus->Subscribe<core::ModelChange>(this, [this](const core::ModelChange& change) {
+    // A restart builds a new container, whose bus ends the old subscription with it.
+    container.Resolve<core::SignalBus>().Subscribe<core::ModelChange>(this, [this](const core::ModelChange& change) {
         if (change.kind != core::ModelChange::Kind::Resources || !_app)
             return;
         const long long gold = _app->AppContainer().Resolve<backend::model::Resources>().Gold;
@@ -125,7 +125,7 @@ std::optional<int> BotPlayer::AfterFrame()
         _platform->PushPointer(TapPointer, engine::ui::PointerAction::Up, _lift->x, _lift->y);
         _lift.reset();
     }
-    if (_app->Scenes().ActiveName() == "Error") {
+    if (_app->Scenes().ActiveName() == scenes::ErrorScene) {
         _out << "bot: the server refuses this build; see the error scene" << std::endl;
         return 1;
     }

@@ -15,8 +15,7 @@
 
 namespace quadlo::core {
 class Container;
-class SignalBus;
-} // namespace quadlo::core
+}
 namespace quadlo::engine {
 class Node;
 }
@@ -114,7 +113,6 @@ private:
     platform::HeadlessPlatform* _platform = nullptr;
     Chooser _chooser;
     DropGate _dropGate;
-    core::SignalBus* _bus = nullptr;  // the application-wide bus subscribed to
     core::GameState _state = core::GameState::Invalid;
     bool _stageAsked = false;
     bool _reachedGame = false;     // InGame entered since the last matchmaking began
