@@ -128,7 +128,7 @@ Player RegisterPlayer(const ServerProcess& server, const std::string& nick = "")
 // done by running frames until the answer is there.
 class Device {
 public:
-    static constexpr double NetworkDeadlineSeconds = 10;  // of wall time, only as a failure guard
+    static constexpr double NetworkDeadlineSeconds = 30;  // of wall time, only as a failure guard (sanitizer builds on 2 busy cores are slow)
 
     // `folder`: an earlier device's folder (a restart); empty: a fresh one.
     explicit Device(const ServerProcess& server, const std::filesystem::path& folder = {});
