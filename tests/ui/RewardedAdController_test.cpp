@@ -34,13 +34,19 @@ struct Viewer {
             ADD_FAILURE() << "no account record";
         return Gold();
     }
+    // The answer to the claim of a watched video; empty before it. Friend lists fetched with
+    // each account record may arrive after it.
+    std::string Claim() const
+    {
+        for (const auto& s : client.signals)
+            if (s.rfind("PurchaseEvent Done", 0) == 0)
+                return s;
+        return {};
+    }
     // Frames until the server answered the claim of a watched video.
     bool UntilClaimed()
     {
-        return client.device.RunUntil([&] {
-            return client.Count("PurchaseEvent Pending") > 0 && !client.signals.empty() &&
-                   client.signals.back().rfind("PurchaseEvent Done", 0) == 0;
-        });
+        return client.device.RunUntil([&] { return client.Count("PurchaseEvent Pending") > 0 && !Claim().empty(); });
     }
     // A match on stage 0 with a new player, which gives up at once: the device won.
     void WinAMatch()
@@ -75,7 +81,7 @@ TEST(RewardedAdController, AGameOverVideoIsCreditedWithTheOfferedAmountByTheServ
 
     viewer.controller.ShowRewardedVideo(Placement::GameWon, 25);
     ASSERT_TRUE(viewer.UntilClaimed());
-    EXPECT_EQ(viewer.client.signals.back(), "PurchaseEvent Done true 25 ");
+    EXPECT_EQ(viewer.Claim(), "PurchaseEvent Done true 25 ");
     EXPECT_EQ(viewer.Gold(), before + 25);
     EXPECT_EQ(viewer.FetchGold(), before + 25) << "stored by the server";
     EXPECT_EQ(server.Seen("/user/" + viewer.client.Self().id + "/adreward").size(), 1u);
