@@ -62,6 +62,10 @@ class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSe
     _ws.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "quadlo-server"); }));
     _ws.read_message_max(kMaxSocketMessage);
+    // Joins the hub before the handshake's answer goes out: a client that sees its socket open
+    // gets every notice sent from then on (they wait here until the answer is written).
+    _open = true;
+    _hub.Add(_userId, shared_from_this());
     _ws.async_accept(request, beast::bind_front_handler(&WsSession::OnAccept, shared_from_this()));
   }
 
@@ -73,7 +77,7 @@ class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSe
         return;
       }
       self->_queue.push_back(std::move(text));
-      if (self->_queue.size() == 1) self->DoWrite();
+      if (self->_queue.size() == 1 && self->_accepted) self->DoWrite();
     });
   }
 
@@ -83,9 +87,10 @@ class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSe
 
  private:
   void OnAccept(beast::error_code ec) {
-    if (ec) return;
-    _open = true;
-    _hub.Add(_userId, shared_from_this());
+    if (ec) return Forget();
+    _accepted = true;
+    if (!_open) return DoCloseAccepted();  // closed during the handshake
+    if (!_queue.empty()) DoWrite();
     DoRead();
   }
 
@@ -118,6 +123,10 @@ class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSe
   void DoClose() {
     if (!_open) return;
     Forget();
+    if (_accepted) DoCloseAccepted();  // else once the handshake is done
+  }
+
+  void DoCloseAccepted() {
     _ws.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
   }
 
@@ -133,7 +142,8 @@ class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSe
   std::deque<std::string> _queue;
   std::string _userId;
   push::PushHub& _hub;
-  bool _open = false;
+  bool _open = false;      // in the hub
+  bool _accepted = false;  // the handshake's answer is written
 };
 
 }  // namespace
