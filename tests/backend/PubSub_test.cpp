@@ -54,14 +54,6 @@ bool Opened(Device& device, PubSub& pubSub)
     return device.RunUntil([&] { return pubSub.State() == PubSubState::Opened; });
 }
 
-// The push sockets the server holds once it counts any: it counts one when its side of the
-// handshake is done, which may come after the client saw the socket open.
-int ServerSockets(Device& device, const ServerProcess& server)
-{
-    device.RunUntil([&] { return server.OpenSockets() > 0; });
-    return server.OpenSockets();
-}
-
 TEST(PubSub, OpensTheChannelNamedByTheKeyAndTheSameKeyAgainOpensNoOtherSocket)
 {
     ServerProcess server;
@@ -72,12 +64,12 @@ TEST(PubSub, OpensTheChannelNamedByTheKeyAndTheSameKeyAgainOpensNoOtherSocket)
     EXPECT_EQ(d.pubSub.State(), PubSubState::Connecting);
     EXPECT_EQ(d.pubSub.SocketUrl(), server.PubSubUrl() + "/" + account.secret);
     ASSERT_TRUE(Opened(d, d.pubSub));
-    EXPECT_EQ(ServerSockets(d, server), 1);
+    EXPECT_EQ(server.OpenSockets(), 1);
 
     d.pubSub.Connect(account.secret);
     Advance(d, 12);
     EXPECT_EQ(d.pubSub.State(), PubSubState::Opened);
-    EXPECT_EQ(ServerSockets(d, server), 1);
+    EXPECT_EQ(server.OpenSockets(), 1);
     EXPECT_EQ(d.PubSubChanges(), (std::vector<std::string>{"Invalid -> Connecting", "Connecting -> Opened"}));
 }
 
@@ -181,7 +173,7 @@ TEST(PubSub, AServerSideDropReconnectsExactlyOnceFiveSecondsLater)
         // Pings go on over the new socket and nothing else reconnects.
         Advance(device, 30, 1);
         EXPECT_EQ(device.pubSub.State(), PubSubState::Opened);
-        EXPECT_EQ(ServerSockets(device, server), 1);
+        EXPECT_EQ(server.OpenSockets(), 1);
         EXPECT_EQ(device.PubSubChanges(),
                   (std::vector<std::string>{"Invalid -> Connecting", "Connecting -> Opened",
                                             "Opened -> PendingReconnect", "PendingReconnect -> Connecting",
@@ -254,7 +246,7 @@ TEST(PubSub, ConnectingDuringTheWaitConnectsAtOnceAndOnlyOnce)
     ASSERT_TRUE(Opened(d, d.pubSub));
     Advance(d, 10);
     EXPECT_EQ(d.pubSub.State(), PubSubState::Opened);
-    EXPECT_EQ(ServerSockets(d, back), 1);
+    EXPECT_EQ(back.OpenSockets(), 1);
     EXPECT_EQ(d.CountLog("PendingReconnect -> Connecting"), 1);
 }
 
