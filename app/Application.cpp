@@ -13,8 +13,8 @@
 #include "engine/Component.h"
 #include "engine/MainLoop.h"
 #include "engine/Node.h"
-#include "engine/render/Presentation.h"
 #include "engine/SceneRegistry.h"
+#include "engine/render/Presentation.h"
 
 namespace quadlo::app {
 namespace {

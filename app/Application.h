@@ -33,7 +33,7 @@ class Application {
 public:
     struct Options {
         Settings settings;
-        std::filesystem::path dataFolder;  // the device store's folder
+        std::filesystem::path dataFolder; // the device store's folder
         std::string startScene = "Start";
     };
 

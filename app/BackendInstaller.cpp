@@ -42,19 +42,23 @@ using core::Container;
 // The REST clients and the push channel, with the server URLs of the settings.
 void BindProd(Container& c, const Settings& settings)
 {
-    c.Bind<backend::FriendsApi>().AsSelf().WithInterfaces<backend::IFriendsApi>().From([url = settings.restUrl](Container& c) {
-        return std::make_unique<backend::FriendsApi>(url, c.Resolve<engine::MainLoop>());
-    });
-    c.Bind<backend::CubeApi>().AsSelf().WithInterfaces<backend::ICubesApi>().From([url = settings.restUrl](Container& c) {
-        return std::make_unique<backend::CubeApi>(url, c.Resolve<engine::MainLoop>());
-    });
-    c.Bind<backend::OnlineApi>().AsSelf().WithInterfaces<backend::IBackendApi>().From([url = settings.restUrl](Container& c) {
+    c.Bind<backend::FriendsApi>().AsSelf().WithInterfaces<backend::IFriendsApi>().From(
+        [url = settings.restUrl](Container& c) {
+            return std::make_unique<backend::FriendsApi>(url, c.Resolve<engine::MainLoop>());
+        });
+    c.Bind<backend::CubeApi>().AsSelf().WithInterfaces<backend::ICubesApi>().From(
+        [url = settings.restUrl](Container& c) {
+            return std::make_unique<backend::CubeApi>(url, c.Resolve<engine::MainLoop>());
+        });
+    c.Bind<backend::OnlineApi>().AsSelf().WithInterfaces<backend::IBackendApi>().From([url = settings.restUrl](
+                                                                                          Container& c) {
         return std::make_unique<backend::OnlineApi>(url, c.Resolve<backend::Session>(), c.Resolve<engine::MainLoop>());
     });
-    c.Bind<backend::PubSub>().AsSelf().WithInterfaces<backend::IPubSub>().From([url = settings.pubSubUrl](Container& c) {
-        return std::make_unique<backend::PubSub>(c.Resolve<core::SignalBus>(), c.Resolve<core::FrameTaskRunner>(),
-                                                 c.Resolve<core::MainThreadActions>(), url);
-    });
+    c.Bind<backend::PubSub>().AsSelf().WithInterfaces<backend::IPubSub>().From(
+        [url = settings.pubSubUrl](Container& c) {
+            return std::make_unique<backend::PubSub>(c.Resolve<core::SignalBus>(), c.Resolve<core::FrameTaskRunner>(),
+                                                     c.Resolve<core::MainThreadActions>(), url);
+        });
 }
 
 } // namespace
@@ -70,18 +74,16 @@ void BackendInstaller::Install(Container& c, const Runtime& rt)
                                                     c.Resolve<core::LocalStoreController>(), buildNumber);
         });
     c.Bind<backend::SessionKeepAlive>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
-        return std::make_unique<backend::SessionKeepAlive>(c.Resolve<backend::IBackendApi>(), c.Resolve<backend::Session>(),
-                                                           c.Resolve<backend::Login>(),
+        return std::make_unique<backend::SessionKeepAlive>(c.Resolve<backend::IBackendApi>(),
+                                                           c.Resolve<backend::Session>(), c.Resolve<backend::Login>(),
                                                            c.Resolve<engine::MainLoop>().GetTime());
     });
     c.Bind<backend::LoggingDispatcher>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
-        return std::make_unique<backend::LoggingDispatcher>(c.Resolve<backend::IBackendApi>(), c.Resolve<backend::Logging>(),
-                                                            c.Resolve<engine::MainLoop>().GetTime());
+        return std::make_unique<backend::LoggingDispatcher>(
+            c.Resolve<backend::IBackendApi>(), c.Resolve<backend::Logging>(), c.Resolve<engine::MainLoop>().GetTime());
     });
-    c.Bind<backend::TimeSync>()
-        .AsSelf()
-        .WithInterfaces<core::IInitializable, match::IServerClockOffset>()
-        .From([](Container& c) {
+    c.Bind<backend::TimeSync>().AsSelf().WithInterfaces<core::IInitializable, match::IServerClockOffset>().From(
+        [](Container& c) {
             return std::make_unique<backend::TimeSync>(c.Resolve<backend::IBackendApi>(), c.Resolve<backend::Logging>(),
                                                        c.Resolve<match::WallClock>());
         });

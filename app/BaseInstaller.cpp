@@ -64,7 +64,8 @@ void BindRuntime(Container& c, const Runtime& rt)
     c.BindInstance(rt.loop.Platform()).AsSelf();
     c.BindInstance(rt.scenes).AsSelf();
     c.BindInstance(rt.haptics).AsSelf();
-    c.Bind<Settings>().AsSelf().From([settings = rt.settings](Container&) { return std::make_unique<Settings>(settings); });
+    c.Bind<Settings>().AsSelf().From(
+        [settings = rt.settings](Container&) { return std::make_unique<Settings>(settings); });
 }
 
 } // namespace
@@ -88,10 +89,9 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         [](Container& c) { return std::make_unique<core::SceneLoader>(c.Resolve<core::SceneHost>(), c); });
     c.Bind<backend::Logging>().AsSelf().Eager().From([buildNumber = rt.settings.buildNumber](Container& c) {
         const auto device = c.Resolve<engine::IPlatform>().Device();
-        return std::make_unique<backend::Logging>(c.Resolve<core::LocalStoreController>(),
-                                                  c.Resolve<engine::MainLoop>().GetTime(),
-                                                  backend::Logging::Device{buildNumber, device.model,
-                                                                           DeviceType(device.platform)});
+        return std::make_unique<backend::Logging>(
+            c.Resolve<core::LocalStoreController>(), c.Resolve<engine::MainLoop>().GetTime(),
+            backend::Logging::Device{buildNumber, device.model, DeviceType(device.platform)});
     });
     c.Bind<tutorial::FirstSession>().AsSelf().From([](Container& c) {
         return std::make_unique<tutorial::FirstSession>(c.Resolve<tutorial::model::TutorialData>(),
@@ -99,12 +99,12 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
                                                         c.Resolve<core::FrameTaskRunner>());
     });
     c.Bind<backend::XPController>().AsSelf().Eager().From([](Container& c) {
-        return std::make_unique<backend::XPController>(c.Resolve<backend::model::Profile>(),
-                                                       c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>());
+        return std::make_unique<backend::XPController>(
+            c.Resolve<backend::model::Profile>(), c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>());
     });
     c.Bind<backend::ResourceController>().AsSelf().From([](Container& c) {
-        return std::make_unique<backend::ResourceController>(c.Resolve<backend::model::Resources>(),
-                                                             c.Resolve<core::SignalBus>(), c.Resolve<match::WallClock>());
+        return std::make_unique<backend::ResourceController>(
+            c.Resolve<backend::model::Resources>(), c.Resolve<core::SignalBus>(), c.Resolve<match::WallClock>());
     });
     c.Bind<ui::RewardedAdController>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<ui::RewardedAdController>(c.Resolve<ui::IAds>(), c.Resolve<backend::Profile>(),
@@ -114,10 +114,9 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<core::LocalStoreController>().AsSelf().From(
         [folder = rt.dataFolder](Container&) { return std::make_unique<core::LocalStoreController>(folder); });
     c.Bind<backend::CurrentCube>().AsSelf().From([](Container& c) {
-        return std::make_unique<backend::CurrentCube>(c.Resolve<core::SignalBus>(), c.Resolve<backend::model::Cubes>(),
-                                                      c.Resolve<backend::model::Profile>(),
-                                                      c.Resolve<backend::ResourceController>(),
-                                                      c.Resolve<backend::ICubesApi>());
+        return std::make_unique<backend::CurrentCube>(
+            c.Resolve<core::SignalBus>(), c.Resolve<backend::model::Cubes>(), c.Resolve<backend::model::Profile>(),
+            c.Resolve<backend::ResourceController>(), c.Resolve<backend::ICubesApi>());
     });
     c.Bind<match::RandomController>().AsSelf().From(
         [](Container& c) { return std::make_unique<match::RandomController>(c.Resolve<match::model::GameRandom>()); });
@@ -145,7 +144,8 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<StateGameover>(c.Resolve<core::SignalBus>(), c.Resolve<StateMenu>());
     });
     c.Bind<StateTutorial>().AsSelf().From([](Container& c) {
-        return std::make_unique<StateTutorial>(c.Resolve<core::ISceneLoader>(), c.Resolve<core::LocalStoreController>());
+        return std::make_unique<StateTutorial>(c.Resolve<core::ISceneLoader>(),
+                                               c.Resolve<core::LocalStoreController>());
     });
     c.Bind<backend::GoogleSignIn>().AsSelf().WithInterfaces<backend::ISocialLogin>().Eager().From(
         [](Container& c) { return std::make_unique<backend::GoogleSignIn>(c.Resolve<core::SignalBus>()); });

@@ -42,26 +42,19 @@ char Letter(int player)
 int LocalIndex(const model::ServerGameInfo& server)
 {
     switch (server.LocalPlayer) {
-    case model::ServerGameInfo::LocalPlayerInfo::PlayerA:
-        return 0;
-    case model::ServerGameInfo::LocalPlayerInfo::PlayerB:
-        return 1;
-    default:
-        return -1;
+    case model::ServerGameInfo::LocalPlayerInfo::PlayerA: return 0;
+    case model::ServerGameInfo::LocalPlayerInfo::PlayerB: return 1;
+    default: return -1;
     }
 }
 
 const char* OutcomeName(model::GameOver::LocalPlayerInfo outcome)
 {
     switch (outcome) {
-    case model::GameOver::LocalPlayerInfo::Win:
-        return "Win";
-    case model::GameOver::LocalPlayerInfo::Loose:
-        return "Loose";
-    case model::GameOver::LocalPlayerInfo::Draw:
-        return "Draw";
-    default:
-        return "None";
+    case model::GameOver::LocalPlayerInfo::Win: return "Win";
+    case model::GameOver::LocalPlayerInfo::Loose: return "Loose";
+    case model::GameOver::LocalPlayerInfo::Draw: return "Draw";
+    default: return "None";
     }
 }
 
@@ -80,7 +73,8 @@ engine::ui::Element* FindShown(engine::Node& node, std::string_view name)
 
 } // namespace
 
-BotPlayer::BotPlayer(Options options, std::ostream& out) : _options(options), _out(out) {}
+BotPlayer::BotPlayer(Options options, std::ostream& out) : _options(options), _out(out)
+{}
 
 BotPlayer::~BotPlayer() = default;
 
@@ -184,8 +178,8 @@ std::optional<int> BotPlayer::InMenu()
         return std::nullopt;
     }
     if (_failedMatchmakings >= MatchmakingAttempts) {
-        _out << "bot: no match found on stage " << _options.stage << " after " << _failedMatchmakings
-             << " attempts" << std::endl;
+        _out << "bot: no match found on stage " << _options.stage << " after " << _failedMatchmakings << " attempts"
+             << std::endl;
         return 1;
     }
     if (!_stageAsked) {
@@ -236,8 +230,8 @@ void BotPlayer::PrintBoard(core::Container& scene)
         const core::Move& move = moves[i];
         const auto row = std::count_if(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(i),
                                        [&](const core::Move& m) { return m.column == move.column; });
-        _out << "bot: move " << i + 1 << ": " << Letter(move.player) << " drops into column " << move.column
-             << " (row " << row << ")" << (move.player == me ? " - you" : " - opponent") << std::endl;
+        _out << "bot: move " << i + 1 << ": " << Letter(move.player) << " drops into column " << move.column << " (row "
+             << row << ")" << (move.player == me ? " - you" : " - opponent") << std::endl;
     }
     shown = moves;
 }
@@ -263,7 +257,7 @@ void BotPlayer::PrintOutcome(core::Container& scene)
 {
     const auto& over = scene.Resolve<model::GameOver>();
     if (!over.IsGameOver) {
-        _match.outcomePrinted = false;  // a rebuilt board judges again
+        _match.outcomePrinted = false; // a rebuilt board judges again
         return;
     }
     if (_match.outcomePrinted)
@@ -286,8 +280,7 @@ int BotPlayer::ComputerMove() const
     if (!scene)
         return -1;
     const int player = _app->AppContainer().Resolve<model::GameTurn>().CurrentPlayer();
-    const std::string field =
-        Logic::FieldState(scene->Resolve<model::Moves>(), scene->Resolve<model::StageInfo>());
+    const std::string field = Logic::FieldState(scene->Resolve<model::Moves>(), scene->Resolve<model::StageInfo>());
     return _app->AppContainer().Resolve<platform::RulesLibrary>().GetAiMove(player, 1 - player, field);
 }
 
@@ -364,7 +357,7 @@ bool BotPlayer::AimAt(core::Container& scene, int column)
         return false;
     }
     if (selection.CurrentColumn() != column) {
-        camera.Move(0);  // the opponent's aim moved the selection: touching the camera takes it back
+        camera.Move(0); // the opponent's aim moved the selection: touching the camera takes it back
         return false;
     }
     if (!selection.CanDrop())
@@ -374,7 +367,7 @@ bool BotPlayer::AimAt(core::Container& scene, int column)
     if (!spectator || spectator->LastColumn() == column || Now() - _match.planTime > AimReportSeconds)
         return true;
     const double left = _app->AppContainer().Resolve<model::GameTurn>().MoveEndTime -
-                        _app->AppContainer().Resolve<match::WallClock>().Seconds();
+        _app->AppContainer().Resolve<match::WallClock>().Seconds();
     return left < TurnReserveSeconds;
 }
 

@@ -31,7 +31,7 @@ namespace quadlo::app {
 class BotPlayer final : public IHeadlessDriver {
 public:
     struct Options {
-        int matches = 1;  // done when back in the menu after this many matches
+        int matches = 1; // done when back in the menu after this many matches
         int stage = 0;
     };
 
@@ -85,12 +85,12 @@ private:
     struct Match {
         core::Container* scene = nullptr;
         std::string gameId;
-        std::vector<core::Move> shown;  // the board as printed
-        int handledTurn = -1;           // the last own turn that was played or let pass
+        std::vector<core::Move> shown; // the board as printed
+        int handledTurn = -1; // the last own turn that was played or let pass
         int plannedTurn = -1;
         std::optional<int> planned;
         double planTime = 0;
-        std::optional<std::size_t> pending;  // index of the own move the server has not judged yet
+        std::optional<std::size_t> pending; // index of the own move the server has not judged yet
         bool outcomePrinted = false;
         double nextQuit = 0;
     };
@@ -115,11 +115,11 @@ private:
     DropGate _dropGate;
     core::GameState _state = core::GameState::Invalid;
     bool _stageAsked = false;
-    bool _reachedGame = false;     // InGame entered since the last matchmaking began
+    bool _reachedGame = false; // InGame entered since the last matchmaking began
     int _failedMatchmakings = 0;
     int _matchesPlayed = 0;
     double _menuSince = 0;
-    bool _accountInMenu = false;   // the account arrived since the menu was entered
+    bool _accountInMenu = false; // the account arrived since the menu was entered
     std::optional<long long> _gold;
     Match _match;
     struct PendingLift {

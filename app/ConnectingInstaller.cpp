@@ -18,11 +18,8 @@ namespace quadlo::app {
 void ConnectingInstaller::Install(core::Container& container, engine::Scene& scene)
 {
     core::SceneState::Bind(container, scene);
-    container.Bind<backend::StateConnectingController>()
-        .AsSelf()
-        .WithInterfaces<core::IInitializable>()
-        .Eager()
-        .From([](core::Container& c) {
+    container.Bind<backend::StateConnectingController>().AsSelf().WithInterfaces<core::IInitializable>().Eager().From(
+        [](core::Container& c) {
             return std::make_unique<backend::StateConnectingController>(
                 c.Resolve<core::SignalBus>(), c.Resolve<backend::Login>(), c.Resolve<core::LocalStoreController>(),
                 c.Resolve<backend::model::Profile>(), c.Resolve<core::IStateMachine>(),

@@ -61,8 +61,8 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
             c.Resolve<core::SignalBus>(),
             DropController::Models{c.Resolve<model::Moves>(), c.Resolve<model::Selection>(),
                                    c.Resolve<model::GameTurn>(), c.Resolve<model::ServerGameInfo>()},
-            c.Resolve<ILogic>(), c.Resolve<IRestriction>(), c.Resolve<IBoardView>(),
-            c.Resolve<GameOverController>(), c.Resolve<RandomController>());
+            c.Resolve<ILogic>(), c.Resolve<IRestriction>(), c.Resolve<IBoardView>(), c.Resolve<GameOverController>(),
+            c.Resolve<RandomController>());
     });
     c.Bind<SpectatorMode>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
         return std::make_unique<SpectatorMode>(
@@ -77,11 +77,10 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
                                         c.Resolve<engine::MainLoop>().GetTime());
     });
     c.Bind<GameState>().AsSelf().WithInterfaces<core::ITickable>().From([](Container& c) {
-        return std::make_unique<GameState>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(),
-                                           c.Resolve<TurnController>(), c.Resolve<DropController>(),
-                                           c.Resolve<backend::OtherProfile>(), c.Resolve<model::ServerGameInfo>(),
-                                           c.Resolve<model::GameCubes>(), c.Resolve<model::MatchMaking>(),
-                                           c.Resolve<engine::MainLoop>().GetTime());
+        return std::make_unique<GameState>(
+            c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(), c.Resolve<TurnController>(),
+            c.Resolve<DropController>(), c.Resolve<backend::OtherProfile>(), c.Resolve<model::ServerGameInfo>(),
+            c.Resolve<model::GameCubes>(), c.Resolve<model::MatchMaking>(), c.Resolve<engine::MainLoop>().GetTime());
     });
     c.Bind<SelectionController>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<SelectionController>(
@@ -116,9 +115,8 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
                                           c.Resolve<engine::render::Presentation>().Keys());
     });
     if (auto* touch = scene.FindComponent<UITouchDetector>())
-        c.BindInstance(*touch).AsSelf().WithInit([](UITouchDetector& t, Container& c) {
-            t.Init(c.Resolve<Camera>(), c.Resolve<core::SignalBus>());
-        });
+        c.BindInstance(*touch).AsSelf().WithInit(
+            [](UITouchDetector& t, Container& c) { t.Init(c.Resolve<Camera>(), c.Resolve<core::SignalBus>()); });
 }
 
 } // namespace quadlo::app

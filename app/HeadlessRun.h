@@ -31,7 +31,7 @@ public:
     struct Options {
         bool skipTutorial = false;
         std::optional<core::GameState> until;
-        double timeoutSeconds = 0;  // 0: none
+        double timeoutSeconds = 0; // 0: none
         // Above 0: a manual clock that moves this much per frame without waiting (tests);
         // otherwise the machine's clock at the target frame rate.
         double manualClockStep = 0;

@@ -18,11 +18,8 @@ void MenuInstaller::Install(core::Container& container, engine::Scene& scene)
 
 void BindJumpToRunningGame(core::Container& container)
 {
-    container.Bind<match::JumpToRunningGameController>()
-        .AsSelf()
-        .WithInterfaces<core::IInitializable>()
-        .Eager()
-        .From([](core::Container& c) {
+    container.Bind<match::JumpToRunningGameController>().AsSelf().WithInterfaces<core::IInitializable>().Eager().From(
+        [](core::Container& c) {
             return std::make_unique<match::JumpToRunningGameController>(c.Resolve<core::SignalBus>(),
                                                                         c.Resolve<backend::model::Profile>());
         });

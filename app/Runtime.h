@@ -22,7 +22,7 @@ struct Settings;
 // All of it outlives every application-wide container of the run.
 struct Runtime {
     engine::MainLoop& loop;
-    engine::render::Presentation& presentation;  // input to the UI tree, animation steps
+    engine::render::Presentation& presentation; // input to the UI tree, animation steps
     core::SceneHost& scenes;
     const Settings& settings;
     std::filesystem::path dataFolder;

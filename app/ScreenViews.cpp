@@ -58,53 +58,59 @@ bool ScreenViews::Inject(engine::Component& component, Container& c)
     using namespace view;
     const auto bus = [&c]() -> core::SignalBus& { return c.Resolve<core::SignalBus>(); };
     const auto time = [&c]() -> const engine::Time& { return c.Resolve<engine::MainLoop>().GetTime(); };
-    return When<UIInGameScreen>(component,
-                                [&](auto& v) { v.Init(bus(), c.Resolve<model::MatchMakingResult>()); }) ||
-           When<UIInGamePlayer>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<backend::model::Profile>(), c.Resolve<backend::model::OtherProfile>());
-           }) ||
-           When<UIInGamePlayerTurn>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<model::GameOver>());
-           }) ||
-           When<UIInGamePlayerTimer>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<model::GameOver>(),
-                      c.Resolve<match::TurnController>());
-           }) ||
-           When<UIBGTimeWarning>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<model::GameOver>(),
-                      c.Resolve<match::TurnController>(), c.Resolve<ISoundEffects>());
-           }) ||
-           When<UIInGameWarmup>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<match::TurnController>());
-           }) ||
-           When<UIInGameMenu>(component, [&](auto& v) { v.Init(bus(), c.Resolve<match::GameState>()); }) ||
-           When<UIInGameMenuButton>(component, [&](auto& v) { v.Init(bus()); }) ||
-           When<UIBGWarning>(component, [&](auto& v) { v.Init(bus()); }) ||
-           When<UIBlurredPlayer>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
-           When<UIMatchmakingScreen>(component, [&](auto& v) {
-               v.Init(bus(), time(), c.Resolve<IHapticEffects>(), c.Resolve<model::MatchMaking>(),
-                      c.Resolve<model::MatchMakingResult>(), c.Resolve<match::WallClock>(),
-                      c.TryResolve<match::IServerClockOffset>());
-           }) ||
-           When<UIGoldAnimationRoot>(component, [&](auto& v) { v.Init(time()); }) ||
-           When<UIGoldAnimation>(component,
-                                 [&](auto& v) { v.Init(time(), c.Resolve<engine::MainLoop>().GetRandom()); }) ||
-           When<UIGameOver>(component, [&](auto& v) {
-               v.Init(bus(), time(), c.Resolve<model::GameOver>(), c.Resolve<ISoundEffects>());
-           }) ||
-           When<UIGameOverScreen>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<model::GameOver>(), c.Resolve<match::GameState>(),
-                      c.Resolve<model::MatchMakingResult>());
-           }) ||
-           When<UIGameOverAnimation>(component, [&](auto& v) { v.Init(c.Resolve<model::GameOver>()); }) ||
-           When<UIGameOverBoostAds>(component, [&](auto& v) {
-               v.Init(c.Resolve<model::ServerGameInfo>(), c.Resolve<model::GameOver>(),
-                      c.Resolve<ui::RewardedAdController>(), c.Resolve<core::LocalStoreController>());
-           }) ||
-           When<UILevelUpScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
-           When<UILootScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
-           When<UIButtonSound>(component, [&](auto& v) { v.Init(c.Resolve<ISoundEffects>()); }) ||
-           When<UIAutoSound>(component, [&](auto& v) { v.Init(c.Resolve<ISoundEffects>()); });
+    return When<UIInGameScreen>(component, [&](auto& v) { v.Init(bus(), c.Resolve<model::MatchMakingResult>()); }) ||
+        When<UIInGamePlayer>(component,
+                             [&](auto& v) {
+                                 v.Init(bus(), c.Resolve<backend::model::Profile>(),
+                                        c.Resolve<backend::model::OtherProfile>());
+                             }) ||
+        When<UIInGamePlayerTurn>(
+               component,
+               [&](auto& v) { v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<model::GameOver>()); }) ||
+        When<UIInGamePlayerTimer>(component,
+                                  [&](auto& v) {
+                                      v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<model::GameOver>(),
+                                             c.Resolve<match::TurnController>());
+                                  }) ||
+        When<UIBGTimeWarning>(component,
+                              [&](auto& v) {
+                                  v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<model::GameOver>(),
+                                         c.Resolve<match::TurnController>(), c.Resolve<ISoundEffects>());
+                              }) ||
+        When<UIInGameWarmup>(
+               component,
+               [&](auto& v) { v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<match::TurnController>()); }) ||
+        When<UIInGameMenu>(component, [&](auto& v) { v.Init(bus(), c.Resolve<match::GameState>()); }) ||
+        When<UIInGameMenuButton>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<UIBGWarning>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<UIBlurredPlayer>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
+        When<UIMatchmakingScreen>(component,
+                                  [&](auto& v) {
+                                      v.Init(bus(), time(), c.Resolve<IHapticEffects>(),
+                                             c.Resolve<model::MatchMaking>(), c.Resolve<model::MatchMakingResult>(),
+                                             c.Resolve<match::WallClock>(), c.TryResolve<match::IServerClockOffset>());
+                                  }) ||
+        When<UIGoldAnimationRoot>(component, [&](auto& v) { v.Init(time()); }) ||
+        When<UIGoldAnimation>(component, [&](auto& v) { v.Init(time(), c.Resolve<engine::MainLoop>().GetRandom()); }) ||
+        When<UIGameOver>(
+               component,
+               [&](auto& v) { v.Init(bus(), time(), c.Resolve<model::GameOver>(), c.Resolve<ISoundEffects>()); }) ||
+        When<UIGameOverScreen>(component,
+                               [&](auto& v) {
+                                   v.Init(bus(), c.Resolve<model::GameOver>(), c.Resolve<match::GameState>(),
+                                          c.Resolve<model::MatchMakingResult>());
+                               }) ||
+        When<UIGameOverAnimation>(component, [&](auto& v) { v.Init(c.Resolve<model::GameOver>()); }) ||
+        When<UIGameOverBoostAds>(component,
+                                 [&](auto& v) {
+                                     v.Init(c.Resolve<model::ServerGameInfo>(), c.Resolve<model::GameOver>(),
+                                            c.Resolve<ui::RewardedAdController>(),
+                                            c.Resolve<core::LocalStoreController>());
+                                 }) ||
+        When<UILevelUpScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<UILootScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<UIButtonSound>(component, [&](auto& v) { v.Init(c.Resolve<ISoundEffects>()); }) ||
+        When<UIAutoSound>(component, [&](auto& v) { v.Init(c.Resolve<ISoundEffects>()); });
 }
 
 } // namespace quadlo::app

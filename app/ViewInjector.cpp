@@ -59,8 +59,7 @@ bool When(engine::Component& component, F&& init)
 
 ViewInjector::ViewInjector(Container& container, const view::ObjectTemplates& templates)
     : _container(container), _templates(templates)
-{
-}
+{}
 
 void ViewInjector::Inject(engine::Node& subtree)
 {
@@ -82,28 +81,32 @@ void ViewInjector::InjectComponent(engine::Component& component)
     Container& c = _container;
     auto& bus = c.Resolve<core::SignalBus>();
     When<view::BaseField>(component, [&](auto& v) { v.Init(bus, c.Resolve<model::StageInfo>()); }) ||
-        When<view::FieldCubes>(component, [&](auto& v) {
-            v.Init(c.Resolve<model::StageInfo>(), c.Resolve<match::RandomController>(),
-                   c.Resolve<view::ISoundEffects>(), c.Resolve<view::IHapticEffects>());
-        }) ||
-        When<view::PlayerRoot>(component,
-                               [&](auto& v) { v.Init(c.Resolve<model::GameCubes>(), c.Resolve<model::StageInfo>()); }) ||
-        When<view::ShowSelection>(component, [&](auto& v) {
-            v.Init(bus, {c.Resolve<model::StageInfo>(), c.Resolve<model::Selection>(), c.Resolve<model::GameOver>(),
-                         c.Resolve<model::GameTurn>(), c.Resolve<model::GameCubes>()});
-        }) ||
+        When<view::FieldCubes>(component,
+                               [&](auto& v) {
+                                   v.Init(c.Resolve<model::StageInfo>(), c.Resolve<match::RandomController>(),
+                                          c.Resolve<view::ISoundEffects>(), c.Resolve<view::IHapticEffects>());
+                               }) ||
+        When<view::PlayerRoot>(
+            component, [&](auto& v) { v.Init(c.Resolve<model::GameCubes>(), c.Resolve<model::StageInfo>()); }) ||
+        When<view::ShowSelection>(component,
+                                  [&](auto& v) {
+                                      v.Init(bus,
+                                             {c.Resolve<model::StageInfo>(), c.Resolve<model::Selection>(),
+                                              c.Resolve<model::GameOver>(), c.Resolve<model::GameTurn>(),
+                                              c.Resolve<model::GameCubes>()});
+                                  }) ||
         When<view::ImpactAnimation>(component, [&](auto& v) { v.Init(bus); }) ||
-        When<view::StageLoader>(component, [&](auto& v) {
-            v.Init(bus, c.Resolve<view::StageDB>(), c.Resolve<model::MatchMaking>(), *this);
-        }) ||
-        When<view::SmoothCam>(component, [&](auto& v) { v.Init(c.Resolve<model::Cam>(), c.Resolve<match::Camera>()); }) ||
+        When<view::StageLoader>(
+            component,
+            [&](auto& v) { v.Init(bus, c.Resolve<view::StageDB>(), c.Resolve<model::MatchMaking>(), *this); }) ||
+        When<view::SmoothCam>(component,
+                              [&](auto& v) { v.Init(c.Resolve<model::Cam>(), c.Resolve<match::Camera>()); }) ||
         When<view::PathCam>(component, [&](auto& v) { v.Init(c.Resolve<model::Cam>(), c.Resolve<match::Camera>()); }) ||
         When<view::CamSettings>(component, [&](auto& v) { v.Init(c.Resolve<model::Cam>()); }) ||
-        When<view::BackgroundCam>(component, [&](auto& v) {
-            v.Init(bus, c.Resolve<view::StageDB>(), c.Resolve<model::MatchMaking>());
-        }) ||
-        When<view::CubeCam>(component,
-                            [&](auto& v) { v.Init(bus, c.Resolve<model::GameCubes>(), c.Resolve<model::GameTurn>()); }) ||
+        When<view::BackgroundCam>(
+            component, [&](auto& v) { v.Init(bus, c.Resolve<view::StageDB>(), c.Resolve<model::MatchMaking>()); }) ||
+        When<view::CubeCam>(
+            component, [&](auto& v) { v.Init(bus, c.Resolve<model::GameCubes>(), c.Resolve<model::GameTurn>()); }) ||
         When<view::Rotator>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
         ScreenViews::Inject(component, c);
 }

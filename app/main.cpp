@@ -36,8 +36,9 @@ int main(int argc, char** argv)
         ->check(CLI::NonNegativeNumber);
     app::BotPlayer::Options bot;
     bool botMode = false;
-    auto* botFlag = cli.add_flag("--bot", botMode, "play matches alone with the computer player (skips the "
-                                          "tutorial); exits 0 back in the menu after the last one");
+    auto* botFlag = cli.add_flag("--bot", botMode,
+                                 "play matches alone with the computer player (skips the "
+                                 "tutorial); exits 0 back in the menu after the last one");
     cli.add_option("--matches", bot.matches, "with --bot: how many matches to play (default 1)")
         ->check(CLI::PositiveNumber)
         ->needs(botFlag);
@@ -70,8 +71,8 @@ int main(int argc, char** argv)
     app::Application::Options options;
     if (!server.empty())
         options.settings.SetServer(server);
-    options.dataFolder = dataFolder.empty() ? core::LocalStoreController::DefaultFolder()
-                                            : std::filesystem::path(dataFolder);
+    options.dataFolder =
+        dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
     if (botMode) {
         app::BotPlayer player(bot, std::cout);
         run.skipTutorial = true;

@@ -28,11 +28,10 @@ public:
     // Skin ids run from 0 to CubeCount - 1.
     static constexpr int CubeCount = 36;
 
-    CurrentCube(core::SignalBus& bus, model::Cubes& cubes, model::Profile& profile,
-                ResourceController& resources, ICubesApi& api)
+    CurrentCube(core::SignalBus& bus, model::Cubes& cubes, model::Profile& profile, ResourceController& resources,
+                ICubesApi& api)
         : _bus(bus), _cubes(cubes), _profile(profile), _resources(resources), _api(api)
-    {
-    }
+    {}
 
     bool OwnsCube(int id) const;
     // Shows the skin at once, then tells the server; a refusal brings back the skin shown before.

@@ -22,9 +22,9 @@ void Friends::FetchList()
 {
     // The FriendsApi has logged a failure already; the old list stays.
     _api.List().Done(_lifetime.Guard([this](const wire::FriendsListResponse& list) {
-                         _friendList.Entries = list.entries;
-                         _bus.Fire(core::ModelChange(core::ModelChange::Kind::FriendsList));
-                     }),
+        _friendList.Entries = list.entries;
+        _bus.Fire(core::ModelChange(core::ModelChange::Kind::FriendsList));
+    }),
                      _lifetime.Guard([this](const core::Error&) {
                          _bus.Fire(core::ModelChange(core::ModelChange::Kind::FriendsList));
                      }));
@@ -33,9 +33,9 @@ void Friends::FetchList()
 void Friends::Search(std::string_view text)
 {
     _api.Search(text).Done(_lifetime.Guard([this](const wire::FriendsListResponse& found) {
-                               _searchResult.Entries = found.entries;
-                               _bus.Fire(core::ModelChange(core::ModelChange::Kind::FriendsSearch));
-                           }),
+        _searchResult.Entries = found.entries;
+        _bus.Fire(core::ModelChange(core::ModelChange::Kind::FriendsSearch));
+    }),
                            _lifetime.Guard([this](const core::Error&) {
                                _searchResult.Entries.reset();
                                _bus.Fire(core::ModelChange(core::ModelChange::Kind::FriendsSearch));
@@ -45,18 +45,18 @@ void Friends::Search(std::string_view text)
 void Friends::Add(const std::string& id)
 {
     _api.Add(id).Done(_lifetime.Guard([this, id] {
-                          _friendIds.Entries.insert(id);
-                          FetchList();
-                      }),
+        _friendIds.Entries.insert(id);
+        FetchList();
+    }),
                       [](const core::Error&) {});
 }
 
 void Friends::Remove(const std::string& id)
 {
     _api.Remove(id).Done(_lifetime.Guard([this, id] {
-                             _friendIds.Entries.erase(id);
-                             FetchList();
-                         }),
+        _friendIds.Entries.erase(id);
+        FetchList();
+    }),
                          [](const core::Error&) {});
 }
 

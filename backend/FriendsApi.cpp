@@ -7,7 +7,8 @@ namespace quadlo::backend {
 
 namespace path = wire::path;
 
-FriendsApi::FriendsApi(std::string uri, engine::MainLoop& loop) : _rest(std::move(uri), loop) {}
+FriendsApi::FriendsApi(std::string uri, engine::MainLoop& loop) : _rest(std::move(uri), loop)
+{}
 
 void FriendsApi::SetSession(std::string_view user, std::string_view)
 {
@@ -59,8 +60,7 @@ core::Promise<wire::FriendConnection> FriendsApi::ChallengeReject(std::string_vi
 
 core::Promise<wire::MatchingResponse> FriendsApi::ChallengeMatch(std::string_view friendId)
 {
-    return Logged("Friends.ChallengeMatch",
-                  _rest.Get<wire::MatchingResponse>(path::ChallengeMatch(_userId, friendId)));
+    return Logged("Friends.ChallengeMatch", _rest.Get<wire::MatchingResponse>(path::ChallengeMatch(_userId, friendId)));
 }
 
 } // namespace quadlo::backend

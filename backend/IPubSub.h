@@ -14,14 +14,10 @@ enum class PubSubState {
 inline std::string_view Name(PubSubState state)
 {
     switch (state) {
-    case PubSubState::Invalid:
-        return "Invalid";
-    case PubSubState::Connecting:
-        return "Connecting";
-    case PubSubState::Opened:
-        return "Opened";
-    case PubSubState::PendingReconnect:
-        return "PendingReconnect";
+    case PubSubState::Invalid: return "Invalid";
+    case PubSubState::Connecting: return "Connecting";
+    case PubSubState::Opened: return "Opened";
+    case PubSubState::PendingReconnect: return "PendingReconnect";
     }
     return "?";
 }

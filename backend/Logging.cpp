@@ -28,8 +28,7 @@ void Logging::LogAppInit(core::LocalStoreController& store, const Device& device
 {
     const int starts = store.AppStarts();
     Log("app-init", "starts", starts, "userid", core::LocalStoreController::UniqueUserId(), "version",
-        device.buildNumber, "old-version", store.LastVersion(), "deviceModel", device.model, "deviceType",
-        device.type);
+        device.buildNumber, "old-version", store.LastVersion(), "deviceModel", device.model, "deviceType", device.type);
     store.SetAppStarts(starts + 1);
 }
 

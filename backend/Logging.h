@@ -94,7 +94,7 @@ private:
     const engine::Time& _time;
     std::vector<wire::LogMsg> _public;
     std::vector<wire::LogMsg> _private;
-    std::vector<wire::LogVar> _vars;  // reused for every event
+    std::vector<wire::LogVar> _vars; // reused for every event
     Observer _observer;
 };
 

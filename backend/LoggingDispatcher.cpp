@@ -48,10 +48,10 @@ void LoggingDispatcher::SendUserBatch(double now)
     // The REST client reports a failure; the events stay for the next attempt.
     _api.UserLogging(core::LocalStoreController::UniqueUserId(), _buffer)
         .Done(_lifetime.Guard([this, amountPublic, amountPrivate] {
-                  RemoveSent(_logging.OutboxPublic(), amountPublic);
-                  RemoveSent(_logging.OutboxPrivate(), amountPrivate);
-                  Ended();
-              }),
+            RemoveSent(_logging.OutboxPublic(), amountPublic);
+            RemoveSent(_logging.OutboxPrivate(), amountPrivate);
+            Ended();
+        }),
               _lifetime.Guard([this](const core::Error&) { Ended(); }));
 }
 
@@ -65,9 +65,9 @@ void LoggingDispatcher::SendPublicBatch(double now)
     _lastDispatchTry = now;
     _api.PublicLogging(_logging.OutboxPublic())
         .Done(_lifetime.Guard([this, amount] {
-                  RemoveSent(_logging.OutboxPublic(), amount);
-                  Ended();
-              }),
+            RemoveSent(_logging.OutboxPublic(), amount);
+            Ended();
+        }),
               _lifetime.Guard([this](const core::Error&) { Ended(); }));
 }
 

@@ -43,9 +43,9 @@ private:
     IBackendApi& _api;
     Logging& _logging;
     const engine::Time& _time;
-    double _lastDispatchTry = 0;  // frame clock at the last send or its end
+    double _lastDispatchTry = 0; // frame clock at the last send or its end
     bool _sending = false;
-    std::vector<wire::LogMsg> _buffer;  // reused for every batch
+    std::vector<wire::LogMsg> _buffer; // reused for every batch
     Lifetime _lifetime;
 };
 

@@ -27,15 +27,15 @@ struct IProfile {
     std::int32_t GamesWon = 0;
     std::int32_t WinStreak = 0;
     std::int32_t CubesPlaced = 0;
-    std::int64_t LastLogin = 0;  // server clock, nanoseconds
-    float AvgTimePerMove = 0;    // seconds
+    std::int64_t LastLogin = 0; // server clock, nanoseconds
+    float AvgTimePerMove = 0; // seconds
     float AvgCubesPerWin = 0;
 };
 
 // The own player. UserID holds the display form ("abc-def-ghi"); requests use the stored id.
 struct Profile final : IProfile {
-    wire::Profile ApiData;  // the last own-account record
-    bool IsInGame = false;  // the account has a running match
+    wire::Profile ApiData; // the last own-account record
+    bool IsInGame = false; // the account has a running match
 };
 
 // The other player fetched last. Level is not part of that answer and stays 0.
@@ -43,7 +43,7 @@ struct OtherProfile final : IProfile {};
 
 struct Resources {
     std::int64_t Gold = 0;
-    std::int64_t LastFreeClaimTime = 0;  // server clock, nanoseconds
+    std::int64_t LastFreeClaimTime = 0; // server clock, nanoseconds
 };
 
 // User ids of the friends, from the own account record.

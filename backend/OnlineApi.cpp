@@ -13,8 +13,7 @@ namespace path = wire::path;
 
 OnlineApi::OnlineApi(std::string uri, Session& session, engine::MainLoop& loop)
     : _rest(std::move(uri), loop), _session(session), _time(loop.GetTime())
-{
-}
+{}
 
 void OnlineApi::SetSessionToken(std::string_view token)
 {
@@ -36,12 +35,11 @@ template <class T>
 core::Promise<T> OnlineApi::Reported(const char* name, core::Promise<T> promise)
 {
     core::Promise<T> reported;
-    promise.Done(
-        [reported](const auto&... value) mutable { reported.Resolve(value...); },
-        [this, name, reported](const core::Error& error) mutable {
-            ReportError(name, error);
-            reported.Reject(error);
-        });
+    promise.Done([reported](const auto&... value) mutable { reported.Resolve(value...); },
+                 [this, name, reported](const core::Error& error) mutable {
+                     ReportError(name, error);
+                     reported.Reject(error);
+                 });
     return reported;
 }
 
@@ -90,8 +88,7 @@ core::Promise<void> OnlineApi::Validate(std::string_view token, std::string_view
     return _rest.Get<void>(path::Validate(userId, token));
 }
 
-core::Promise<wire::SessionResponse> OnlineApi::Login(std::string_view userId, std::string_view secret,
-                                                      int buildNumber)
+core::Promise<wire::SessionResponse> OnlineApi::Login(std::string_view userId, std::string_view secret, int buildNumber)
 {
     return _rest.Get<wire::SessionResponse>(path::Login(userId, secret, buildNumber),
                                             {LoginRetries, LoginRetryDelaySeconds});

@@ -9,7 +9,7 @@
 namespace quadlo::engine {
 class MainLoop;
 class Time;
-}
+} // namespace quadlo::engine
 
 namespace quadlo::backend {
 

@@ -21,8 +21,7 @@ class OtherProfile {
 public:
     OtherProfile(IBackendApi& api, core::SignalBus& bus, model::OtherProfile& profile)
         : _api(api), _bus(bus), _profile(profile)
-    {
-    }
+    {}
 
     // Sends ModelChange OtherProfile when the profile arrived. Of overlapping fetches the
     // answer that arrives last stays in the model.

@@ -1,5 +1,6 @@
 #include "backend/Profile.h"
 
+#include "backend/CurrentCube.h"
 #include "backend/Friends.h"
 #include "backend/IBackendApi.h"
 #include "backend/ISocialLogin.h"
@@ -7,7 +8,6 @@
 #include "backend/XPController.h"
 #include "core/LocalStoreController.h"
 #include "core/Signals.h"
-#include "backend/CurrentCube.h"
 
 namespace quadlo::backend {
 
@@ -21,8 +21,7 @@ std::string UserId()
 } // namespace
 
 Profile::Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube,
-                 model::Profile& profile, model::Resources& resources, core::SignalBus& bus,
-                 ISocialLogin& socialLogin)
+                 model::Profile& profile, model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin)
     : _api(api), _xp(xp), _friends(friends), _currentCube(currentCube), _profile(profile), _resources(resources),
       _bus(bus), _socialLogin(socialLogin)
 {
@@ -52,29 +51,25 @@ void Profile::PurchasedGold(int amount, const std::string& receipt, const std::s
                             const std::string& transactionId)
 {
     _bus.Fire(core::PurchaseEvent::CreatePending());
-    const wire::PurchasedRequest request{.platform = "google",
-                                         .amount = amount,
-                                         .id = id,
-                                         .storeId = storeId,
-                                         .receipt = receipt,
-                                         .tId = transactionId};
+    const wire::PurchasedRequest request{
+        .platform = "google", .amount = amount, .id = id, .storeId = storeId, .receipt = receipt, .tId = transactionId};
     _api.GoldPurchased(UserId(), request)
         .Done(_lifetime.Guard([this, amount, id](const wire::Resources& result) {
-                  OnResources(result);
-                  _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, id));
-              }),
+            OnResources(result);
+            _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, id));
+        }),
               _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
 }
 
 void Profile::ClaimFree()
 {
     _bus.Fire(core::PurchaseEvent::CreatePending());
-    _api.ClaimFreeGold(UserId())
-        .Done(_lifetime.Guard([this](const wire::Profile& data) {
-                  OnProfile(data);
-                  _bus.Fire(core::PurchaseEvent::CreateDone(true, FreeGoldShown, {}));
-              }),
-              _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+    _api.ClaimFreeGold(UserId()).Done(
+        _lifetime.Guard([this](const wire::Profile& data) {
+            OnProfile(data);
+            _bus.Fire(core::PurchaseEvent::CreateDone(true, FreeGoldShown, {}));
+        }),
+        _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
 }
 
 void Profile::ClaimAdReward(const std::string& name, int amount)
@@ -82,9 +77,9 @@ void Profile::ClaimAdReward(const std::string& name, int amount)
     _bus.Fire(core::PurchaseEvent::CreatePending());
     _api.ClaimAdReward(UserId(), {.name = name, .amount = amount})
         .Done(_lifetime.Guard([this, amount](const wire::Profile& data) {
-                  OnProfile(data);
-                  _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, {}));
-              }),
+            OnProfile(data);
+            _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, {}));
+        }),
               _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
 }
 

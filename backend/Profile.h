@@ -36,8 +36,8 @@ struct Resources;
 // Application-wide; main thread only.
 class Profile {
 public:
-    Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube,
-            model::Profile& profile, model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin);
+    Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube, model::Profile& profile,
+            model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin);
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
     ~Profile();

@@ -55,7 +55,7 @@ std::string PubSub::SocketUrl() const
 
 void PubSub::Connect(std::string_view keyView)
 {
-    const std::string key(keyView);  // may view _lastUserId itself
+    const std::string key(keyView); // may view _lastUserId itself
     if (_ws) {
         if (key == _lastUserId)
             return;

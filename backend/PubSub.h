@@ -25,7 +25,7 @@ namespace quadlo::backend {
 // else, state included, happens on the main thread. Application-wide.
 class PubSub final : public IPubSub {
 public:
-    static constexpr double WaitSeconds = 5;  // ping interval and reconnect delay, in real time
+    static constexpr double WaitSeconds = 5; // ping interval and reconnect delay, in real time
 
     // `url`: the pub/sub base URL without trailing slash; `socket`: trust anchors and time-outs
     // of the sockets. All references must outlive the object.
@@ -57,14 +57,14 @@ private:
     core::FrameTaskRunner& _taskRunner;
     core::MainThreadActions& _actions;
     std::unique_ptr<platform::WebSocketClient> _ws;
-    std::uint64_t _socket = 0;  // numbers the sockets, so late events of a dropped one are ignored
+    std::uint64_t _socket = 0; // numbers the sockets, so late events of a dropped one are ignored
     engine::TaskHandle _pingTask;
     engine::TaskHandle _reconnectTask;
     std::string _url;
     platform::WebSocketClient::Options _socketOptions;
     std::string _lastUserId;
     core::Fsm<PubSubState, PubSubStateCmd> _state;
-    std::shared_ptr<Life> _life = std::make_shared<Life>();  // queued work is dropped once it is gone
+    std::shared_ptr<Life> _life = std::make_shared<Life>(); // queued work is dropped once it is gone
 };
 
 } // namespace quadlo::backend

@@ -40,10 +40,10 @@ void PushNotificationController::SendUpdate()
     // The REST client reports a failure; the token stays cached for the next login.
     _api.SetPushID(core::LocalStoreController::UniqueUserId(), sent)
         .Done(_lifetime.Guard([this, sent](const wire::Profile&) {
-                  // A token reported while this one was on its way still waits.
-                  if (_cachedPushId == sent)
-                      Clear();
-              }),
+            // A token reported while this one was on its way still waits.
+            if (_cachedPushId == sent)
+                Clear();
+        }),
               [](const core::Error&) {});
 }
 

@@ -24,8 +24,7 @@ public:
 
     ResourceController(model::Resources& resources, core::SignalBus& bus, const match::WallClock& clock)
         : _resources(resources), _bus(bus), _clock(clock)
-    {
-    }
+    {}
 
     // Whole seconds since the last free-gold claim on the wall clock (the server's clock unit).
     std::int64_t SecondsSinceClaim() const;

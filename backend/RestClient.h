@@ -29,8 +29,8 @@ namespace quadlo::backend {
 class RestClient {
 public:
     struct Retry {
-        int count = 0;              // further attempts after a failed one
-        double delaySeconds = 0;    // real time from a failure to the next attempt
+        int count = 0; // further attempts after a failed one
+        double delaySeconds = 0; // real time from a failure to the next attempt
     };
 
     // `baseUrl`: scheme and host without trailing slash; paths start with "/". The loop must
@@ -63,7 +63,7 @@ private:
     struct Answer {
         long status = 0;
         std::string body;
-        std::string error;  // empty on success
+        std::string error; // empty on success
     };
     using Done = std::function<void(const Answer&)>;
 

@@ -10,8 +10,7 @@ namespace quadlo::backend {
 
 SessionKeepAlive::SessionKeepAlive(IBackendApi& api, Session& session, Login& login, const engine::Time& time)
     : _api(api), _session(session), _login(login), _time(time)
-{
-}
+{}
 
 void SessionKeepAlive::Tick(double)
 {
@@ -22,10 +21,11 @@ void SessionKeepAlive::Tick(double)
         return;
     _lastValidation = now;
     _api.Validate(core::LocalStoreController::SessionToken(), core::LocalStoreController::UniqueUserId())
-        .Done([] {}, [this, life = std::weak_ptr<Life>(_life)](const core::Error&) {
-            if (!life.expired())
-                _login.Relogin();
-        });
+        .Done([] {},
+              [this, life = std::weak_ptr<Life>(_life)](const core::Error&) {
+                  if (!life.expired())
+                      _login.Relogin();
+              });
 }
 
 } // namespace quadlo::backend

@@ -19,7 +19,7 @@ struct Session;
 // Application-wide; main thread only.
 class SessionKeepAlive final : public core::ITickable {
 public:
-    static constexpr int SessionRefreshTimeout = 30;  // seconds
+    static constexpr int SessionRefreshTimeout = 30; // seconds
 
     SessionKeepAlive(IBackendApi& api, Session& session, Login& login, const engine::Time& time);
 
@@ -32,7 +32,7 @@ private:
     Session& _session;
     Login& _login;
     const engine::Time& _time;
-    double _lastValidation = 0;  // real time since start
+    double _lastValidation = 0; // real time since start
     std::shared_ptr<Life> _life = std::make_shared<Life>();
 };
 

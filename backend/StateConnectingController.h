@@ -25,8 +25,7 @@ public:
                               const model::Profile& profile, core::IStateMachine& stateMachine, int buildNumber)
         : _bus(bus), _login(login), _store(store), _profile(profile), _stateMachine(stateMachine),
           _buildNumber(buildNumber)
-    {
-    }
+    {}
     StateConnectingController(const StateConnectingController&) = delete;
     StateConnectingController& operator=(const StateConnectingController&) = delete;
     ~StateConnectingController() override;

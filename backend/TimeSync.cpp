@@ -10,16 +10,15 @@ namespace quadlo::backend {
 void TimeSync::Measure()
 {
     const double timeSent = _clock.Seconds();
-    _api.GetTime().Done(_lifetime.Guard([this, timeSent](std::int64_t serverNanoseconds) {
-                            const double timeReceived = _clock.Seconds();
-                            const double serverTime = match::WallClock::SecondsFrom(serverNanoseconds);
-                            const double roundTrip = timeReceived - timeSent;
-                            _offsetToServer = serverTime - (roundTrip * 0.5 + timeSent);
-                            _logging.Log("time-sync", "rtt", roundTrip, "diff", _offsetToServer);
-                        }),
-                        [](const core::Error& error) {
-                            core::log::Error("time sync: server time request failed: " + error.message);
-                        });
+    _api.GetTime().Done(
+        _lifetime.Guard([this, timeSent](std::int64_t serverNanoseconds) {
+            const double timeReceived = _clock.Seconds();
+            const double serverTime = match::WallClock::SecondsFrom(serverNanoseconds);
+            const double roundTrip = timeReceived - timeSent;
+            _offsetToServer = serverTime - (roundTrip * 0.5 + timeSent);
+            _logging.Log("time-sync", "rtt", roundTrip, "diff", _offsetToServer);
+        }),
+        [](const core::Error& error) { core::log::Error("time sync: server time request failed: " + error.message); });
 }
 
 double TimeSync::ServerToLocal(std::int64_t serverTime) const

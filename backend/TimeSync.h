@@ -21,8 +21,7 @@ class TimeSync final : public core::IInitializable, public match::IServerClockOf
 public:
     TimeSync(IBackendApi& api, Logging& logging, const match::WallClock& clock)
         : _api(api), _logging(logging), _clock(clock)
-    {
-    }
+    {}
 
     void Initialize() override { Measure(); }
 

@@ -22,8 +22,7 @@ class XPController {
 public:
     XPController(model::Profile& profile, core::SignalBus& bus, ISocialLogin& socialLogin)
         : _profile(profile), _bus(bus), _socialLogin(socialLogin)
-    {
-    }
+    {}
 
     // Fills the model from the record, starts the social sign-in when the account has no social
     // login linked, then announces ModelChange Profile.

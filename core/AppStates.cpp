@@ -59,8 +59,14 @@ std::string_view Name(Scene scene)
     return "?";
 }
 
-std::optional<GameState> GameStateFromName(std::string_view name) { return FromName(AllGameStates, name); }
+std::optional<GameState> GameStateFromName(std::string_view name)
+{
+    return FromName(AllGameStates, name);
+}
 
-std::optional<Scene> SceneFromName(std::string_view name) { return FromName(AllScenes, name); }
+std::optional<Scene> SceneFromName(std::string_view name)
+{
+    return FromName(AllScenes, name);
+}
 
 } // namespace quadlo::core

@@ -10,7 +10,7 @@
 namespace quadlo::core {
 
 enum class GameState : std::int32_t {
-    Invalid = 0,  // before the first command
+    Invalid = 0, // before the first command
     Loading = 1,
     Tutorial = 2,
     Menu = 3,
@@ -44,8 +44,8 @@ enum class Scene : std::int32_t {
 };
 
 inline constexpr std::array AllGameStates{
-    GameState::Invalid, GameState::Loading,     GameState::Tutorial, GameState::Menu,       GameState::InGame,
-    GameState::MatchMaking, GameState::Splash, GameState::Connecting, GameState::GameOver,
+    GameState::Invalid,     GameState::Loading, GameState::Tutorial,   GameState::Menu,     GameState::InGame,
+    GameState::MatchMaking, GameState::Splash,  GameState::Connecting, GameState::GameOver,
 };
 
 inline constexpr std::array AllStateCmds{
@@ -53,8 +53,8 @@ inline constexpr std::array AllStateCmds{
 };
 
 inline constexpr std::array AllScenes{
-    Scene::Loading, Scene::Tutorial2, Scene::Tutorial3,  Scene::Tutorial4,   Scene::Tutorial5,
-    Scene::MainMenu, Scene::InGame,   Scene::Connecting, Scene::Matchmaking, Scene::GameOver,
+    Scene::Loading,  Scene::Tutorial2, Scene::Tutorial3,  Scene::Tutorial4,   Scene::Tutorial5,
+    Scene::MainMenu, Scene::InGame,    Scene::Connecting, Scene::Matchmaking, Scene::GameOver,
 };
 
 // The enumerator's text ("MainMenu"); "?" for a value outside the enumeration.

@@ -15,7 +15,7 @@ struct Binding {
 
     std::type_index type;
     std::string name;
-    void (*deleter)(void*) = nullptr;  // null for scene instances, which are not owned
+    void (*deleter)(void*) = nullptr; // null for scene instances, which are not owned
     std::function<void*(Container&)> factory;
     std::function<void(void*, Container&)> init;
     ITickable* (*asTick)(void*) = nullptr;
@@ -80,8 +80,8 @@ void Container::AddKey(Binding& b, std::type_index key, Caster cast, bool self)
         if (it->second.binding == &b)
             return;
         if (self || it->second.self)
-            throw std::logic_error("cannot bind " + b.name + " as " + TypeName(key) + ": " +
-                                   it->second.binding->name + " is already bound as it");
+            throw std::logic_error("cannot bind " + b.name + " as " + TypeName(key) + ": " + it->second.binding->name +
+                                   " is already bound as it");
         ++it->second.count;
     }
     b.hasKey = true;
@@ -236,7 +236,7 @@ void Container::Dispose()
     _ticks.clear();
 
     while (!_children.empty())
-        _children.back()->Dispose();  // removes itself from _children
+        _children.back()->Dispose(); // removes itself from _children
 
     for (auto it = _created.rbegin(); it != _created.rend(); ++it)
         if ((*it)->asDispose)

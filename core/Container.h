@@ -19,8 +19,8 @@ class Container;
 // A service bound with AsRootObject(), handed to the root-object hook when it is created so
 // that the application can place a node for it at the top of the scene graph.
 struct RootObject {
-    std::string name;      // the class name
-    std::type_index type;  // the concrete class
+    std::string name; // the class name
+    std::type_index type; // the concrete class
     void* object;
 
     template <class C>
@@ -199,16 +199,16 @@ private:
     Container* _parent = nullptr;
     std::vector<Container*> _children;
     std::unique_ptr<SignalBus> _bus;
-    std::vector<std::unique_ptr<detail::Binding>> _bindings;  // registration order
+    std::vector<std::unique_ptr<detail::Binding>> _bindings; // registration order
     struct Key {
         detail::Binding* binding;
         Caster cast;
         bool self;
-        int count;  // interfaces may be declared by several bindings; resolving them is then ambiguous
+        int count; // interfaces may be declared by several bindings; resolving them is then ambiguous
     };
     std::unordered_map<std::type_index, Key> _keys;
-    std::vector<detail::Binding*> _created;  // creation order
-    std::vector<ITickable*> _ticks;          // registration order, fixed by Start
+    std::vector<detail::Binding*> _created; // creation order
+    std::vector<ITickable*> _ticks; // registration order, fixed by Start
     RootObjectHook _rootObjectHook;
     bool _started = false;
     bool _disposed = false;
@@ -277,9 +277,8 @@ template <class F>
 BindingBuilder<C>& BindingBuilder<C>::WithInit(F init)
 {
     static_assert(std::is_invocable_v<F&, C&, Container&>, "the init function takes (C&, Container&)");
-    _container.SetInit(_binding, [init = std::move(init)](void* p, Container& c) mutable {
-        init(*static_cast<C*>(p), c);
-    });
+    _container.SetInit(_binding,
+                       [init = std::move(init)](void* p, Container& c) mutable { init(*static_cast<C*>(p), c); });
     return *this;
 }
 

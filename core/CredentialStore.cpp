@@ -33,8 +33,8 @@ void DeriveKey(Key& key, const std::string& identity, const std::string& salt)
     std::string input(KeyContext);
     input.push_back('\0');
     input += identity;
-    crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(input.data()),
-                       input.size(), reinterpret_cast<const unsigned char*>(salt.data()), salt.size());
+    crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(input.data()), input.size(),
+                       reinterpret_cast<const unsigned char*>(salt.data()), salt.size());
 }
 
 std::string Trimmed(std::string text)
@@ -74,8 +74,7 @@ std::string CredentialStore::DeviceIdentity()
         try {
             if (auto id = StoreFile(path).Read(); id && !Trimmed(*id).empty())
                 return Trimmed(*id);
-        } catch (const std::system_error&) {
-        }
+        } catch (const std::system_error&) {}
     }
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0)
@@ -126,8 +125,8 @@ void CredentialStore::Load()
         KeyGuard guard;
         DeriveKey(guard.key, _identity, salt);
         plain.resize(cipherSize - crypto_secretbox_MACBYTES);
-        if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherSize,
-                                       nonce, guard.key.data()) == 0) {
+        if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherSize, nonce,
+                                       guard.key.data()) == 0) {
             try {
                 auto json = nlohmann::json::parse(plain);
                 for (auto& [name, value] : json.items())
@@ -142,9 +141,8 @@ void CredentialStore::Load()
     }
     if (!opened) {
         fs::path kept = _file.SetAside();
-        log::Error("credential file " + _file.Path().string() +
-                   " cannot be opened on this device; kept as " + kept.string() +
-                   "; the player has to sign in again");
+        log::Error("credential file " + _file.Path().string() + " cannot be opened on this device; kept as " +
+                   kept.string() + "; the player has to sign in again");
     }
 }
 

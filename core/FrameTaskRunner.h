@@ -25,8 +25,8 @@ public:
     // Runs the task at once up to its first wait. `makeTask` is kept alive until the task ends,
     // so a lambda coroutine may use its captures.
     template <class F>
-        requires std::invocable<F&> && std::same_as<std::invoke_result_t<F&>, engine::Task>
-    engine::TaskHandle Start(F&& makeTask, std::string name = "task")
+    requires std::invocable<F&> && std::same_as<std::invoke_result_t<F&>, engine::Task> engine::TaskHandle
+    Start(F&& makeTask, std::string name = "task")
     {
         return Keep(_scheduler.Start(std::forward<F>(makeTask), std::move(name)));
     }

@@ -37,8 +37,8 @@ public:
         RequireState(from, "transition source");
         RequireState(to, "transition target");
         if (!_transitions.emplace(std::pair{from, command}, to).second)
-            throw std::invalid_argument("fsm: transition already defined for state " + Num(from) +
-                                        " and command " + Num(command));
+            throw std::invalid_argument("fsm: transition already defined for state " + Num(from) + " and command " +
+                                        Num(command));
     }
 
     void AddEnterHandler(State state, Handler handler)
@@ -125,8 +125,7 @@ private:
     void RequireState(State state, const char* what) const
     {
         if (std::find(_states.begin(), _states.end(), state) == _states.end())
-            throw std::invalid_argument(std::string("fsm: ") + what + ": " + Num(state) +
-                                        " is not a state");
+            throw std::invalid_argument(std::string("fsm: ") + what + ": " + Num(state) + " is not a state");
     }
 
     std::vector<State> _states;

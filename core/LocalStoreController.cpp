@@ -56,7 +56,10 @@ fs::path LocalStoreController::DefaultFolder()
     return fs::path(home) / ".local" / "share" / "quadlo";
 }
 
-LocalStoreController* LocalStoreController::Current() { return current.load(); }
+LocalStoreController* LocalStoreController::Current()
+{
+    return current.load();
+}
 
 LocalStoreController& LocalStoreController::Require()
 {
@@ -121,7 +124,10 @@ void LocalStoreController::Save()
     }
 }
 
-bool LocalStoreController::Has(std::string_view key) const { return _values.contains(key); }
+bool LocalStoreController::Has(std::string_view key) const
+{
+    return _values.contains(key);
+}
 
 int LocalStoreController::GetInt(std::string_view key, int fallback) const
 {
@@ -180,7 +186,10 @@ bool LocalStoreController::GetBool(std::string_view key, bool fallback) const
     return fallback;
 }
 
-void LocalStoreController::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
+void LocalStoreController::SetBool(std::string_view key, bool value)
+{
+    SetInt(key, value ? 1 : 0);
+}
 
 std::string LocalStoreController::Credential(std::string_view key) const
 {
@@ -232,38 +241,86 @@ void LocalStoreController::RefuseCredentialKey(std::string_view key)
         throw std::invalid_argument("credentials never go to the plain device store: " + std::string(key));
 }
 
-int LocalStoreController::LastVersion() const { return GetInt(KeyLastVersion, 0); }
-void LocalStoreController::SetLastVersion(int value) { SetInt(KeyLastVersion, value); }
+int LocalStoreController::LastVersion() const
+{
+    return GetInt(KeyLastVersion, 0);
+}
+void LocalStoreController::SetLastVersion(int value)
+{
+    SetInt(KeyLastVersion, value);
+}
 
-bool LocalStoreController::ProfileFirstShow() const { return GetBool(KeyProfileFirstShow, false); }
-void LocalStoreController::SetProfileFirstShow(bool value) { SetBool(KeyProfileFirstShow, value); }
+bool LocalStoreController::ProfileFirstShow() const
+{
+    return GetBool(KeyProfileFirstShow, false);
+}
+void LocalStoreController::SetProfileFirstShow(bool value)
+{
+    SetBool(KeyProfileFirstShow, value);
+}
 
-bool LocalStoreController::TutorialPlayed() { return Require().GetBool(KeyTutorialPlayed, false); }
-void LocalStoreController::SetTutorialPlayed(bool value) { Require().SetBool(KeyTutorialPlayed, value); }
+bool LocalStoreController::TutorialPlayed()
+{
+    return Require().GetBool(KeyTutorialPlayed, false);
+}
+void LocalStoreController::SetTutorialPlayed(bool value)
+{
+    Require().SetBool(KeyTutorialPlayed, value);
+}
 
-std::string LocalStoreController::SessionToken() { return Require().Credential(KeySessionToken); }
+std::string LocalStoreController::SessionToken()
+{
+    return Require().Credential(KeySessionToken);
+}
 void LocalStoreController::SetSessionToken(std::string_view value)
 {
     Require().SetCredential(KeySessionToken, value);
 }
 
-std::string LocalStoreController::UserSecret() { return Require().Credential(KeyUserSecret); }
-void LocalStoreController::SetUserSecret(std::string_view value) { Require().SetCredential(KeyUserSecret, value); }
+std::string LocalStoreController::UserSecret()
+{
+    return Require().Credential(KeyUserSecret);
+}
+void LocalStoreController::SetUserSecret(std::string_view value)
+{
+    Require().SetCredential(KeyUserSecret, value);
+}
 
-std::string LocalStoreController::LastGameAdBonusReward() const { return GetString(KeyLastGameAdBonusReward, ""); }
+std::string LocalStoreController::LastGameAdBonusReward() const
+{
+    return GetString(KeyLastGameAdBonusReward, "");
+}
 void LocalStoreController::SetLastGameAdBonusReward(std::string_view value)
 {
     SetString(KeyLastGameAdBonusReward, value);
 }
 
-std::string LocalStoreController::UniqueUserId() { return Require().GetString(KeyUniqueUserId, ""); }
-void LocalStoreController::SetUniqueUserId(std::string_view value) { Require().SetString(KeyUniqueUserId, value); }
+std::string LocalStoreController::UniqueUserId()
+{
+    return Require().GetString(KeyUniqueUserId, "");
+}
+void LocalStoreController::SetUniqueUserId(std::string_view value)
+{
+    Require().SetString(KeyUniqueUserId, value);
+}
 
-bool LocalStoreController::SoundEnabled() const { return GetBool(KeySoundEnabled, true); }
-void LocalStoreController::SetSoundEnabled(bool value) { SetBool(KeySoundEnabled, value); }
+bool LocalStoreController::SoundEnabled() const
+{
+    return GetBool(KeySoundEnabled, true);
+}
+void LocalStoreController::SetSoundEnabled(bool value)
+{
+    SetBool(KeySoundEnabled, value);
+}
 
-bool LocalStoreController::VibrationEnabled() const { return GetBool(KeyVibrationEnabled, true); }
-void LocalStoreController::SetVibrationEnabled(bool value) { SetBool(KeyVibrationEnabled, value); }
+bool LocalStoreController::VibrationEnabled() const
+{
+    return GetBool(KeyVibrationEnabled, true);
+}
+void LocalStoreController::SetVibrationEnabled(bool value)
+{
+    SetBool(KeyVibrationEnabled, value);
+}
 
 ApiType LocalStoreController::ApiToLoad()
 {
@@ -272,12 +329,27 @@ ApiType LocalStoreController::ApiToLoad()
     }
     return ApiType::Prod; // a value this build does not know
 }
-void LocalStoreController::SetApiToLoad(ApiType value) { Require().SetInt(KeyApiToLoad, static_cast<int>(value)); }
+void LocalStoreController::SetApiToLoad(ApiType value)
+{
+    Require().SetInt(KeyApiToLoad, static_cast<int>(value));
+}
 
-int LocalStoreController::AppStarts() const { return GetInt(KeyAppStarts, 0); }
-void LocalStoreController::SetAppStarts(int value) { SetInt(KeyAppStarts, value); }
+int LocalStoreController::AppStarts() const
+{
+    return GetInt(KeyAppStarts, 0);
+}
+void LocalStoreController::SetAppStarts(int value)
+{
+    SetInt(KeyAppStarts, value);
+}
 
-int LocalStoreController::LastStageIndex() const { return GetInt(KeyLastStageIndex, 0); }
-void LocalStoreController::SetLastStageIndex(int value) { SetInt(KeyLastStageIndex, value); }
+int LocalStoreController::LastStageIndex() const
+{
+    return GetInt(KeyLastStageIndex, 0);
+}
+void LocalStoreController::SetLastStageIndex(int value)
+{
+    SetInt(KeyLastStageIndex, value);
+}
 
 } // namespace quadlo::core

@@ -37,9 +37,18 @@ void Write(Level level, std::string_view message)
 
 } // namespace
 
-void Info(std::string_view message) { Write(Level::Info, message); }
-void Warning(std::string_view message) { Write(Level::Warning, message); }
-void Error(std::string_view message) { Write(Level::Error, message); }
+void Info(std::string_view message)
+{
+    Write(Level::Info, message);
+}
+void Warning(std::string_view message)
+{
+    Write(Level::Warning, message);
+}
+void Error(std::string_view message)
+{
+    Write(Level::Error, message);
+}
 
 Capture::Capture(Sink sink)
 {
@@ -55,8 +64,8 @@ Capture::~Capture()
 
 void SetConsoleLevel(Level level)
 {
-    static constexpr spdlog::level::level_enum levels[] = {
-        spdlog::level::info, spdlog::level::warn, spdlog::level::err};
+    static constexpr spdlog::level::level_enum levels[] = {spdlog::level::info, spdlog::level::warn,
+                                                           spdlog::level::err};
     Console().set_level(levels[static_cast<int>(level)]);
 }
 

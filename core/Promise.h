@@ -121,10 +121,7 @@ public:
         return Settle(State::Status::Resolved, std::move(value), {});
     }
 
-    bool Resolve() requires std::is_void_v<T>
-    {
-        return Settle(State::Status::Resolved, std::monostate{}, {});
-    }
+    bool Resolve() requires std::is_void_v<T> { return Settle(State::Status::Resolved, std::monostate{}, {}); }
 
     bool Reject(Error error) { return Settle(State::Status::Rejected, std::nullopt, std::move(error)); }
 

@@ -10,8 +10,7 @@
 namespace quadlo::core {
 
 SceneHost::SceneHost(engine::MainLoop& loop, const engine::SceneRegistry& registry) : _loop(loop), _registry(registry)
-{
-}
+{}
 
 SceneHost::~SceneHost()
 {

@@ -10,7 +10,8 @@ namespace quadlo::core {
 
 SignalBus::SignalBus() = default;
 
-SignalBus::SignalBus(SignalBus& parent) : _parent(&parent) {}
+SignalBus::SignalBus(SignalBus& parent) : _parent(&parent)
+{}
 
 SignalBus::~SignalBus()
 {

@@ -135,8 +135,7 @@ private:
     struct MemberSubscription final : Subscription {
         MemberSubscription(const void* owner, M* object, Handler handler)
             : Subscription(owner), object(object), handler(handler)
-        {
-        }
+        {}
 
         void Call(const void* signal) const override
         {
@@ -160,8 +159,7 @@ private:
     struct FunctionSubscription final : Subscription {
         FunctionSubscription(const void* owner, std::function<void(const S&)> handler)
             : Subscription(owner), handler(std::move(handler))
-        {
-        }
+        {}
 
         void Call(const void* signal) const override { handler(*static_cast<const S*>(signal)); }
 

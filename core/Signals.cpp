@@ -26,8 +26,14 @@ void DeclareBaseSignals(SignalBus& bus)
     bus.Declare<AdSignals::Status>();
 }
 
-void DeclareApiEvent(SignalBus& bus) { bus.Declare<ApiEvent>(); }
+void DeclareApiEvent(SignalBus& bus)
+{
+    bus.Declare<ApiEvent>();
+}
 
-void DeclareRestrictionTrigger(SignalBus& bus) { bus.Declare<RestrictionTrigger>(); }
+void DeclareRestrictionTrigger(SignalBus& bus)
+{
+    bus.Declare<RestrictionTrigger>();
+}
 
 } // namespace quadlo::core

@@ -45,13 +45,13 @@ enum class UIChallengeType : std::int32_t {
 
 enum class ApiEventType : std::int32_t {
     Login = 0,
-    LoginOrRegError = 1,  // reserved: nothing sends it
+    LoginOrRegError = 1, // reserved: nothing sends it
     Profile = 2,
 };
 
 // A cube came to rest at height y after a drop.
 struct MoveAdded {
-    bool remote = false;  // the move came from the server, not from this device's input
+    bool remote = false; // the move came from the server, not from this device's input
     Move move;
     int y = 0;
 };
@@ -69,7 +69,7 @@ struct ModelChange {
         GameTurn = 3,
         Stage = 4,
         GameStageInfo = 5,
-        Notifications = 6,  // reserved: nothing sends it
+        Notifications = 6, // reserved: nothing sends it
         CurrentCube = 7,
         FriendsSearch = 8,
         FriendsList = 9,
@@ -122,7 +122,7 @@ struct UIOpenStageSelection {
     static UIOpenStageSelection Challenge(std::string friendId) { return {true, std::move(friendId)}; }
 
     bool FriendChallenge = false;
-    std::string FriendID;  // the challenged friend's user id
+    std::string FriendID; // the challenged friend's user id
 };
 
 struct UIChatEvent {
@@ -131,7 +131,7 @@ struct UIChatEvent {
 
     UIChatEvent(int msgType, bool remote) : msgType(msgType), remote(remote) {}
 
-    int msgType;  // quick-chat message index, or an emoji
+    int msgType; // quick-chat message index, or an emoji
     bool remote;
 };
 
@@ -142,7 +142,7 @@ struct UIStageClick {
 struct AppFocus {
     explicit AppFocus(bool focus) : focus(focus) {}
 
-    bool focus;  // in the foreground and not paused
+    bool focus; // in the foreground and not paused
 };
 
 struct StateNext {};
@@ -233,15 +233,24 @@ struct ApiEvent {
 // The tutorial's input restriction refused a drop; exists only in tutorial scenes.
 struct RestrictionTrigger {};
 
-template <> inline constexpr bool IsOptionalSignal<ModelChange> = true;
-template <> inline constexpr bool IsOptionalSignal<PubSubEvent> = true;
-template <> inline constexpr bool IsOptionalSignal<UIControlEvent> = true;
-template <> inline constexpr bool IsOptionalSignal<UIChatEvent> = true;
-template <> inline constexpr bool IsOptionalSignal<UIStageClick> = true;
-template <> inline constexpr bool IsOptionalSignal<AppFocus> = true;
-template <> inline constexpr bool IsOptionalSignal<SocialLogin> = true;
-template <> inline constexpr bool IsOptionalSignal<UIChallengeEvent> = true;
-template <> inline constexpr bool IsOptionalSignal<AdSignals::Status> = true;
+template <>
+inline constexpr bool IsOptionalSignal<ModelChange> = true;
+template <>
+inline constexpr bool IsOptionalSignal<PubSubEvent> = true;
+template <>
+inline constexpr bool IsOptionalSignal<UIControlEvent> = true;
+template <>
+inline constexpr bool IsOptionalSignal<UIChatEvent> = true;
+template <>
+inline constexpr bool IsOptionalSignal<UIStageClick> = true;
+template <>
+inline constexpr bool IsOptionalSignal<AppFocus> = true;
+template <>
+inline constexpr bool IsOptionalSignal<SocialLogin> = true;
+template <>
+inline constexpr bool IsOptionalSignal<UIChallengeEvent> = true;
+template <>
+inline constexpr bool IsOptionalSignal<AdSignals::Status> = true;
 
 // Every signal of the application-wide container except ApiEvent and RestrictionTrigger.
 void DeclareBaseSignals(SignalBus& bus);

@@ -66,7 +66,8 @@ std::string UtcStamp()
 
 } // namespace
 
-StoreFile::StoreFile(fs::path path, WriteHook hook) : _path(std::move(path)), _hook(std::move(hook)) {}
+StoreFile::StoreFile(fs::path path, WriteHook hook) : _path(std::move(path)), _hook(std::move(hook))
+{}
 
 fs::path StoreFile::TempPath() const
 {

@@ -17,12 +17,9 @@ constexpr double FullScale = 32000.0;
 double WaveValue(Wave wave, double phase, std::uint32_t& noise)
 {
     switch (wave) {
-    case Wave::Sine:
-        return std::sin(2 * std::numbers::pi * phase);
-    case Wave::Triangle:
-        return 4 * std::abs(phase - std::floor(phase + 0.5)) - 1;
-    case Wave::Square:
-        return phase - std::floor(phase) < 0.5 ? 1.0 : -1.0;
+    case Wave::Sine: return std::sin(2 * std::numbers::pi * phase);
+    case Wave::Triangle: return 4 * std::abs(phase - std::floor(phase + 0.5)) - 1;
+    case Wave::Square: return phase - std::floor(phase) < 0.5 ? 1.0 : -1.0;
     case Wave::Noise:
         noise ^= noise << 13;
         noise ^= noise >> 17;
@@ -56,11 +53,10 @@ void AddTone(const Tone& tone, int sampleRate, std::vector<double>& mix)
 ClipRecipe RecipeOf(Clip clip)
 {
     switch (clip) {
-    case Clip::Drop:  // a soft thud with a little grit of the cube landing
+    case Clip::Drop: // a soft thud with a little grit of the cube landing
         return {0, {{0, 0.22, 150, 55, Wave::Sine, 0.8, 14}, {0, 0.04, 0, 0, Wave::Noise, 0.15, 60}}};
-    case Clip::SelectionChange:
-        return {0, {{0, 0.05, 1400, 1200, Wave::Sine, 0.35, 50}}};
-    case Clip::Win:  // a rising major arpeggio
+    case Clip::SelectionChange: return {0, {{0, 0.05, 1400, 1200, Wave::Sine, 0.35, 50}}};
+    case Clip::Win: // a rising major arpeggio
         return {0,
                 {{0.00, 0.16, 523.25, 523.25, Wave::Triangle, 0.4, 4},
                  {0.12, 0.16, 659.25, 659.25, Wave::Triangle, 0.4, 4},
@@ -70,9 +66,9 @@ ClipRecipe RecipeOf(Clip clip)
         return {0, {{0, 0.18, 880, 880, Wave::Sine, 0.35, 8}, {0.09, 0.30, 1318.5, 1318.5, Wave::Sine, 0.35, 8}}};
     case Clip::ButtonClick:
         return {0, {{0, 0.025, 1800, 1500, Wave::Square, 0.2, 120}, {0, 0.01, 0, 0, Wave::Noise, 0.1, 200}}};
-    case Clip::Alert:  // two firm beeps
+    case Clip::Alert: // two firm beeps
         return {0, {{0, 0.12, 440, 440, Wave::Square, 0.25, 3}, {0.18, 0.12, 440, 440, Wave::Square, 0.25, 3}}};
-    case Clip::TickTack:  // tick on the second, tack on the half
+    case Clip::TickTack: // tick on the second, tack on the half
         return {1.0,
                 {{0, 0.035, 2000, 2000, Wave::Sine, 0.4, 90},
                  {0, 0.01, 0, 0, Wave::Noise, 0.1, 300},

@@ -18,17 +18,17 @@ enum class Wave {
 // One voice of a clip: a wave gliding from fromHz to toHz, starting at full volume after a
 // few milliseconds' attack and fading by exp(-decay * seconds).
 struct Tone {
-    double start = 0;     // seconds from the clip's start
-    double duration = 0;  // seconds
+    double start = 0; // seconds from the clip's start
+    double duration = 0; // seconds
     double fromHz = 440;
     double toHz = 440;
     Wave wave = Wave::Sine;
-    double volume = 0.5;  // 0..1 of full scale
-    double decay = 0;     // per second
+    double volume = 0.5; // 0..1 of full scale
+    double decay = 0; // per second
 };
 
 struct ClipRecipe {
-    double length = 0;  // seconds; 0 means until the last tone ends
+    double length = 0; // seconds; 0 means until the last tone ends
     std::vector<Tone> tones;
 };
 

@@ -9,19 +9,15 @@ namespace {
 
 std::uint64_t ClockSeed()
 {
-    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())
-        ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 } // namespace
 
 MainLoop::MainLoop(IPlatform& platform)
-    : _platform(platform)
-    , _time([&platform] { return platform.Seconds(); })
-    , _tasks(_time)
-    , _random(ClockSeed())
-{
-}
+    : _platform(platform), _time([&platform] { return platform.Seconds(); }), _tasks(_time), _random(ClockSeed())
+{}
 
 HookId MainLoop::AddHook(Phase phase, std::function<void()> hook)
 {

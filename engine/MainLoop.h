@@ -15,12 +15,12 @@ namespace quadlo::engine {
 
 // The stages of a frame, in the order they run.
 enum class Phase {
-    Events = 0,     // after the platform's events were delivered (focus, pause, quit)
-    Http = 1,       // HTTP completions
-    AppTick = 2,    // ticks of the application-wide container, then the persistent scene
-    SceneTick = 3,  // ticks of the scene container, then the current scene's components
-    Tasks = 4,      // after the loop's frame tasks
-    Animation = 5,  // animation, tween and particle updates
+    Events = 0, // after the platform's events were delivered (focus, pause, quit)
+    Http = 1, // HTTP completions
+    AppTick = 2, // ticks of the application-wide container, then the persistent scene
+    SceneTick = 3, // ticks of the scene container, then the current scene's components
+    Tasks = 4, // after the loop's frame tasks
+    Animation = 5, // animation, tween and particle updates
     Render3D = 6,
     RenderUI = 7,
 };
@@ -102,7 +102,7 @@ private:
     std::vector<std::function<void()>> _endOfFrame;
     std::vector<PlatformEvent> _events;
     std::uint64_t _nextHookId = 1;
-    std::uint64_t _frame = 0;  // frames begun; hooks remember the frame they were added in
+    std::uint64_t _frame = 0; // frames begun; hooks remember the frame they were added in
     bool _inFrame = false;
     bool _stopRequested = false;
     bool _focused = true;

@@ -9,10 +9,8 @@
 
 namespace quadlo::engine {
 
-Node::Node(std::string name)
-    : _name(std::move(name))
-{
-}
+Node::Node(std::string name) : _name(std::move(name))
+{}
 
 Node::~Node()
 {

@@ -127,8 +127,8 @@ private:
     glm::quat _rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _scale{1.0f};
     Node* _parent = nullptr;
-    Scene* _scene = nullptr;          // set on a scene's root only
-    Scene* _pendingIn = nullptr;      // the scene that will remove this node
+    Scene* _scene = nullptr; // set on a scene's root only
+    Scene* _pendingIn = nullptr; // the scene that will remove this node
     bool _destroyed = false;
     std::vector<std::unique_ptr<Component>> _components;
     std::vector<std::unique_ptr<Node>> _children;

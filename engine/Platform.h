@@ -19,11 +19,11 @@ struct ScreenRect {
 
 // Facts about the device the game runs on.
 struct DeviceInfo {
-    std::string platform;  // "Headless", "Linux", "Android", ...
+    std::string platform; // "Headless", "Linux", "Android", ...
     std::string model;
     int screenWidth = 0;
     int screenHeight = 0;
-    ScreenRect safeArea;   // the part of the screen no notch or system bar covers
+    ScreenRect safeArea; // the part of the screen no notch or system bar covers
 };
 
 // The application gained (true) or lost (false) the input focus.

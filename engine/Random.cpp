@@ -31,8 +31,8 @@ void Random::Seed(std::uint64_t seed)
     // Two distinct splitmix outputs are never both zero, so the state is never all-zero.
     const std::uint64_t a = SplitMix64(seed);
     const std::uint64_t b = SplitMix64(seed);
-    _state = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
-              static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)};
+    _state = {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32), static_cast<std::uint32_t>(b),
+              static_cast<std::uint32_t>(b >> 32)};
 }
 
 void Random::SetState(const State& state)

@@ -6,9 +6,7 @@
 
 namespace quadlo::engine {
 
-Scene::Scene(std::string name)
-    : _name(std::move(name))
-    , _root(std::make_unique<Node>(_name))
+Scene::Scene(std::string name) : _name(std::move(name)), _root(std::make_unique<Node>(_name))
 {
     _root->_scene = this;
 }
@@ -48,9 +46,7 @@ void Scene::Update(const Time& time)
 
     std::vector<Component*> components;
     CollectActive(*_root, components);
-    auto takesPart = [](const Component& c) {
-        return c._node->ActiveInHierarchy() && !c._node->IsDestroyed();
-    };
+    auto takesPart = [](const Component& c) { return c._node->ActiveInHierarchy() && !c._node->IsDestroyed(); };
     for (Component* component : components)
         if (!component->_started && takesPart(*component)) {
             component->_started = true;

@@ -55,7 +55,7 @@ private:
     void CollectActive(Node& node, std::vector<Component*>& out) const;
 
     std::string _name;
-    std::deque<Node*> _pending;  // in Destroy order; declared before the root to outlive it
+    std::deque<Node*> _pending; // in Destroy order; declared before the root to outlive it
     bool _updating = false;
     bool _tearingDown = false;
     std::unique_ptr<Node> _root;

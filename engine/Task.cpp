@@ -29,8 +29,8 @@ double CheckedSeconds(double seconds)
 
 } // namespace
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> self) noexcept
+std::coroutine_handle<>
+Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> self) noexcept
 {
     promise_type& promise = self.promise();
     if (promise.parent) {
@@ -73,15 +73,11 @@ void Task::await_resume()
         std::rethrow_exception(_handle.promise().error);
 }
 
-WaitSeconds::WaitSeconds(double seconds)
-    : _seconds(CheckedSeconds(seconds))
-{
-}
+WaitSeconds::WaitSeconds(double seconds) : _seconds(CheckedSeconds(seconds))
+{}
 
-WaitRealSeconds::WaitRealSeconds(double seconds)
-    : _seconds(CheckedSeconds(seconds))
-{
-}
+WaitRealSeconds::WaitRealSeconds(double seconds) : _seconds(CheckedSeconds(seconds))
+{}
 
 void WaitSeconds::await_suspend(Task::Handle task) const
 {

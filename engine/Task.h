@@ -16,7 +16,7 @@ enum class WaitKind { None, Seconds, RealSeconds, Frames, Until };
 
 struct Wait {
     WaitKind kind = WaitKind::None;
-    double since = 0;          // clock value when the wait began
+    double since = 0; // clock value when the wait began
     double seconds = 0;
     std::uint64_t sinceTick = 0;
     int frames = 0;
@@ -26,7 +26,7 @@ struct Wait {
 // Shared by the chain of coroutines of one started task (the task and the sub-tasks it awaits).
 struct TaskRoot {
     TaskScheduler* scheduler = nullptr;
-    std::coroutine_handle<> current;  // the innermost coroutine, resumed when the wait is over
+    std::coroutine_handle<> current; // the innermost coroutine, resumed when the wait is over
     Wait wait;
     bool done = false;
     std::exception_ptr error;

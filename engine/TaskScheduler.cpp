@@ -25,14 +25,12 @@ private:
 
 } // namespace
 
-TaskScheduler::TaskScheduler(const Time& time)
-    : _time(time)
-{
-}
+TaskScheduler::TaskScheduler(const Time& time) : _time(time)
+{}
 
 TaskScheduler::~TaskScheduler()
 {
-    ++_depth;  // tasks ending now may still call Stop or IsRunning; nothing is removed meanwhile
+    ++_depth; // tasks ending now may still call Stop or IsRunning; nothing is removed meanwhile
     for (std::size_t i = 0; i < _records.size(); ++i)
         if (!_records[i]->finished)
             Finish(*_records[i]);
@@ -83,7 +81,7 @@ bool TaskScheduler::IsDue(Record& record)
     case detail::WaitKind::Seconds: return _time.Now() - wait.since >= wait.seconds;
     case detail::WaitKind::RealSeconds: return _time.RealTimeSinceStart() - wait.since >= wait.seconds;
     case detail::WaitKind::Frames: return _tick - wait.sinceTick >= static_cast<std::uint64_t>(wait.frames);
-    case detail::WaitKind::Until: return false;  // asked in Run, where its errors are handled
+    case detail::WaitKind::Until: return false; // asked in Run, where its errors are handled
     }
     return true;
 }
@@ -101,7 +99,7 @@ void TaskScheduler::Run(Record& record, bool resume)
     }
     if (resume && !error) {
         record.root.wait = {};
-        record.root.current.resume();  // a coroutine's exceptions end up in its promise
+        record.root.current.resume(); // a coroutine's exceptions end up in its promise
         if (record.root.done)
             error = record.root.error;
     }

@@ -51,8 +51,8 @@ public:
     // Starts the task that `makeTask()` returns and keeps the callable (with its captures)
     // alive until the task ends.
     template <class F>
-        requires std::invocable<F&> && std::same_as<std::invoke_result_t<F&>, Task>
-    TaskHandle Start(F&& makeTask, std::string name = "task")
+    requires std::invocable<F&> && std::same_as<std::invoke_result_t<F&>, Task>
+        TaskHandle Start(F&& makeTask, std::string name = "task")
     {
         auto keep = std::make_shared<std::decay_t<F>>(std::forward<F>(makeTask));
         Task task = (*keep)();
@@ -84,8 +84,8 @@ private:
         Task task;
         std::shared_ptr<void> keep;
         detail::TaskRoot root;
-        bool finished = false;  // done, failed or stopped; removed at the next cleanup
-        bool busy = false;      // its code runs right now
+        bool finished = false; // done, failed or stopped; removed at the next cleanup
+        bool busy = false; // its code runs right now
         bool stopRequested = false;
     };
 
@@ -102,7 +102,7 @@ private:
     std::vector<std::unique_ptr<Record>> _records;
     std::uint64_t _nextId = 1;
     std::uint64_t _tick = 0;
-    int _depth = 0;  // nested Start/Tick calls in progress
+    int _depth = 0; // nested Start/Tick calls in progress
     ErrorHandler _errorHandler;
 };
 

@@ -16,13 +16,10 @@ Time Time::Driven()
 Time Time::Real()
 {
     const auto start = std::chrono::steady_clock::now();
-    return Time([start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
+    return Time([start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); });
 }
 
-Time::Time(Source source)
-    : _source(std::move(source))
+Time::Time(Source source) : _source(std::move(source))
 {
     if (!_source)
         throw std::invalid_argument("Time: empty clock source");

@@ -28,11 +28,11 @@ public:
     // Starts a frame: samples the source and derives this frame's deltas.
     void BeginFrame();
 
-    double Now() const { return _now; }                      // frame clock, scaled
-    double Delta() const { return _delta; }                  // this frame, scaled
-    double UnscaledDelta() const { return _unscaledDelta; }  // this frame, unscaled
-    double RealTimeSinceStart() const { return _real; }      // unscaled, at frame start
-    std::uint64_t FrameCount() const { return _frames; }     // frames begun so far
+    double Now() const { return _now; } // frame clock, scaled
+    double Delta() const { return _delta; } // this frame, scaled
+    double UnscaledDelta() const { return _unscaledDelta; } // this frame, unscaled
+    double RealTimeSinceStart() const { return _real; } // unscaled, at frame start
+    std::uint64_t FrameCount() const { return _frames; } // frames begun so far
 
     double Scale() const { return _scale; }
     // 0 stops the frame clock (real time goes on); negative or non-finite values throw.

@@ -16,11 +16,20 @@ Camera::Camera(model::Cam& cam, const model::CamControls& controls, SelectionCon
     _cam.CurrentPos = 0;
 }
 
-void Camera::TouchMove(float v) { Move(-_cam.TouchMoveRate * v); }
+void Camera::TouchMove(float v)
+{
+    Move(-_cam.TouchMoveRate * v);
+}
 
-void Camera::Swipe(float v) { _cam.CurrentVelocity = -_cam.SwipeFactor * v; }
+void Camera::Swipe(float v)
+{
+    _cam.CurrentVelocity = -_cam.SwipeFactor * v;
+}
 
-void Camera::StopVelocity() { _cam.CurrentVelocity = 0; }
+void Camera::StopVelocity()
+{
+    _cam.CurrentVelocity = 0;
+}
 
 void Camera::Move(float v)
 {
@@ -39,7 +48,7 @@ void Camera::Set(float v, bool user)
         if (v > 1)
             v -= std::trunc(v);
         else if (v < 0)
-            v = 1 - (v - std::trunc(v));  // above 1: the limit below makes it exactly 1
+            v = 1 - (v - std::trunc(v)); // above 1: the limit below makes it exactly 1
     }
     _cam.CurrentPos = std::clamp(v, 0.0f, 1.0f);
     _selection.CameraMoved(_cam.CurrentPos, user);

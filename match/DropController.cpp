@@ -21,7 +21,10 @@ DropController::DropController(core::SignalBus& bus, Models models, ILogic& logi
     _bus.Subscribe<ModelChange>(this, &DropController::OnModelChange);
 }
 
-DropController::~DropController() { _bus.UnsubscribeAll(this); }
+DropController::~DropController()
+{
+    _bus.UnsubscribeAll(this);
+}
 
 int DropController::SeedOf(std::int64_t startTimeNanoseconds)
 {

@@ -10,8 +10,7 @@ using engine::ui::Key;
 
 GameKeys::GameKeys(core::SignalBus& bus, model::CamControls& controls, const engine::ui::Keyboard& keyboard)
     : _bus(bus), _controls(controls), _keyboard(keyboard)
-{
-}
+{}
 
 void GameKeys::Tick(double)
 {

@@ -14,7 +14,10 @@ GameOverController::GameOverController(ILogic& logic, model::GameOver& gameOver,
     _bus.Subscribe<core::MoveAdded>(this, &GameOverController::OnMove);
 }
 
-GameOverController::~GameOverController() { _bus.UnsubscribeAll(this); }
+GameOverController::~GameOverController()
+{
+    _bus.UnsubscribeAll(this);
+}
 
 void GameOverController::OnMove()
 {

@@ -30,8 +30,8 @@ std::string OwnId()
 bool IsOlder(const wire::GameInfo& record, const wire::GameInfo& stored)
 {
     return record.gameid == stored.gameid &&
-           (record.moveCount < stored.moveCount || record.moves.size() < stored.moves.size() ||
-            (stored.gameover.over && !record.gameover.over));
+        (record.moveCount < stored.moveCount || record.moves.size() < stored.moves.size() ||
+         (stored.gameover.over && !record.gameover.over));
 }
 
 } // namespace
@@ -62,9 +62,9 @@ void GameState::Fetch()
     _lastFetch = _time.Now();
     _fetching = true;
     _api.GetGame(OwnId()).Done(_lifetime.Guard([this](const wire::GameInfo& record) {
-                                   Apply(record);
-                                   _fetching = false;
-                               }),
+        Apply(record);
+        _fetching = false;
+    }),
                                _lifetime.Guard([this](const core::Error& error) {
                                    core::log::Error("GameState: fetching the game failed: " + error.message);
                                    _fetching = false;
@@ -141,9 +141,9 @@ void GameState::ApplyNewGame(const wire::GameInfo& record)
     _serverGame.IsRemoteGame = true;
     const std::string own = OwnId();
     const std::string& opponent = record.player_a.id == own ? record.player_b.id : record.player_a.id;
-    _serverGame.LocalPlayer = record.player_a.id == own   ? LocalPlayerInfo::PlayerA
-                              : record.player_b.id == own ? LocalPlayerInfo::PlayerB
-                                                          : LocalPlayerInfo::None;
+    _serverGame.LocalPlayer = record.player_a.id == own ? LocalPlayerInfo::PlayerA
+        : record.player_b.id == own                     ? LocalPlayerInfo::PlayerB
+                                                        : LocalPlayerInfo::None;
     _serverGame.EnemyId = opponent;
     FollowMatch();
     _otherProfile.Fetch(opponent);

@@ -7,8 +7,7 @@ namespace quadlo::match {
 
 JumpToRunningGameController::JumpToRunningGameController(core::SignalBus& bus, const backend::model::Profile& profile)
     : _bus(bus), _profile(profile)
-{
-}
+{}
 
 JumpToRunningGameController::~JumpToRunningGameController()
 {

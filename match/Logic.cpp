@@ -10,14 +10,13 @@ namespace quadlo::match {
 
 Logic::Logic(const platform::RulesLibrary& library, const model::Moves& moves, const model::StageInfo& stageInfo)
     : _library(library), _moves(moves), _stageInfo(stageInfo)
-{
-}
+{}
 
 std::string Logic::FieldState(const model::Moves& moves, const model::StageInfo& stageInfo)
 {
     std::string data = "{\"field\":{\"height\":" + std::to_string(stageInfo.Height) +
-                       ",\"width\":" + std::to_string(stageInfo.Columns) +
-                       ",\"wrap\":" + (stageInfo.WrapAround ? "true" : "false") + "},\"moves\":[";
+        ",\"width\":" + std::to_string(stageInfo.Columns) + ",\"wrap\":" + (stageInfo.WrapAround ? "true" : "false") +
+        "},\"moves\":[";
     bool first = true;
     for (const core::Move& move : moves.CurrentMoves()) {
         if (!first)
@@ -29,9 +28,15 @@ std::string Logic::FieldState(const model::Moves& moves, const model::StageInfo&
     return data;
 }
 
-int Logic::GetNextHeightInColumn(int column) { return _library.PutHeight(column, FieldState(_moves, _stageInfo)); }
+int Logic::GetNextHeightInColumn(int column)
+{
+    return _library.PutHeight(column, FieldState(_moves, _stageInfo));
+}
 
-int Logic::GetRandomMove() { return _library.GetAiMove(1, 0, FieldState(_moves, _stageInfo)); }
+int Logic::GetRandomMove()
+{
+    return _library.GetAiMove(1, 0, FieldState(_moves, _stageInfo));
+}
 
 GameOverInfo Logic::IsGameOver()
 {

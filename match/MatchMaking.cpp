@@ -21,8 +21,7 @@ MatchMaking::MatchMaking(backend::IBackendApi& api, backend::IFriendsApi& friend
                          model::MatchMakingResult& result, backend::OtherProfile& otherProfile)
     : _api(api), _friendsApi(friendsApi), _bus(bus), _tasks(tasks), _time(time), _model(model), _result(result),
       _otherProfile(otherProfile)
-{
-}
+{}
 
 MatchMaking::~MatchMaking()
 {
@@ -71,9 +70,8 @@ void MatchMaking::RequestStage()
     const int duration = static_cast<int>(std::trunc(_time.Now() - _timeStart));
     _api.Match(core::LocalStoreController::UniqueUserId(), _model.CurrentStage, duration)
         .Done(ForThisMatching([this](const wire::MatchingResponse& response) { OnMatching(response); }),
-              ForThisMatching([this](const core::Error&) {
-                  _bus.Fire(core::StateCommand(core::StateCmd::ExitMatchmaking));
-              }));
+              ForThisMatching(
+                  [this](const core::Error&) { _bus.Fire(core::StateCommand(core::StateCmd::ExitMatchmaking)); }));
 }
 
 void MatchMaking::RequestChallenge()

@@ -84,7 +84,7 @@ private:
     double _timeStart = 0;
     engine::TaskHandle _co;
     bool _active = false;
-    std::uint64_t _matching = 0;  // counts matchings, so that late answers find their own
+    std::uint64_t _matching = 0; // counts matchings, so that late answers find their own
     backend::Lifetime _lifetime;
 };
 

@@ -2,10 +2,19 @@
 
 namespace quadlo::match {
 
-int MockLogic::GetNextHeightInColumn(int) { return 0; }
+int MockLogic::GetNextHeightInColumn(int)
+{
+    return 0;
+}
 
-int MockLogic::GetRandomMove() { return 0; }
+int MockLogic::GetRandomMove()
+{
+    return 0;
+}
 
-GameOverInfo MockLogic::IsGameOver() { return {}; }
+GameOverInfo MockLogic::IsGameOver()
+{
+    return {};
+}
 
 } // namespace quadlo::match

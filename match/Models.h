@@ -3,8 +3,8 @@
 // Passive models of a match: filled by the match controllers, read by the views. Each change
 // is announced by the controller that made it, never by the model.
 
-#include "core/Signals.h"
 #include "core/Lifecycle.h"
+#include "core/Signals.h"
 #include "engine/Random.h"
 #include "protocol/Game.h"
 
@@ -81,10 +81,10 @@ private:
 
 // Whose turn it is and the turn timers (application-wide). Times are device-clock seconds.
 struct GameTurn {
-    int CurrentTurn = 0;  // turns passed since the match began: moves plus turns that ran out
+    int CurrentTurn = 0; // turns passed since the match began: moves plus turns that ran out
     double MoveTime = 0;
     double MoveEndTime = 0;
-    bool WarmUp = false;  // the match's start time has not been reached yet
+    bool WarmUp = false; // the match's start time has not been reached yet
     bool IsLocalPlayerTurn = false;
     double StartTime = 0;
 
@@ -97,9 +97,9 @@ struct StageInfo {
     int Columns = 0;
     int Height = 0;
     bool WrapAround = false;
-    std::vector<glm::vec3> Positions;  // base of each column
-    std::vector<glm::quat> Rotations;  // orientation of each column
-    std::vector<int> SelectionOrder;   // columns in the order of a full camera sweep
+    std::vector<glm::vec3> Positions; // base of each column
+    std::vector<glm::quat> Rotations; // orientation of each column
+    std::vector<int> SelectionOrder; // columns in the order of a full camera sweep
 
     // Copies the stage's size and ring flag, forgets the previous field's columns and sets the
     // default sweep; the field view then adds positions, rotations and its own order if any.
@@ -134,7 +134,7 @@ struct GameOver {
     enum class LocalPlayerInfo : std::int32_t { None = 0, Win = 1, Loose = 2, Draw = 3 };
 
     LocalPlayerInfo LocalPlayer = LocalPlayerInfo::None;
-    bool OpponentGaveUp = false;  // won without a line: the opponent gave up or ran out of time
+    bool OpponentGaveUp = false; // won without a line: the opponent gave up or ran out of time
     bool IsGameOver = false;
 
     bool LocalPlayerWon() const { return LocalPlayer == LocalPlayerInfo::Win; }
@@ -145,10 +145,10 @@ struct GameOver {
 struct ServerGameInfo {
     enum class LocalPlayerInfo : std::int32_t { None = 0, PlayerA = 1, PlayerB = 2 };
 
-    bool IsRemoteGame = false;  // false in the tutorial and other local play
+    bool IsRemoteGame = false; // false in the tutorial and other local play
     std::string EnemyId;
     LocalPlayerInfo LocalPlayer = LocalPlayerInfo::None;
-    wire::GameInfo GameInfo;  // the last applied record
+    wire::GameInfo GameInfo; // the last applied record
 
     bool IsGameOver() const { return GameInfo.gameover.over; }
 };
@@ -156,13 +156,13 @@ struct ServerGameInfo {
 // The camera's position around the field and its tuning (application-wide). The camera views
 // of the current field write the tuning and WrapAround; the Camera controller writes the rest.
 struct Cam {
-    float KeyMoveRate = 0.5f;      // position change per second while an arrow key is held
-    float TouchMoveRate = 0.05f;   // from drag movement (seconds x pixels) to position change
-    float SwipeFactor = 0.00002f;  // from flick speed (pixels per second) to velocity
-    float VelocityDamping = 0.9f;  // applied to the velocity each frame
-    float CurrentPos = 0;          // 0 to 1 along the sweep
-    bool WrapAround = false;       // past 1 the position continues from 0
-    float CurrentVelocity = 0;     // position change per frame left over from a flick
+    float KeyMoveRate = 0.5f; // position change per second while an arrow key is held
+    float TouchMoveRate = 0.05f; // from drag movement (seconds x pixels) to position change
+    float SwipeFactor = 0.00002f; // from flick speed (pixels per second) to velocity
+    float VelocityDamping = 0.9f; // applied to the velocity each frame
+    float CurrentPos = 0; // 0 to 1 along the sweep
+    bool WrapAround = false; // past 1 the position continues from 0
+    float CurrentVelocity = 0; // position change per frame left over from a flick
 };
 
 enum class CamKey : std::int32_t { None = 0, Left = 1, Right = 2 };
@@ -182,7 +182,7 @@ struct MatchMaking {
 // Copied from the game record matchmaking found (application-wide).
 struct MatchMakingResult {
     std::int64_t Fee = 0;
-    std::int64_t StartTime = 0;  // nanoseconds on the server clock
+    std::int64_t StartTime = 0; // nanoseconds on the server clock
 };
 
 } // namespace model

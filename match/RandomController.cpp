@@ -4,7 +4,8 @@
 
 namespace quadlo::match {
 
-RandomController::RandomController(model::GameRandom& gameRandom) : _gameRandom(gameRandom) {}
+RandomController::RandomController(model::GameRandom& gameRandom) : _gameRandom(gameRandom)
+{}
 
 void RandomController::Init(int seed)
 {

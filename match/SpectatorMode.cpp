@@ -28,7 +28,7 @@ SpectatorMode::~SpectatorMode()
 bool SpectatorMode::MayReport() const
 {
     return _m.gameState.IsRunning && _m.gameTurn.IsLocalPlayerTurn && _m.serverGame.IsRemoteGame &&
-           !_m.gameTurn.WarmUp && !_m.serverGame.IsGameOver();
+        !_m.gameTurn.WarmUp && !_m.serverGame.IsGameOver();
 }
 
 void SpectatorMode::Tick(double)
@@ -43,9 +43,9 @@ void SpectatorMode::Tick(double)
     _isSending = true;
     _api.CameraAngle(core::LocalStoreController::UniqueUserId(), static_cast<float>(column))
         .Done(_lifetime.Guard([this, column] {
-                  _lastColumn = column;
-                  _isSending = false;
-              }),
+            _lastColumn = column;
+            _isSending = false;
+        }),
               _lifetime.Guard([this](const core::Error&) { _isSending = false; }));
 }
 

@@ -11,9 +11,8 @@ namespace quadlo::match {
 using core::ModelChange;
 using LocalPlayerInfo = model::ServerGameInfo::LocalPlayerInfo;
 
-TurnController::TurnController(core::SignalBus& bus, model::GameTurn& gameTurn,
-                               const model::ServerGameInfo& serverGame, const WallClock& clock,
-                               const IServerClockOffset* offset)
+TurnController::TurnController(core::SignalBus& bus, model::GameTurn& gameTurn, const model::ServerGameInfo& serverGame,
+                               const WallClock& clock, const IServerClockOffset* offset)
     : _bus(bus), _gameTurn(gameTurn), _serverGame(serverGame), _clock(clock), _offset(offset)
 {
     // The other values stay from the last match until the first record replaces them.
@@ -21,11 +20,20 @@ TurnController::TurnController(core::SignalBus& bus, model::GameTurn& gameTurn,
     _bus.Subscribe<core::MoveAdded>(this, &TurnController::OnMoveAdded);
 }
 
-TurnController::~TurnController() { _bus.UnsubscribeAll(this); }
+TurnController::~TurnController()
+{
+    _bus.UnsubscribeAll(this);
+}
 
-double TurnController::GetTime() const { return _clock.Seconds(); }
+double TurnController::GetTime() const
+{
+    return _clock.Seconds();
+}
 
-double TurnController::GetTimeFrom(std::int64_t nanoseconds) { return WallClock::SecondsFrom(nanoseconds); }
+double TurnController::GetTimeFrom(std::int64_t nanoseconds)
+{
+    return WallClock::SecondsFrom(nanoseconds);
+}
 
 double TurnController::ServerToLocal(std::int64_t nanoseconds) const
 {
@@ -66,7 +74,7 @@ void TurnController::Tick(double)
 void TurnController::OnMoveAdded(const core::MoveAdded& added)
 {
     if (added.remote)
-        return;  // the next record counts the server's moves
+        return; // the next record counts the server's moves
     AdvanceTurns(1);
     _bus.Fire(ModelChange(ModelChange::Kind::GameTurn));
 }

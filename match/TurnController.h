@@ -47,7 +47,7 @@ private:
     const model::ServerGameInfo& _serverGame;
     const WallClock& _clock;
     const IServerClockOffset* _offset;
-    std::int32_t _moveTimeMs = 0;  // player A's time for one move
+    std::int32_t _moveTimeMs = 0; // player A's time for one move
     bool _hasRecord = false;
 };
 

@@ -12,7 +12,7 @@ public:
     bool CanRotate() override { return canRotate; }
 
     int onlyAllowedCol = 1;
-    int onlyAllowedCol2 = -1;  // -1: none
+    int onlyAllowedCol2 = -1; // -1: none
     bool canRotate = true;
 };
 

@@ -21,7 +21,7 @@ UITouchDetector::DragState UITouchDetector::Sample(const engine::ui::PointerEven
 void UITouchDetector::OnPointerDown(engine::ui::PointerEvent&)
 {
     if (_camera)
-        _camera->StopVelocity();  // a touch stops a spinning camera
+        _camera->StopVelocity(); // a touch stops a spinning camera
 }
 
 void UITouchDetector::OnPointerClick(engine::ui::PointerEvent& event)
@@ -61,7 +61,7 @@ void UITouchDetector::OnEndDrag(engine::ui::PointerEvent& event)
     const glm::vec2 v = FlickVelocity(_dragState, end, end.Time);
     if (_dragDistance.x > _dragDistance.y)
         _camera->Swipe(v.x);
-    else if (v.y < 0)  // downwards: screen y grows upwards
+    else if (v.y < 0) // downwards: screen y grows upwards
         _bus->Fire(core::GameInput{core::InputType::Drop});
 }
 

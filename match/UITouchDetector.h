@@ -31,8 +31,8 @@ public:
     static constexpr float FlickSeconds = 0.2f;
 
     struct DragState {
-        glm::vec2 Pos{0.0f};  // screen pixels, y up
-        float Time = 0;       // frame clock
+        glm::vec2 Pos{0.0f}; // screen pixels, y up
+        float Time = 0; // frame clock
         int PointerId = 0;
     };
 

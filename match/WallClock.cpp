@@ -7,7 +7,8 @@
 
 namespace quadlo::match {
 
-WallClock::WallClock(const platform::RulesLibrary& library) : WallClock([&library] { return library.GetTime(); }) {}
+WallClock::WallClock(const platform::RulesLibrary& library) : WallClock([&library] { return library.GetTime(); })
+{}
 
 WallClock::WallClock(Source source) : _source(std::move(source))
 {
@@ -37,6 +38,9 @@ void WallClock::Advance(double seconds)
     Set(Nanoseconds() + static_cast<std::int64_t>(std::llround(seconds * 1e9)));
 }
 
-void WallClock::Release() { _driven.store(false); }
+void WallClock::Release()
+{
+    _driven.store(false);
+}
 
 } // namespace quadlo::match

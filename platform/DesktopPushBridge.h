@@ -33,7 +33,7 @@ public:
 private:
     backend::PushNotificationController& _pushController;
     std::mutex _mutex;
-    bool _initialised = false;  // the service has answered
+    bool _initialised = false; // the service has answered
     std::optional<std::string> _token;
     bool _tokenFetched = false;
 };

@@ -72,11 +72,14 @@ void RulesLibrary::Resolve()
         names += (names.empty() ? "" : ", ") + name;
     ::dlclose(_handle);
     _handle = nullptr;
-    throw RulesLibraryError("rules library " + _source + " lacks the entry point" +
-                            (missing.size() > 1 ? "s " : " ") + names);
+    throw RulesLibraryError("rules library " + _source + " lacks the entry point" + (missing.size() > 1 ? "s " : " ") +
+                            names);
 }
 
-int RulesLibrary::PutHeight(int column, const std::string& data) const { return _putHeight(column, data.c_str()); }
+int RulesLibrary::PutHeight(int column, const std::string& data) const
+{
+    return _putHeight(column, data.c_str());
+}
 
 int RulesLibrary::GetAiMove(int playerAtTurn, int playerOther, const std::string& data) const
 {
@@ -93,6 +96,9 @@ std::string RulesLibrary::IsOver(const std::string& data) const
     return copy;
 }
 
-std::int64_t RulesLibrary::GetTime() const { return _getTime(); }
+std::int64_t RulesLibrary::GetTime() const
+{
+    return _getTime();
+}
 
 } // namespace quadlo::platform

@@ -14,52 +14,52 @@ namespace quadlo::wire {
 enum class Method { Get, Post };
 
 enum class Endpoint {
-  GoldPurchased,
-  ClaimFreeGold,
-  ClaimAdReward,
-  GetProfile,
-  GetOtherProfile,
-  UserLogging,
-  PublicLogging,
-  Focus,
-  Validate,
-  Login,
-  Register,
-  GetTime,
-  SetNickname,
-  SetSSO,
-  SetPushID,
-  Match,
-  GetGame,
-  Move,
-  Leave,
-  Giveup,
-  CameraAngle,
-  SendChat,
-  GetChat,
-  FriendsSearch,
-  FriendsList,
-  FriendsAdd,
-  FriendsRemove,
-  FriendsConnections,
-  ChallengeNew,
-  ChallengeUpdate,
-  ChallengeReject,
-  ChallengeMatch,
-  CubeBuy,
-  CubeSelect,
-  PubSub,  // the WebSocket upgrade of a user's push channel
+    GoldPurchased,
+    ClaimFreeGold,
+    ClaimAdReward,
+    GetProfile,
+    GetOtherProfile,
+    UserLogging,
+    PublicLogging,
+    Focus,
+    Validate,
+    Login,
+    Register,
+    GetTime,
+    SetNickname,
+    SetSSO,
+    SetPushID,
+    Match,
+    GetGame,
+    Move,
+    Leave,
+    Giveup,
+    CameraAngle,
+    SendChat,
+    GetChat,
+    FriendsSearch,
+    FriendsList,
+    FriendsAdd,
+    FriendsRemove,
+    FriendsConnections,
+    ChallengeNew,
+    ChallengeUpdate,
+    ChallengeReject,
+    ChallengeMatch,
+    CubeBuy,
+    CubeSelect,
+    PubSub, // the WebSocket upgrade of a user's push channel
 };
 
 struct Route {
-  Endpoint endpoint;
-  Method method;
-  // Path and query under the base URL; "{n}" is the n-th argument, numbered from 1 in
-  // template order, e.g. "/user/{1}/match/{2}?d={3}". A placeholder fills a whole path
-  // segment or a whole query value.
-  std::string_view pattern;
-  std::string_view name;  // the endpoint's name, for logs and metrics
-  int secretArg = 0;      // the argument that is a secret or token (0: none); never log it
+    Endpoint endpoint;
+    Method method;
+    // Path and query under the base URL; "{n}" is the n-th argument, numbered from 1 in
+    // template order, e.g. "/user/{1}/match/{2}?d={3}". A placeholder fills a whole path
+    // segment or a whole query value.
+    std::string_view pattern;
+    std::string_view name; // the endpoint's name, for logs and metrics
+    int secretArg = 0; // the argument that is a secret or token (0: none); never log it
 };
 
 // All routes, in the order of Endpoint.
@@ -77,15 +77,15 @@ std::string FormatPath(Endpoint endpoint, std::span<const std::string> args);
 
 // A recognised request target.
 struct RouteMatch {
-  const Route* route = nullptr;
-  std::vector<std::string> args{};  // decoded; args[0] is "{1}"; a query key that is absent gives ""
+    const Route* route = nullptr;
+    std::vector<std::string> args{}; // decoded; args[0] is "{1}"; a query key that is absent gives ""
 
-  Endpoint endpoint() const { return route->endpoint; }
-  // The n-th argument, numbered as in the pattern (from 1).
-  const std::string& Arg(int n) const;
-  // The n-th argument as a whole decimal integer or number; none when it is not one.
-  std::optional<std::int64_t> IntArg(int n) const;
-  std::optional<float> FloatArg(int n) const;
+    Endpoint endpoint() const { return route->endpoint; }
+    // The n-th argument, numbered as in the pattern (from 1).
+    const std::string& Arg(int n) const;
+    // The n-th argument as a whole decimal integer or number; none when it is not one.
+    std::optional<std::int64_t> IntArg(int n) const;
+    std::optional<float> FloatArg(int n) const;
 };
 
 // Recognises a request target (path with optional query) whatever its method; the caller
@@ -136,9 +136,9 @@ std::string ChallengeReject(std::string_view userId, std::string_view friendId);
 std::string ChallengeMatch(std::string_view userId, std::string_view friendId);
 std::string CubeBuy(std::string_view userId, int cubeId);
 std::string CubeSelect(std::string_view userId, int cubeId);
-}  // namespace path
+} // namespace path
 
 // The push channel's socket URL: the pub/sub base URL (which ends in "/pubsub"), "/", and the key.
 std::string PubSubUrl(std::string_view baseUrl, std::string_view key);
 
-}  // namespace quadlo::wire
+} // namespace quadlo::wire

@@ -14,4 +14,4 @@ std::string EncodeServerTime(std::int64_t nanoseconds);
 // Accepts an optional minus and digits only (surrounding white space tolerated); anything else is an error.
 Decoded<std::int64_t> DecodeServerTime(std::string_view body);
 
-}  // namespace quadlo::wire
+} // namespace quadlo::wire

@@ -18,23 +18,23 @@ inline constexpr int MinStrength = 0;
 inline constexpr int MaxStrength = 10;
 
 struct AiOptions {
-  int strength = MaxStrength;
-  std::chrono::milliseconds budget{100};
-  // Chooses among equally good moves. Below full strength the same position, seed and level give
-  // the same move whenever the search finishes within the budget.
-  std::uint64_t seed = 0;
+    int strength = MaxStrength;
+    std::chrono::milliseconds budget{100};
+    // Chooses among equally good moves. Below full strength the same position, seed and level give
+    // the same move whenever the search finishes within the budget.
+    std::uint64_t seed = 0;
 };
 
 struct AiChoice {
-  int column = -1;        // -1 when the board has no free column
-  int depth = 0;          // moves looked ahead by the last finished search
-  bool exact = false;     // the move is proven best
-  int score = 0;          // exact score (see Solver) when `exact`, else the evaluation
-  std::uint64_t nodes = 0;
+    int column = -1; // -1 when the board has no free column
+    int depth = 0; // moves looked ahead by the last finished search
+    bool exact = false; // the move is proven best
+    int score = 0; // exact score (see Solver) when `exact`, else the evaluation
+    std::uint64_t nodes = 0;
 };
 
 // A legal column for `player` (0 or 1; throws std::invalid_argument otherwise) on any board,
 // also one that is already decided. Thread-safe: each thread keeps its own search tables.
 AiChoice ChooseMove(const Board& board, int player, const AiOptions& options = {});
 
-}  // namespace quadlo::rules
+} // namespace quadlo::rules

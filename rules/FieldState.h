@@ -12,15 +12,15 @@ namespace quadlo::rules {
 
 // {"field":{"height":6,"width":7,"wrap":false},"moves":[{"player":0,"column":3},...]}
 struct FieldState {
-  Shape shape;
-  std::vector<Move> moves;
-  bool operator==(const FieldState&) const = default;
+    Shape shape;
+    std::vector<Move> moves;
+    bool operator==(const FieldState&) const = default;
 };
 
 struct FieldStateResult {
-  std::optional<FieldState> state;
-  std::string error;  // empty on success
-  explicit operator bool() const { return state.has_value(); }
+    std::optional<FieldState> state;
+    std::string error; // empty on success
+    explicit operator bool() const { return state.has_value(); }
 };
 
 inline constexpr std::size_t MaxFieldStateBytes = 1 << 20;
@@ -39,4 +39,4 @@ BoardResult BoardFromFieldState(std::string_view json);
 // The compact form above, keys in that order.
 std::string FieldStateJson(const FieldState& state);
 
-}  // namespace quadlo::rules
+} // namespace quadlo::rules

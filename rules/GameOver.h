@@ -15,20 +15,20 @@ enum class Direction { Up = 0, Horizontal = 1, DiagonalUp = 2, DiagonalDown = 3 
 
 // A line of one player's cubes; length 0 means no line.
 struct Combo {
-  int x = 0;
-  int y = 0;
-  int length = 0;
-  Direction direction = Direction::Up;
-  bool operator==(const Combo&) const = default;
+    int x = 0;
+    int y = 0;
+    int length = 0;
+    Direction direction = Direction::Up;
+    bool operator==(const Combo&) const = default;
 };
 
 struct GameOverInfo {
-  int winner = -1;  // 0 or 1; -1 when nobody has a line
-  bool over = false;
-  bool full = false;
-  bool draw = false;
-  Combo combo;
-  bool operator==(const GameOverInfo&) const = default;
+    int winner = -1; // 0 or 1; -1 when nobody has a line
+    bool over = false;
+    bool full = false;
+    bool draw = false;
+    Combo combo;
+    bool operator==(const GameOverInfo&) const = default;
 };
 
 inline constexpr int WinLength = 4;
@@ -50,4 +50,4 @@ bool HasLine(const Board& board, int player);
 // "length":..,"direction":..}} followed by "error":"..." when `error` is not empty.
 std::string GameOverJson(const GameOverInfo& info, std::string_view error = {});
 
-}  // namespace quadlo::rules
+} // namespace quadlo::rules

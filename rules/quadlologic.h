@@ -26,10 +26,10 @@ extern "C" {
 
 // Answers of put_height and get_ai_move when they give no column or height.
 enum {
-  QUADLO_COLUMN_FULL = -1,   // the column exists but is full / the board has no free column
-  QUADLO_NO_COLUMN = -2,     // the column does not exist on this field
-  QUADLO_BAD_FIELD = -3,     // `data` is not a valid FieldState
-  QUADLO_BAD_PLAYER = -4     // get_ai_move: the players are not 0 and 1, one each
+    QUADLO_COLUMN_FULL = -1, // the column exists but is full / the board has no free column
+    QUADLO_NO_COLUMN = -2, // the column does not exist on this field
+    QUADLO_BAD_FIELD = -3, // `data` is not a valid FieldState
+    QUADLO_BAD_PLAYER = -4 // get_ai_move: the players are not 0 and 1, one each
 };
 
 // The height (0 = bottom) at which a cube dropped into `column` comes to rest.

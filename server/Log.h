@@ -16,17 +16,22 @@ bool Enabled(Level level);
 
 void Write(Level level, std::string_view event, nlohmann::json fields = nlohmann::json::object());
 
-inline void Debug(std::string_view event, nlohmann::json fields = nlohmann::json::object()) {
-  if (Enabled(Level::Debug)) Write(Level::Debug, event, std::move(fields));
+inline void Debug(std::string_view event, nlohmann::json fields = nlohmann::json::object())
+{
+    if (Enabled(Level::Debug))
+        Write(Level::Debug, event, std::move(fields));
 }
-inline void Info(std::string_view event, nlohmann::json fields = nlohmann::json::object()) {
-  Write(Level::Info, event, std::move(fields));
+inline void Info(std::string_view event, nlohmann::json fields = nlohmann::json::object())
+{
+    Write(Level::Info, event, std::move(fields));
 }
-inline void Warn(std::string_view event, nlohmann::json fields = nlohmann::json::object()) {
-  Write(Level::Warn, event, std::move(fields));
+inline void Warn(std::string_view event, nlohmann::json fields = nlohmann::json::object())
+{
+    Write(Level::Warn, event, std::move(fields));
 }
-inline void Error(std::string_view event, nlohmann::json fields = nlohmann::json::object()) {
-  Write(Level::Error, event, std::move(fields));
+inline void Error(std::string_view event, nlohmann::json fields = nlohmann::json::object())
+{
+    Write(Level::Error, event, std::move(fields));
 }
 
-}  // namespace quadlo::server::log
+} // namespace quadlo::server::log

@@ -8,30 +8,30 @@
 namespace quadlo::server {
 
 struct Options {
-  std::string address = "127.0.0.1";
-  std::uint16_t port = 8080;
-  std::string db = "var/quadlo.db";
-  std::string assets;  // the catalogue folder; the build's default when empty
-  int threads = 2;
-  int minBuild = 203;
-  double botAfterSeconds = 8;
-  double warmUpSeconds = 6;
-  bool devStore = false;
-  std::string logLevel = "info";
-  double idleTimeoutSeconds = 30;     // a kept-alive connection waiting for its next request
-  double requestTimeoutSeconds = 10;  // a request arriving whole, and its answer being written
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 8080;
+    std::string db = "var/quadlo.db";
+    std::string assets; // the catalogue folder; the build's default when empty
+    int threads = 2;
+    int minBuild = 203;
+    double botAfterSeconds = 8;
+    double warmUpSeconds = 6;
+    bool devStore = false;
+    std::string logLevel = "info";
+    double idleTimeoutSeconds = 30; // a kept-alive connection waiting for its next request
+    double requestTimeoutSeconds = 10; // a request arriving whole, and its answer being written
 
-  int shopAdAmount = 100;  // gold of one rewarded "shop" video
-  int shopAdsPerDay = 5;
+    int shopAdAmount = 100; // gold of one rewarded "shop" video
+    int shopAdsPerDay = 5;
 
-  // For tests.
-  std::int64_t clockOffsetMs = 0;   // added to the server clock
-  std::int32_t moveTimeMs = 0;      // replaces every stage's move time when > 0
-  bool testClock = false;           // the clock stands still unless moved through /test/clock
+    // For tests.
+    std::int64_t clockOffsetMs = 0; // added to the server clock
+    std::int32_t moveTimeMs = 0; // replaces every stage's move time when > 0
+    bool testClock = false; // the clock stands still unless moved through /test/clock
 };
 
 // Parses the command line (and a config file named by --config). Returns the options, or
 // none after printing help, a version or an error; `exitCode` then says how to exit.
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
 
-}  // namespace quadlo::server
+} // namespace quadlo::server

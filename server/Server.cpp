@@ -26,119 +26,128 @@ namespace quadlo::server {
 
 namespace {
 
-std::int64_t Nanos(double seconds) { return static_cast<std::int64_t>(seconds * 1e9); }
-
-game::Rules RulesOf(const Options& options) {
-  game::Rules rules;
-  rules.minBuild = options.minBuild;
-  rules.botAfterNs = Nanos(options.botAfterSeconds);
-  rules.warmUpNs = Nanos(options.warmUpSeconds);
-  rules.devStore = options.devStore;
-  rules.shopAdAmount = options.shopAdAmount;
-  rules.shopAdsPerDay = options.shopAdsPerDay;
-  return rules;
+std::int64_t Nanos(double seconds)
+{
+    return static_cast<std::int64_t>(seconds * 1e9);
 }
 
-net::HttpOptions HttpOf(const Options& options) {
-  net::HttpOptions http;
-  http.address = options.address;
-  http.port = options.port;
-  http.threads = options.threads;
-  http.idleTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.idleTimeoutSeconds * 1000));
-  http.requestTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeoutSeconds * 1000));
-  return http;
+game::Rules RulesOf(const Options& options)
+{
+    game::Rules rules;
+    rules.minBuild = options.minBuild;
+    rules.botAfterNs = Nanos(options.botAfterSeconds);
+    rules.warmUpNs = Nanos(options.warmUpSeconds);
+    rules.devStore = options.devStore;
+    rules.shopAdAmount = options.shopAdAmount;
+    rules.shopAdsPerDay = options.shopAdsPerDay;
+    return rules;
+}
+
+net::HttpOptions HttpOf(const Options& options)
+{
+    net::HttpOptions http;
+    http.address = options.address;
+    http.port = options.port;
+    http.threads = options.threads;
+    http.idleTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.idleTimeoutSeconds * 1000));
+    http.requestTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeoutSeconds * 1000));
+    return http;
 }
 
 // Housekeeping runs this often; each run is short (bounded deletes).
 constexpr std::int64_t kSweepEveryNs = 60 * game::Clock::kSecond;
 
-}  // namespace
+} // namespace
 
 struct Server::Parts {
-  Options options;
-  store::Database db;
-  game::Catalogue catalogue;
-  game::Clock clock;
-  game::Scheduler scheduler;
-  push::PushHub hub;
-  game::Random random;
-  game::World world;
-  game::Accounts accounts;
-  game::Economy economy;
-  game::Bots bots;
-  game::Workers workers;
-  game::Matches matches;
-  game::Social social;
-  game::Matchmaking matchmaking;
-  game::LogBook logs;
-  api::Api api;
-  net::HttpServer http;
+    Options options;
+    store::Database db;
+    game::Catalogue catalogue;
+    game::Clock clock;
+    game::Scheduler scheduler;
+    push::PushHub hub;
+    game::Random random;
+    game::World world;
+    game::Accounts accounts;
+    game::Economy economy;
+    game::Bots bots;
+    game::Workers workers;
+    game::Matches matches;
+    game::Social social;
+    game::Matchmaking matchmaking;
+    game::LogBook logs;
+    api::Api api;
+    net::HttpServer http;
 
-  explicit Parts(const Options& o)
-      : options(o),
-        db(o.db),
-        catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
-        clock(o.clockOffsetMs * game::Clock::kMillisecond, o.testClock),
-        scheduler(clock),
-        world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}},
-        accounts(world),
-        economy(world),
-        bots(world, accounts),
-        workers(o.testClock ? 0 : 2),
-        matches(world, bots, workers),
-        social(world),
-        matchmaking(world, matches, bots, social),
-        logs(world),
-        api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub}),
-        http(
-            HttpOf(o), [this](const net::Request& r) { return api.Handle(r); },
-            [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub) {
-    store::Migrate(db);
-    http.SetBodyLimit([this](std::string_view target) { return api.BodyLimit(target); });
-    http.SetOversized([this](const net::Request& request) { return api.Oversized(request); });
-    api.SetCounters([this] { return http.Counters(); });
-  }
-
-  void Sweep() {
+    explicit Parts(const Options& o)
+        : options(o), db(o.db), catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
+          clock(o.clockOffsetMs * game::Clock::kMillisecond, o.testClock),
+          scheduler(clock), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}}, accounts(world),
+          economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2), matches(world, bots, workers),
+          social(world), matchmaking(world, matches, bots, social), logs(world),
+          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub}),
+          http(
+              HttpOf(o), [this](const net::Request& r) { return api.Handle(r); },
+              [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)
     {
-      std::lock_guard lock(world.lock);
-      accounts.Sweep();
-      matchmaking.Sweep();
-      logs.Sweep();
+        store::Migrate(db);
+        http.SetBodyLimit([this](std::string_view target) { return api.BodyLimit(target); });
+        http.SetOversized([this](const net::Request& request) { return api.Oversized(request); });
+        api.SetCounters([this] { return http.Counters(); });
     }
-    scheduler.Set("sweep", clock.Now() + kSweepEveryNs, [this] { Sweep(); });
-  }
+
+    void Sweep()
+    {
+        {
+            std::lock_guard lock(world.lock);
+            accounts.Sweep();
+            matchmaking.Sweep();
+            logs.Sweep();
+        }
+        scheduler.Set("sweep", clock.Now() + kSweepEveryNs, [this] { Sweep(); });
+    }
 };
 
-Server::Server(const Options& options) : _parts(std::make_unique<Parts>(options)) {}
+Server::Server(const Options& options) : _parts(std::make_unique<Parts>(options))
+{}
 
-Server::~Server() { Stop(); }
-
-void Server::Start() {
-  auto& p = *_parts;
-  {
-    std::lock_guard lock(p.world.lock);
-    p.bots.Restore();
-    p.matches.Restore();
-  }
-  p.scheduler.Set("sweep", p.clock.Now() + kSweepEveryNs, [&p] { p.Sweep(); });
-  p.http.Start();
-  log::Info("listening", {{"address", p.options.address},
-                          {"port", p.http.Port()},
-                          {"db", p.options.db},
-                          {"matches", p.matches.Running()},
-                          {"devStore", p.options.devStore},
-                          {"testClock", p.options.testClock}});
+Server::~Server()
+{
+    Stop();
 }
 
-std::uint16_t Server::Port() const { return _parts->http.Port(); }
-
-void Server::Stop() {
-  if (!_parts) return;
-  auto& p = *_parts;
-  p.http.Stop();
-  p.scheduler.Stop();
-  p.workers.Stop();
+void Server::Start()
+{
+    auto& p = *_parts;
+    {
+        std::lock_guard lock(p.world.lock);
+        p.bots.Restore();
+        p.matches.Restore();
+    }
+    p.scheduler.Set("sweep", p.clock.Now() + kSweepEveryNs, [&p] { p.Sweep(); });
+    p.http.Start();
+    log::Info("listening",
+              {{"address", p.options.address},
+               {"port", p.http.Port()},
+               {"db", p.options.db},
+               {"matches", p.matches.Running()},
+               {"devStore", p.options.devStore},
+               {"testClock", p.options.testClock}});
 }
 
-}  // namespace quadlo::server
+std::uint16_t Server::Port() const
+{
+    return _parts->http.Port();
+}
+
+void Server::Stop()
+{
+    if (!_parts)
+        return;
+    auto& p = *_parts;
+    p.http.Stop();
+    p.scheduler.Stop();
+    p.workers.Stop();
+}
+
+} // namespace quadlo::server

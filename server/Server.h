@@ -9,22 +9,22 @@
 namespace quadlo::server {
 
 class Server {
- public:
-  // Opens and migrates the database and loads the catalogues; throws with a message on failure.
-  explicit Server(const Options& options);
-  ~Server();
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
+public:
+    // Opens and migrates the database and loads the catalogues; throws with a message on failure.
+    explicit Server(const Options& options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
-  // Restores running matches and starts listening.
-  void Start();
-  std::uint16_t Port() const;
-  // Stops accepting, finishes running requests, stops the timers and closes the database.
-  void Stop();
+    // Restores running matches and starts listening.
+    void Start();
+    std::uint16_t Port() const;
+    // Stops accepting, finishes running requests, stops the timers and closes the database.
+    void Stop();
 
- private:
-  struct Parts;
-  std::unique_ptr<Parts> _parts;
+private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
 };
 
-}  // namespace quadlo::server
+} // namespace quadlo::server

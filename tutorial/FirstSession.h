@@ -22,8 +22,7 @@ class FirstSession {
 public:
     FirstSession(model::TutorialData& data, backend::Profile& profile, core::FrameTaskRunner& tasks)
         : _data(data), _profile(profile), _tasks(tasks)
-    {
-    }
+    {}
 
     // Called by the menu state each time it is entered.
     void EnteredMenu(app::StateMenu& state);

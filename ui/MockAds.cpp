@@ -8,8 +8,7 @@ namespace quadlo::ui {
 
 MockAds::MockAds(core::SignalBus& bus, core::MainThreadActions& actions, const engine::Time& time)
     : _bus(bus), _actions(actions), _time(time), _lastStatus(time.Now())
-{
-}
+{}
 
 void MockAds::ShowRewardedVideo(const std::string& placement)
 {
@@ -20,9 +19,15 @@ void MockAds::ShowRewardedVideo(const std::string& placement)
     });
 }
 
-bool MockAds::IsAdAvailable(const std::string&) { return true; }
+bool MockAds::IsAdAvailable(const std::string&)
+{
+    return true;
+}
 
-int MockAds::GetAmount(const std::string&) { return Amount; }
+int MockAds::GetAmount(const std::string&)
+{
+    return Amount;
+}
 
 void MockAds::Tick(double)
 {

@@ -17,7 +17,10 @@ RewardedAdController::RewardedAdController(IAds& ads, backend::Profile& apiProfi
     _bus.Subscribe<core::AdSignals::Reward>(this, &RewardedAdController::OnReward);
 }
 
-RewardedAdController::~RewardedAdController() { _bus.UnsubscribeAll(this); }
+RewardedAdController::~RewardedAdController()
+{
+    _bus.UnsubscribeAll(this);
+}
 
 void RewardedAdController::ShowRewardedVideo(AdPlacements placement)
 {

@@ -36,7 +36,7 @@ public:
     float Position = 0;
 
 private:
-    float _pos = -1.0f;  // the position shown last; -1 so that the first frame always shows
+    float _pos = -1.0f; // the position shown last; -1 so that the first frame always shows
 };
 
 } // namespace quadlo::ui

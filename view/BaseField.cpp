@@ -17,8 +17,8 @@ void BaseField::Init(core::SignalBus& bus, match::model::StageInfo& stageInfo)
                                " columns");
     for (int c = 0; c < Stage.Columns; ++c)
         if (!plates[static_cast<std::size_t>(c)])
-            throw std::logic_error("the field of stage " + std::to_string(Stage.stageId) + " lacks the plate of column " +
-                                   std::to_string(c));
+            throw std::logic_error("the field of stage " + std::to_string(Stage.stageId) +
+                                   " lacks the plate of column " + std::to_string(c));
     stageInfo.Set(Stage);
     for (int c = 0; c < Stage.Columns; ++c) {
         const engine::Node& plate = *plates[static_cast<std::size_t>(c)];

@@ -25,7 +25,7 @@ public:
     void Init(core::SignalBus& bus, match::model::StageInfo& stageInfo);
 
     std::vector<engine::Node*> plates;
-    std::vector<int> selectionOrder;  // the columns of a full camera sweep; empty for the default
+    std::vector<int> selectionOrder; // the columns of a full camera sweep; empty for the default
     view::Stage Stage;
 };
 

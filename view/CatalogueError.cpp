@@ -5,11 +5,8 @@
 namespace quadlo::view {
 
 CatalogueError::CatalogueError(std::filesystem::path file, std::string problem)
-    : std::runtime_error(file.string() + ": " + problem)
-    , _file(std::move(file))
-    , _problem(std::move(problem))
-{
-}
+    : std::runtime_error(file.string() + ": " + problem), _file(std::move(file)), _problem(std::move(problem))
+{}
 
 std::filesystem::path DefaultAssetsDir()
 {

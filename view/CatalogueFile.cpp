@@ -39,13 +39,9 @@ std::string TypeName(const nlohmann::json& value)
 
 } // namespace
 
-CatalogueEntry::CatalogueEntry(const std::filesystem::path& file, std::string where,
-                               const nlohmann::json& value)
-    : _file(file)
-    , _where(std::move(where))
-    , _value(value)
-{
-}
+CatalogueEntry::CatalogueEntry(const std::filesystem::path& file, std::string where, const nlohmann::json& value)
+    : _file(file), _where(std::move(where)), _value(value)
+{}
 
 void CatalogueEntry::Fail(const std::string& problem) const
 {
@@ -112,8 +108,7 @@ std::string CatalogueEntry::String(const char* key) const
     return text;
 }
 
-CatalogueFile::CatalogueFile(std::filesystem::path file)
-    : _file(std::move(file))
+CatalogueFile::CatalogueFile(std::filesystem::path file) : _file(std::move(file))
 {
     std::ifstream in(_file, std::ios::binary);
     if (!in) {

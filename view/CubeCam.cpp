@@ -6,7 +6,8 @@
 
 namespace quadlo::view {
 
-void CubeCam::Init(core::SignalBus& bus, const match::model::GameCubes& gameCubes, const match::model::GameTurn& gameTurn)
+void CubeCam::Init(core::SignalBus& bus, const match::model::GameCubes& gameCubes,
+                   const match::model::GameTurn& gameTurn)
 {
     _bus = &bus;
     _gameCubes = &gameCubes;

@@ -33,8 +33,7 @@ CubeDB CubeDB::Load(const std::filesystem::path& assetsDir)
     return CubeDB(std::move(cubes));
 }
 
-CubeDB::CubeDB(std::vector<Cube> cubes)
-    : _cubes(std::move(cubes))
+CubeDB::CubeDB(std::vector<Cube> cubes) : _cubes(std::move(cubes))
 {
     if (_cubes.empty()) {
         throw std::invalid_argument("a cube catalogue needs at least one cube");

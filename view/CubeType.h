@@ -31,7 +31,7 @@ public:
     // The model of skin t, or null.
     engine::Node* TypeNode(int t) const;
 
-    std::vector<std::string> types;  // paths below this object, indexed by skin id
+    std::vector<std::string> types; // paths below this object, indexed by skin id
 
 private:
     int _lastType = -1;

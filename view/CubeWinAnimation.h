@@ -18,8 +18,8 @@ public:
     // Plays the clip and adds one copy of Particle at the cube's place, unrotated.
     void StartAnimation();
 
-    std::shared_ptr<const engine::Node> Particle;  // the burst's template; none for no burst
-    std::string Animation;                         // a clip of the cube's Animation; empty for its default clip
+    std::shared_ptr<const engine::Node> Particle; // the burst's template; none for no burst
+    std::string Animation; // a clip of the cube's Animation; empty for its default clip
 };
 
 } // namespace quadlo::view

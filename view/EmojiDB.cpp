@@ -26,8 +26,7 @@ EmojiDB EmojiDB::Load(const std::filesystem::path& assetsDir)
     return EmojiDB(std::move(emojis));
 }
 
-EmojiDB::EmojiDB(std::vector<Emoji> emojis)
-    : _emojis(std::move(emojis))
+EmojiDB::EmojiDB(std::vector<Emoji> emojis) : _emojis(std::move(emojis))
 {
     if (_emojis.empty()) {
         throw std::invalid_argument("an emoji catalogue needs at least one emoji");

@@ -72,7 +72,7 @@ std::vector<core::Move> FieldCubes::FetchLevelPreset()
         for (const CubePosition* cube : players[static_cast<std::size_t>(i)]->Cubes()) {
             auto column = board.find(cube->column);
             if (column == board.end() || cube->y < 0 || cube->y >= height)
-                continue;  // outside the field: the rules could not place it either
+                continue; // outside the field: the rules could not place it either
             column->second.cubes[static_cast<std::size_t>(cube->y)] = Cell{cube, i};
             ++total;
         }

@@ -51,7 +51,7 @@ public:
         std::vector<Cell> cubes;
     };
 
-    std::array<PlayerRoot*, 2> players{nullptr, nullptr};  // player A, player B
+    std::array<PlayerRoot*, 2> players{nullptr, nullptr}; // player A, player B
 
 private:
     const match::model::StageInfo* _stageInfo = nullptr;

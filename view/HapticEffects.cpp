@@ -5,10 +5,8 @@
 namespace quadlo::view {
 
 HapticEffects::HapticEffects(core::LocalStoreController& localStorage, engine::IHapticDevice& device)
-    : _localStorage(localStorage)
-    , _device(device)
-{
-}
+    : _localStorage(localStorage), _device(device)
+{}
 
 void HapticEffects::Impact()
 {

@@ -33,8 +33,8 @@ public:
     // Stands at position t of the path.
     void Place(float t);
 
-    std::vector<engine::Node*> pathPoints;    // at least two
-    std::vector<engine::Node*> targetPoints;  // one per path point
+    std::vector<engine::Node*> pathPoints; // at least two
+    std::vector<engine::Node*> targetPoints; // one per path point
     float KeyRate = 1;
     float TouchMoveRate = 1;
     float SwipeFactor = 1;

@@ -50,7 +50,7 @@ public:
     static int HeightOf(float centreHeight);
 
     std::shared_ptr<const engine::Node> cubeTemplate;
-    int playerIndex = 0;  // which entry of GameCubes.Player gives this player's skin
+    int playerIndex = 0; // which entry of GameCubes.Player gives this player's skin
     DropParticles* dropParticle = nullptr;
 
 private:

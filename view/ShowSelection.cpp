@@ -79,7 +79,8 @@ bool ShowSelection::CellOfSelected(int y, glm::vec3& position, glm::quat& rotati
     if (column < 0 || column >= static_cast<int>(info.Positions.size()) ||
         column >= static_cast<int>(info.Rotations.size()))
         return false;
-    position = info.Positions[static_cast<std::size_t>(column)] + glm::vec3(0.0f, 2.0f * static_cast<float>(y) + 1.0f, 0.0f);
+    position =
+        info.Positions[static_cast<std::size_t>(column)] + glm::vec3(0.0f, 2.0f * static_cast<float>(y) + 1.0f, 0.0f);
     rotation = info.Rotations[static_cast<std::size_t>(column)];
     return true;
 }

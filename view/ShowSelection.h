@@ -42,10 +42,10 @@ public:
 
     CubeType* HoverCube() const { return _hoverCube; }
 
-    engine::Node* wireframe = nullptr;             // the landing marker
-    std::shared_ptr<const engine::Node> cube;      // template of the hovering cube
-    engine::Node* hoverParent = nullptr;           // where the hovering cube is created
-    engine::Node* hoverPlacement = nullptr;        // moved to place the hovering cube
+    engine::Node* wireframe = nullptr; // the landing marker
+    std::shared_ptr<const engine::Node> cube; // template of the hovering cube
+    engine::Node* hoverParent = nullptr; // where the hovering cube is created
+    engine::Node* hoverPlacement = nullptr; // moved to place the hovering cube
 
 private:
     void OnGameStart();

@@ -5,11 +5,8 @@
 namespace quadlo::view {
 
 SoundEffects::SoundEffects(core::LocalStoreController& localStorage, engine::IAudioOutput& source, SoundClips clips)
-    : _localStorage(localStorage)
-    , _source(source)
-    , _clips(clips)
-{
-}
+    : _localStorage(localStorage), _source(source), _clips(clips)
+{}
 
 SoundEffects::~SoundEffects()
 {

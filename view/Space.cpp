@@ -17,7 +17,7 @@ glm::quat EulerTurn(const glm::vec3& degrees)
 {
     const glm::vec3 r = glm::radians(degrees);
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+        glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 } // namespace quadlo::view

@@ -12,8 +12,8 @@ namespace quadlo::view {
 
 // The axes a turning component turns its object about.
 enum class Space : std::int32_t {
-    Self = 0,   // the object's own axes
-    World = 1,  // the world's axes, whatever the object's orientation
+    Self = 0, // the object's own axes
+    World = 1, // the world's axes, whatever the object's orientation
 };
 
 // Turns the node by `turn` about the axes of `space`.

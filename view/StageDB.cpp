@@ -73,8 +73,7 @@ StageDB StageDB::Load(const std::filesystem::path& assetsDir)
 }
 
 StageDB::StageDB(std::vector<Stage> stages, std::vector<TutorialStage> tutorial)
-    : _stages(std::move(stages))
-    , _tutorial(std::move(tutorial))
+    : _stages(std::move(stages)), _tutorial(std::move(tutorial))
 {
     if (_stages.empty() || _tutorial.empty()) {
         throw std::invalid_argument("a stage catalogue needs at least one stage and one tutorial field");
@@ -89,8 +88,8 @@ const Stage& StageDB::GetStage(int id) const
 
 const Stage& StageDB::GetTutorialStage(int scene) const
 {
-    auto it = std::find_if(_tutorial.begin(), _tutorial.end(),
-                           [scene](const TutorialStage& t) { return t.scene == scene; });
+    auto it =
+        std::find_if(_tutorial.begin(), _tutorial.end(), [scene](const TutorialStage& t) { return t.scene == scene; });
     return (it == _tutorial.end() ? _tutorial.front() : *it).stage;
 }
 

@@ -79,8 +79,7 @@ void UIGameOver::ShowResult()
         Show(buttonLoose, false);
         Show(buttonDraw, true);
         break;
-    case Outcome::None:
-        break;  // a spectator sees no result
+    case Outcome::None: break; // a spectator sees no result
     }
 }
 

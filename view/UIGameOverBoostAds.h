@@ -40,8 +40,8 @@ public:
     static int RewardOf(int percent, int fee);
     int Reward() const { return _reward; }
 
-    engine::Node* Boost = nullptr;    // carries the button that calls OnClickBoost
-    engine::Node* Recover = nullptr;  // carries the button that calls OnClickRecover
+    engine::Node* Boost = nullptr; // carries the button that calls OnClickBoost
+    engine::Node* Recover = nullptr; // carries the button that calls OnClickRecover
 
 private:
     void Offer();

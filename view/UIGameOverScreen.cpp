@@ -12,8 +12,8 @@ namespace quadlo::view {
 
 using Outcome = match::model::GameOver::LocalPlayerInfo;
 
-void UIGameOverScreen::Init(core::SignalBus& bus, const match::model::GameOver& gameOver,
-                            match::GameState& gameState, const match::model::MatchMakingResult& result)
+void UIGameOverScreen::Init(core::SignalBus& bus, const match::model::GameOver& gameOver, match::GameState& gameState,
+                            const match::model::MatchMakingResult& result)
 {
     _bus = &bus;
     _gameOver = &gameOver;
@@ -41,7 +41,7 @@ void UIGameOverScreen::OnControlEvent(const core::UIControlEvent& event)
     case Outcome::Win: Animation->SetDefaultClip(ClipWin); break;
     case Outcome::Loose: Animation->SetDefaultClip(ClipLose); break;
     case Outcome::Draw: Animation->SetDefaultClip(ClipDraw); break;
-    case Outcome::None: break;  // the animation's own clip
+    case Outcome::None: break; // the animation's own clip
     }
     Animation->Play();
 }

@@ -25,7 +25,7 @@ public:
 private:
     const engine::Time* _time = nullptr;
     bool _running = false;
-    bool _told = false;  // Activate or RunOut came before the first frame
+    bool _told = false; // Activate or RunOut came before the first frame
     double _stopTime = 0;
 };
 

@@ -30,7 +30,7 @@ public:
     // The exit button: gives up, once.
     void OnClickGiveup();
 
-    engine::Node* GiveupButton = nullptr;  // carries the button that calls OnClickGiveup
+    engine::Node* GiveupButton = nullptr; // carries the button that calls OnClickGiveup
     engine::Node* GiveupSpinner = nullptr;
 
 private:

@@ -18,7 +18,10 @@ void UIInGamePlayer::Init(core::SignalBus& bus, const backend::model::IProfile& 
     _bus->Subscribe<ModelChange>(this, &UIInGamePlayer::OnModelChange);
 }
 
-void UIInGamePlayer::Start() { Refresh(); }
+void UIInGamePlayer::Start()
+{
+    Refresh();
+}
 
 void UIInGamePlayer::OnDestroy()
 {

@@ -25,7 +25,10 @@ void UIInGamePlayerTimer::Init(core::SignalBus& bus, const match::model::GameTur
     UpdateTurn();
 }
 
-void UIInGamePlayerTimer::OnGameStart() { _started = true; }
+void UIInGamePlayerTimer::OnGameStart()
+{
+    _started = true;
+}
 
 void UIInGamePlayerTimer::OnDestroy()
 {
@@ -87,6 +90,9 @@ void UIInGamePlayerTimer::SetBar(float value)
         Slider->SetValue(value);
 }
 
-float UIInGamePlayerTimer::Bar() const { return Slider ? Slider->NormalizedValue() : 0.0f; }
+float UIInGamePlayerTimer::Bar() const
+{
+    return Slider ? Slider->NormalizedValue() : 0.0f;
+}
 
 } // namespace quadlo::view

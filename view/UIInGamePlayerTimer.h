@@ -52,7 +52,7 @@ private:
     const match::model::GameOver* _gameOver = nullptr;
     const match::TurnController* _turns = nullptr;
     bool _myTurn = false;
-    bool _started = false;  // the match's first record (or the tutorial's start) is there
+    bool _started = false; // the match's first record (or the tutorial's start) is there
 };
 
 } // namespace quadlo::view

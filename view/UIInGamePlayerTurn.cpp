@@ -23,7 +23,10 @@ void UIInGamePlayerTurn::Init(core::SignalBus& bus, const match::model::GameTurn
     _bus->Subscribe<core::UIControlEvent>(this, &UIInGamePlayerTurn::OnControlEvent);
 }
 
-void UIInGamePlayerTurn::Start() { UpdateTurn(); }
+void UIInGamePlayerTurn::Start()
+{
+    UpdateTurn();
+}
 
 void UIInGamePlayerTurn::OnDestroy()
 {

@@ -26,7 +26,10 @@ void UIInGameWarmup::OnDestroy()
         _bus->UnsubscribeAll(this);
 }
 
-void UIInGameWarmup::OnGameStart() { GetNode().SetActive(true); }
+void UIInGameWarmup::OnGameStart()
+{
+    GetNode().SetActive(true);
+}
 
 std::string UIInGameWarmup::CountdownText(double remaining)
 {

@@ -24,6 +24,9 @@ void UILevelUpScreen::OnControlEvent(const core::UIControlEvent& event)
         GetNode().SetActive(true);
 }
 
-void UILevelUpScreen::OnClickClose() { GetNode().SetActive(false); }
+void UILevelUpScreen::OnClickClose()
+{
+    GetNode().SetActive(false);
+}
 
 } // namespace quadlo::view

@@ -28,7 +28,10 @@ void UILootScreen::OnControlEvent(const core::UIControlEvent& event)
     GetNode().SetActive(true);
 }
 
-void UILootScreen::OnPointerClick(engine::ui::PointerEvent&) { OnTap(); }
+void UILootScreen::OnPointerClick(engine::ui::PointerEvent&)
+{
+    OnTap();
+}
 
 void UILootScreen::OnTap()
 {

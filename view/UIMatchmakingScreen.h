@@ -58,7 +58,7 @@ public:
     bool ReceivedOpponent() const { return _receivedOpponent; }
 
     engine::anim::Animation* anim = nullptr;
-    engine::Node* BackButton = nullptr;  // carries the button that calls OnClickBack
+    engine::Node* BackButton = nullptr; // carries the button that calls OnClickBack
     ui::UITextIntScaler* Pot = nullptr;
     std::array<ui::UITextIntScaler*, 2> Fees{};
 
@@ -76,7 +76,7 @@ private:
     const match::IServerClockOffset* _offset = nullptr;
     double _startTime = 0;
     bool _receivedOpponent = false;
-    bool _moved = false;  // StateNext was sent
+    bool _moved = false; // StateNext was sent
 };
 
 } // namespace quadlo::view

@@ -34,11 +34,11 @@ enum class Decor { None, Clouds, Orbits, Embers, Crystals };
 // How a field looks and feels beyond its stage's geometry.
 struct Look {
     std::string_view field;
-    float spacing;    // from one column's centre to the next
-    float distance;   // how far the camera stands back, beyond the field's own extent
-    float rise;       // how far the camera stands above the top of the columns
-    float startPos;   // where the camera starts along its sweep
-    float columnsPerSecond;  // how fast a held arrow key turns the camera
+    float spacing; // from one column's centre to the next
+    float distance; // how far the camera stands back, beyond the field's own extent
+    float rise; // how far the camera stands above the top of the columns
+    float startPos; // where the camera starts along its sweep
+    float columnsPerSecond; // how fast a held arrow key turns the camera
     Decor decor;
 };
 
@@ -136,7 +136,7 @@ Node& MainCamera(Node& root, const view::Stage& stage, float reach)
     picture.SetSortingOrder(-100);
     auto& fit = background.AddComponent<view::SpriteFitCam>();
     fit.SpriteRenderer = &picture;
-    fit.DistanceOffset = -0.5f;  // just inside the far plane, so the camera still draws it
+    fit.DistanceOffset = -0.5f; // just inside the far plane, so the camera still draws it
     background.AddComponent<view::BackgroundCam>().Renderer = &picture;
     return node;
 }

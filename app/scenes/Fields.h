@@ -18,9 +18,8 @@ namespace quadlo::app::scenes {
 // The render layer of the player panels' cubes, which only their own cameras draw.
 inline constexpr std::uint32_t PlayerCubeLayer = 8;
 // What a field's main camera draws: everything but the UI and the panels' cubes.
-inline constexpr engine::render::LayerMask MainCameraMask =
-    engine::render::EverythingMask & ~engine::render::MaskOf(engine::render::Layer::UI) &
-    ~engine::render::MaskOf(PlayerCubeLayer);
+inline constexpr engine::render::LayerMask MainCameraMask = engine::render::EverythingMask &
+    ~engine::render::MaskOf(engine::render::Layer::UI) & ~engine::render::MaskOf(PlayerCubeLayer);
 
 // The field objects of every stage and tutorial field of the catalogue, under the catalogue's
 // field names. A flat stage stands its plates in a row seen by a path camera along it; a

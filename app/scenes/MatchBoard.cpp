@@ -92,11 +92,12 @@ view::DropParticles& LandingDust(Node& parent, const std::string& name)
 std::shared_ptr<Clip> Shake()
 {
     auto clip = std::make_shared<Clip>("shake");
-    clip->Position("", {{0.00f, {0.0f, 0.0f, 0.0f}},
-                        {0.04f, {0.10f, -0.12f, 0.0f}},
-                        {0.09f, {-0.08f, 0.04f, 0.06f}},
-                        {0.14f, {0.04f, -0.02f, -0.03f}},
-                        {0.20f, {0.0f, 0.0f, 0.0f}}},
+    clip->Position("",
+                   {{0.00f, {0.0f, 0.0f, 0.0f}},
+                    {0.04f, {0.10f, -0.12f, 0.0f}},
+                    {0.09f, {-0.08f, 0.04f, 0.06f}},
+                    {0.14f, {0.04f, -0.02f, -0.03f}},
+                    {0.20f, {0.0f, 0.0f, 0.0f}}},
                    Interpolation::Smooth);
     return clip;
 }

@@ -50,7 +50,8 @@ constexpr float TimeWarningSeconds = 5.0f;
 std::shared_ptr<anim::Clip> Pulse(const std::string& name, float seconds, float grow)
 {
     auto clip = std::make_shared<anim::Clip>(name);
-    clip->Scale("", {{0, {1, 1, 1}}, {seconds / 2, {grow, grow, 1}}, {seconds, {1, 1, 1}}}, anim::Interpolation::Smooth);
+    clip->Scale("", {{0, {1, 1, 1}}, {seconds / 2, {grow, grow, 1}}, {seconds, {1, 1, 1}}},
+                anim::Interpolation::Smooth);
     clip->SetWrap(anim::WrapMode::Loop);
     return clip;
 }
@@ -139,7 +140,8 @@ void Overlay(Node& canvas)
     bgWarning.TimeWarningTime = TimeWarningSeconds;
 
     Node& hint = Layer(overlay, "TutorialHint");
-    hint.AddComponent<ui::Image>(engine::render::Picture{"ui/vignette"}, glm::vec4(1, 0.6f, 0, 0)).SetRaycastTarget(false);
+    hint.AddComponent<ui::Image>(engine::render::Picture{"ui/vignette"}, glm::vec4(1, 0.6f, 0, 0))
+        .SetRaycastTarget(false);
     auto& hintAnim = hint.AddComponent<anim::Animation>();
     hintAnim.AddClip(Flash("hint", 0.8f, 0.6f, anim::WrapMode::Once));
     hint.AddComponent<view::UIBGWarning>().Anim = &hintAnim;
@@ -214,7 +216,7 @@ void GameOverScreen(Node& canvas)
     auto& ads = offer.AddComponent<view::UIGameOverBoostAds>();
     ads.Boost = &Button(offer, "Boost", "Watch a video: boost your prize", {0.5f, 0.3f}, {0, 0}, {860, 140}).GetNode();
     ads.Recover = &Button(offer, "Recover", "Watch a video: win back gold", {0.5f, 0.3f}, {0, 0}, {860, 140}).GetNode();
-    offer.SetActive(false);  // the result clip shows the offer once the gold has flown
+    offer.SetActive(false); // the result clip shows the offer once the gold has flown
 
     auto& quit = Button(node, "QuitButton", "Continue", {0.5f, 0.1f}, {0, 0}, {560, 150});
     quit.OnClick().AddListener([&screen] { screen.OnClickQuit(); });

@@ -14,10 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "ui/UITextIntScaler.h"
+#include "view/ObjectTemplates.h"
 #include "view/UIBlurredPlayer.h"
 #include "view/UIGoldAnimationRoot.h"
 #include "view/UIMatchmakingAnimation.h"
-#include "view/ObjectTemplates.h"
 #include "view/UIMatchmakingScreen.h"
 
 #include <memory>

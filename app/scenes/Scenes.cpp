@@ -23,7 +23,7 @@ struct Authored {
     std::string_view name;
     std::optional<GameState> marker;
     engine::SceneRegistry::Installer installer;
-    void (*content)(engine::Scene&) = nullptr;  // the scene's authored node tree
+    void (*content)(engine::Scene&) = nullptr; // the scene's authored node tree
 };
 
 // Scenes whose services come with later work bind only their marker for now.

@@ -26,9 +26,9 @@ namespace ui = engine::ui;
 namespace anim = engine::anim;
 
 // The countries the game shows flags of.
-constexpr std::array Countries = {"ar", "at", "au", "be", "br", "ca", "ch", "cn", "cz", "de", "dk", "es", "fi",
-                                  "fr", "gb", "gr", "hu", "ie", "in", "it", "jp", "kr", "mx", "nl", "no", "nz",
-                                  "pl", "pt", "ro", "ru", "se", "tr", "ua", "us", "za"};
+constexpr std::array Countries = {"ar", "at", "au", "be", "br", "ca", "ch", "cn", "cz", "de", "dk", "es",
+                                  "fi", "fr", "gb", "gr", "hu", "ie", "in", "it", "jp", "kr", "mx", "nl",
+                                  "no", "nz", "pl", "pt", "ro", "ru", "se", "tr", "ua", "us", "za"};
 
 // A coin's flight along a curve from `from` to `to`, growing and shrinking on the way.
 std::shared_ptr<anim::Clip> CoinClip(const std::string& name, glm::vec2 from, glm::vec2 to, float lift)
@@ -78,8 +78,8 @@ ui::Label& Text(Node& parent, const std::string& name, const std::string& text, 
     return Box(parent, name, anchor, position, size).AddComponent<ui::Label>(text, fontSize);
 }
 
-ui::Button& Button(Node& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
-                   glm::vec2 position, glm::vec2 size)
+ui::Button& Button(Node& parent, const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 position,
+                   glm::vec2 size)
 {
     Node& node = Box(parent, name, anchor, position, size);
     node.AddComponent<ui::Image>(engine::render::Picture{"ui/button"}, glm::vec4(0.2f, 0.5f, 0.9f, 1.0f));
@@ -114,8 +114,7 @@ quadlo::ui::UIFlag& Flag(Node& parent, const std::string& name, glm::vec2 anchor
     return flag;
 }
 
-Node& Badge(Node& parent, const std::string& name, match::model::PlayerSide side, glm::vec2 anchor,
-            glm::vec2 position)
+Node& Badge(Node& parent, const std::string& name, match::model::PlayerSide side, glm::vec2 anchor, glm::vec2 position)
 {
     const bool local = side == match::model::PlayerSide::Local;
     Node& node = Box(parent, name, anchor, position, {440, 140});

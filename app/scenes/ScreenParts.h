@@ -37,8 +37,7 @@ engine::Node& Layer(engine::Node& parent, const std::string& name);
 // A full-screen panel with a background colour; it takes the touches that reach it.
 engine::Node& Panel(engine::Node& parent, const std::string& name, glm::vec4 colour);
 // A box of `size` whose centre lies `position` away from `anchor` of the parent.
-engine::Node& Box(engine::Node& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                  glm::vec2 size);
+engine::Node& Box(engine::Node& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 engine::ui::Label& Text(engine::Node& parent, const std::string& name, const std::string& text, float fontSize,
                         glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 // A button with a label that plays the click sound.
@@ -48,8 +47,7 @@ engine::ui::Button& Button(engine::Node& parent, const std::string& name, const 
 ui::UITextIntScaler& Counter(engine::Node& parent, const std::string& name, float fontSize, glm::vec2 anchor,
                              glm::vec2 position, glm::vec2 size);
 // A flag picture for every country the game knows, named by its lower-case code.
-ui::UIFlag& Flag(engine::Node& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size);
+ui::UIFlag& Flag(engine::Node& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 // A player's badge: flag and name of the side, tapping the opponent's opens its profile.
 engine::Node& Badge(engine::Node& parent, const std::string& name, match::model::PlayerSide side, glm::vec2 anchor,
                     glm::vec2 position);
@@ -60,7 +58,7 @@ struct CoinPath {
 };
 // A hidden flight of `coins` coins, each flying one of the paths (on a high or a low curve)
 // after another while it runs; it shows when activated.
-view::UIGoldAnimationRoot& GoldFlight(engine::Node& parent, const std::string& name,
-                                      const std::vector<CoinPath>& paths, int coins = 8);
+view::UIGoldAnimationRoot& GoldFlight(engine::Node& parent, const std::string& name, const std::vector<CoinPath>& paths,
+                                      int coins = 8);
 
 } // namespace quadlo::app::scenes::parts

@@ -14,8 +14,7 @@ class StateInGame {
 public:
     StateInGame(core::ISceneLoader& sceneLoader, core::model::GameState& gameState)
         : _sceneLoader(sceneLoader), _gameState(gameState)
-    {
-    }
+    {}
 
     void Enter();
     void Exit();

@@ -38,7 +38,8 @@ void StateMachine::Begin(GameState state)
 {
     if (_machine)
         return;
-    _machine = std::make_unique<Machine>(std::vector<GameState>(core::AllGameStates.begin(), core::AllGameStates.end()));
+    _machine =
+        std::make_unique<Machine>(std::vector<GameState>(core::AllGameStates.begin(), core::AllGameStates.end()));
     Machine& m = *_machine;
 
     m.AddChangeHandler([this](GameState from, GameState to) { _logging.Log("state-change", "old", from, "new", to); });

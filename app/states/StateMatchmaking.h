@@ -20,8 +20,7 @@ class StateMatchmaking {
 public:
     StateMatchmaking(core::ISceneLoader& sceneLoader, match::MatchMaking& controller, match::model::MatchMaking& model)
         : _sceneLoader(sceneLoader), _controller(controller), _model(model)
-    {
-    }
+    {}
 
     void Enter();
     void Exit();

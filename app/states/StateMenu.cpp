@@ -13,8 +13,7 @@ StateMenu::StateMenu(core::SignalBus& bus, core::ISceneLoader& sceneLoader, engi
                      backend::Profile& profile, tutorial::FirstSession& firstSession, StateMatchmaking& matchmaking)
     : _bus(bus), _sceneLoader(sceneLoader), _platform(platform), _profile(profile), _firstSession(firstSession),
       _matchmaking(matchmaking)
-{
-}
+{}
 
 void StateMenu::Enter()
 {

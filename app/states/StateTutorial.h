@@ -12,8 +12,7 @@ class StateTutorial {
 public:
     StateTutorial(core::ISceneLoader& sceneLoader, core::LocalStoreController& store)
         : _sceneLoader(sceneLoader), _store(store)
-    {
-    }
+    {}
 
     void Enter();
     void Exit();

@@ -38,10 +38,8 @@ void AnimationState::SetSpeed(float speed)
 }
 
 Animation::Animation(const Animation& other)
-    : ClonableComponent<Animation>(other)
-    , IAnimated(other)
-    , _defaultClip(other._defaultClip)
-    , _playAutomatically(other._playAutomatically)
+    : ClonableComponent<Animation>(other), IAnimated(other), _defaultClip(other._defaultClip),
+      _playAutomatically(other._playAutomatically)
 {
     for (const auto& state : other._states)
         if (!state->_queued && !state->_removed) {
@@ -135,8 +133,8 @@ bool Animation::Play(std::string_view name, PlayMode mode)
     if (!state)
         return false;
     for (auto& other : _states)
-        if (other.get() != state && (other->_playing || other->_waiting)
-            && (mode == PlayMode::StopAll || other->_layer == state->_layer))
+        if (other.get() != state && (other->_playing || other->_waiting) &&
+            (mode == PlayMode::StopAll || other->_layer == state->_layer))
             StopState(*other);
     if (!state->_playing) {
         state->_playing = true;
@@ -162,7 +160,7 @@ AnimationState* Animation::PlayQueued(std::string_view name, QueueMode mode)
     const std::shared_ptr<Clip> clip = source->_clip;
     const float speed = source->_speed;
     const int layer = source->_layer;
-    AnimationState& copy = AddState(stateName, clip);  // may move `source`'s slot, not the state
+    AnimationState& copy = AddState(stateName, clip); // may move `source`'s slot, not the state
     copy._queued = true;
     copy._speed = speed;
     copy._layer = layer;
@@ -247,8 +245,8 @@ bool Animation::RunEvent(AnimationState& state, const ClipEvent& event, double a
     for (IAnimationEventHandler* handler : handlers)
         handled = handler->HandleAnimationEvent(delivered) || handled;
     if (!handled)
-        throw std::logic_error("animation event '" + event.handler + "' of clip '" + state._name + "' on '"
-                               + GetNode().Name() + "' has no handler");
+        throw std::logic_error("animation event '" + event.handler + "' of clip '" + state._name + "' on '" +
+                               GetNode().Name() + "' has no handler");
     return state._changes == changes;
 }
 
@@ -313,8 +311,7 @@ double Animation::Step(AnimationState& state, double frameSeconds, std::vector<P
         // Something waits for this clip: a loop ends with its current cycle.
         if (clip.Wrap() == WrapMode::ClampForever)
             end = std::max(length, t0);
-        else
-        {
+        else {
             const double cycles = std::round(t0 / length);
             const bool atCycleEnd = cycles > 0 && std::abs(t0 - cycles * length) < Epsilon;
             end = atCycleEnd ? t0 : (std::floor(t0 / length) + 1) * length;
@@ -364,7 +361,8 @@ void Animation::StartWaiting(std::vector<std::pair<int, double>>& leftovers, std
                                                    [&](const auto& s) { return s->_waiting && s->_layer == layer; });
             if (busy || !firstInLayer)
                 continue;
-            auto left = std::find_if(leftovers.begin(), leftovers.end(), [&](const auto& l) { return l.first == layer; });
+            auto left =
+                std::find_if(leftovers.begin(), leftovers.end(), [&](const auto& l) { return l.first == layer; });
             const double seconds = left == leftovers.end() ? 0.0 : left->second;
             if (left != leftovers.end())
                 leftovers.erase(left);
@@ -396,7 +394,7 @@ void Animation::Advance(double seconds)
     _advancing = true;
 
     std::vector<Pose> poses;
-    std::vector<std::pair<int, double>> leftovers;  // per layer: frame time left after an ending
+    std::vector<std::pair<int, double>> leftovers; // per layer: frame time left after an ending
     const std::size_t count = _states.size();
     for (std::size_t i = 0; i < count && i < _states.size(); ++i) {
         AnimationState& state = *_states[i];
@@ -408,7 +406,8 @@ void Animation::Advance(double seconds)
         }
         const double rest = Step(state, seconds, poses);
         if (rest >= 0) {
-            auto left = std::find_if(leftovers.begin(), leftovers.end(), [&](const auto& l) { return l.first == state._layer; });
+            auto left = std::find_if(leftovers.begin(), leftovers.end(),
+                                     [&](const auto& l) { return l.first == state._layer; });
             if (left == leftovers.end())
                 leftovers.emplace_back(state._layer, rest);
             else

@@ -20,8 +20,8 @@ struct AnimationEvent {
     std::string_view handler;
     std::string_view parameter;
     float value = 0;
-    std::string_view clipName;  // the name the clip was added under
-    float time = 0;             // the event's time in the clip
+    std::string_view clipName; // the name the clip was added under
+    float time = 0; // the event's time in the clip
     Animation* animation = nullptr;
 };
 
@@ -34,13 +34,13 @@ public:
 };
 
 enum class PlayMode {
-    StopSameLayer = 0,  // other clips of the clip's layer stop
+    StopSameLayer = 0, // other clips of the clip's layer stop
     StopAll = 1,
 };
 
 enum class QueueMode {
-    CompleteOthers = 0,  // starts once nothing else plays on its layer (a loop ends its cycle)
-    PlayNow = 1,         // starts a copy at once, beside the others
+    CompleteOthers = 0, // starts once nothing else plays on its layer (a loop ends its cycle)
+    PlayNow = 1, // starts a copy at once, beside the others
 };
 
 // The play state of one clip in one player.
@@ -69,11 +69,11 @@ private:
     float _speed = 1;
     int _layer = 0;
     bool _playing = false;
-    bool _fresh = false;     // started since the last step: shows time 0 and runs its events there
-    bool _queued = false;    // a copy made by PlayQueued, removed when it ends
-    bool _waiting = false;   // a queued copy that has not started yet
-    bool _removed = false;   // its clip was removed while the player was advancing
-    std::uint64_t _changes = 0;  // bumped when outside code sets time, speed or play state
+    bool _fresh = false; // started since the last step: shows time 0 and runs its events there
+    bool _queued = false; // a copy made by PlayQueued, removed when it ends
+    bool _waiting = false; // a queued copy that has not started yet
+    bool _removed = false; // its clip was removed while the player was advancing
+    std::uint64_t _changes = 0; // bumped when outside code sets time, speed or play state
 };
 
 // Plays clips on its node, several at once on different layers; a higher layer's tracks
@@ -138,7 +138,7 @@ private:
     struct Pose {
         const AnimationState* state;
         float clipTime;
-        std::uint64_t changes;  // the state's change count when posed: later changes win
+        std::uint64_t changes; // the state's change count when posed: later changes win
     };
 
     AnimationState* FindState(std::string_view name) const;

@@ -14,8 +14,8 @@ namespace {
 glm::quat EulerDegrees(glm::vec3 degrees)
 {
     const glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0))
-         * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+        glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 Node* Resolve(Node& root, const std::string& path)
@@ -49,8 +49,8 @@ glm::vec3 Track::Evaluate(float time) const
         return keys.front().value;
     if (time >= keys.back().time)
         return keys.back().value;
-    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     if (interpolation == Interpolation::Step || property == TrackProperty::Active)
@@ -114,8 +114,8 @@ Clip& Clip::Value(std::string path, std::string valueName, std::vector<Keyframe>
 
 Clip& Clip::AddEvent(float time, std::string handler, std::string parameter, float value)
 {
-    const auto at = std::upper_bound(_events.begin(), _events.end(), time,
-                                     [](float t, const ClipEvent& e) { return t < e.time; });
+    const auto at =
+        std::upper_bound(_events.begin(), _events.end(), time, [](float t, const ClipEvent& e) { return t < e.time; });
     _events.insert(at, ClipEvent{time, std::move(handler), std::move(parameter), value});
     return *this;
 }
@@ -132,8 +132,7 @@ float Clip::LocalTime(double playTime) const
         return 0.0f;
     switch (_wrap) {
     case WrapMode::Once:
-    case WrapMode::ClampForever:
-        return static_cast<float>(std::min(playTime, length));
+    case WrapMode::ClampForever: return static_cast<float>(std::min(playTime, length));
     case WrapMode::Loop: {
         const double t = std::fmod(playTime, length);
         // A loop that has just completed a cycle shows its last frame, not its first.

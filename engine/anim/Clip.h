@@ -13,25 +13,25 @@ class Node;
 namespace quadlo::engine::anim {
 
 enum class WrapMode {
-    Once = 0,          // plays to the end, shows the last frame and stops
+    Once = 0, // plays to the end, shows the last frame and stops
     Loop = 1,
-    PingPong = 2,      // forwards, backwards, forwards, ...
-    ClampForever = 3,  // plays to the end and holds the last frame, still playing
+    PingPong = 2, // forwards, backwards, forwards, ...
+    ClampForever = 3, // plays to the end and holds the last frame, still playing
 };
 
 // What a track drives on its node.
 enum class TrackProperty {
     LocalPosition = 0,
-    LocalRotation = 1,  // Euler degrees: turn about z, then x, then y (yaw last)
+    LocalRotation = 1, // Euler degrees: turn about z, then x, then y (yaw last)
     LocalScale = 2,
-    Active = 3,         // shown while the value's x is 0.5 or more
-    Value = 4,          // x goes to the first IAnimatable component that knows `valueName`
+    Active = 3, // shown while the value's x is 0.5 or more
+    Value = 4, // x goes to the first IAnimatable component that knows `valueName`
 };
 
 enum class Interpolation {
     Linear = 0,
-    Step = 1,    // holds each key until the next
-    Smooth = 2,  // eases in and out between keys
+    Step = 1, // holds each key until the next
+    Smooth = 2, // eases in and out between keys
 };
 
 struct Keyframe {
@@ -46,7 +46,7 @@ struct Track {
     TrackProperty property = TrackProperty::LocalPosition;
     std::string valueName;
     Interpolation interpolation = Interpolation::Linear;
-    std::vector<Keyframe> keys;  // by time
+    std::vector<Keyframe> keys; // by time
 
     // Before the first key: its value; after the last: the last's.
     glm::vec3 Evaluate(float time) const;

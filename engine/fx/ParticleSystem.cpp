@@ -27,19 +27,13 @@ glm::vec3 RandomDirection(Random& random)
 
 } // namespace
 
-ParticleSystem::ParticleSystem(ParticleSettings settings)
-    : _settings(std::move(settings))
-    , _random(_settings.seed)
-{
-}
+ParticleSystem::ParticleSystem(ParticleSettings settings) : _settings(std::move(settings)), _random(_settings.seed)
+{}
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : ClonableComponent<ParticleSystem>(other)
-    , IAnimated(other)
-    , _settings(other._settings)
-    , _random(other._settings.seed)
-{
-}
+    : ClonableComponent<ParticleSystem>(other), IAnimated(other), _settings(other._settings),
+      _random(other._settings.seed)
+{}
 
 void ParticleSystem::Play()
 {
@@ -82,9 +76,7 @@ void ParticleSystem::EmitOne()
     glm::vec3 position{0.0f};
     glm::vec3 direction{0.0f, 1.0f, 0.0f};
     switch (_settings.shape) {
-    case EmitterShape::Point:
-        direction = RandomDirection(_random);
-        break;
+    case EmitterShape::Point: direction = RandomDirection(_random); break;
     case EmitterShape::Sphere:
     case EmitterShape::Hemisphere:
         direction = RandomDirection(_random);
@@ -105,8 +97,8 @@ void ParticleSystem::EmitOne()
         break;
     }
     case EmitterShape::Box:
-        position = glm::vec3(_random.Range(-0.5f, 0.5f), _random.Range(-0.5f, 0.5f), _random.Range(-0.5f, 0.5f))
-                 * _settings.boxSize;
+        position = glm::vec3(_random.Range(-0.5f, 0.5f), _random.Range(-0.5f, 0.5f), _random.Range(-0.5f, 0.5f)) *
+            _settings.boxSize;
         break;
     }
     Particle particle;
@@ -205,7 +197,8 @@ void ParticleSystem::Simulate(float seconds)
         if (_particles.empty())
             _playing = false;
     } else {
-        _time = _settings.looping && _settings.duration > 0 ? std::fmod(to, static_cast<double>(_settings.duration)) : to;
+        _time =
+            _settings.looping && _settings.duration > 0 ? std::fmod(to, static_cast<double>(_settings.duration)) : to;
     }
 }
 

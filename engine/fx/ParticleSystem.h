@@ -21,49 +21,49 @@ struct Range {
 };
 
 enum class EmitterShape {
-    Point = 0,       // from the node, in every direction
-    Sphere = 1,      // from inside a sphere of `radius`, outwards
-    Hemisphere = 2,  // the upper half (local +y) of the sphere
-    Cone = 3,        // from a disc of `radius` in the local x-z plane, within `angle` of local +y
-    Box = 4,         // from inside a box of `boxSize`, along local +y
+    Point = 0, // from the node, in every direction
+    Sphere = 1, // from inside a sphere of `radius`, outwards
+    Hemisphere = 2, // the upper half (local +y) of the sphere
+    Cone = 3, // from a disc of `radius` in the local x-z plane, within `angle` of local +y
+    Box = 4, // from inside a box of `boxSize`, along local +y
 };
 
 enum class SimulationSpace {
-    Local = 0,  // particles move with the node
-    World = 1,  // particles stay where they were emitted when the node moves
+    Local = 0, // particles move with the node
+    World = 1, // particles stay where they were emitted when the node moves
 };
 
 struct Burst {
-    float time = 0;  // seconds into each cycle
+    float time = 0; // seconds into each cycle
     int count = 0;
 };
 
 // What an effect emits and how its particles live: authored data of the scenes.
 struct ParticleSettings {
-    float duration = 1.0f;      // one emission cycle
+    float duration = 1.0f; // one emission cycle
     bool looping = false;
-    bool playOnStart = true;    // plays when its component starts (a copied burst effect plays at once)
-    float startDelay = 0;       // seconds before the first cycle
+    bool playOnStart = true; // plays when its component starts (a copied burst effect plays at once)
+    float startDelay = 0; // seconds before the first cycle
     Range startLifetime = Range::Of(1.0f);
     Range startSpeed = Range::Of(1.0f);
     Range startSize = Range::Of(0.1f);
     glm::vec4 startColor{1.0f};
     float endSizeFactor = 1.0f; // size at death as a factor of the start size, linear in between
-    float endAlpha = 1.0f;      // alpha factor at death, linear in between
-    glm::vec3 acceleration{0.0f};  // world units per second squared (gravity)
+    float endAlpha = 1.0f; // alpha factor at death, linear in between
+    glm::vec3 acceleration{0.0f}; // world units per second squared (gravity)
     float rateOverTime = 10.0f; // particles per second while emitting
     std::vector<Burst> bursts;
     int maxParticles = 1000;
     EmitterShape shape = EmitterShape::Cone;
     float radius = 0.0f;
-    float angle = 25.0f;        // degrees, cone only
+    float angle = 25.0f; // degrees, cone only
     glm::vec3 boxSize{1.0f};
     SimulationSpace space = SimulationSpace::Local;
-    std::uint64_t seed = 1;     // the effect's own random sequence, so an effect looks the same each run
+    std::uint64_t seed = 1; // the effect's own random sequence, so an effect looks the same each run
 };
 
 struct Particle {
-    glm::vec3 position{0.0f};  // in the node's space or the world's, by the simulation space
+    glm::vec3 position{0.0f}; // in the node's space or the world's, by the simulation space
     glm::vec3 velocity{0.0f};
     float startSize = 0;
     float size = 0;
@@ -98,10 +98,10 @@ public:
     // Emits `count` particles now, playing or not.
     void Emit(int count);
 
-    bool IsPlaying() const { return _playing; }   // emitting, waiting for its delay, or running out
+    bool IsPlaying() const { return _playing; } // emitting, waiting for its delay, or running out
     bool IsEmitting() const { return _playing && _emitting; }
     bool IsAlive() const { return _playing || !_particles.empty(); }
-    double Time() const { return _time; }         // seconds into the current cycle
+    double Time() const { return _time; } // seconds into the current cycle
 
     std::size_t ParticleCount() const { return _particles.size(); }
     const std::vector<Particle>& Particles() const { return _particles; }
@@ -122,7 +122,7 @@ private:
     std::vector<Particle> _particles;
     double _time = 0;
     double _delayLeft = 0;
-    double _emitDebt = 0;  // fractions of a particle owed by the rate
+    double _emitDebt = 0; // fractions of a particle owed by the rate
     bool _playing = false;
     bool _emitting = false;
     bool _fresh = false;

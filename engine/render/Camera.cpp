@@ -62,7 +62,8 @@ float Camera::Aspect() const
 glm::mat4 Camera::ViewMatrix() const
 {
     const Node& node = GetNode();
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), node.WorldPosition()) * glm::mat4_cast(node.WorldRotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), node.WorldPosition()) * glm::mat4_cast(node.WorldRotation());
     // Our +z forward and -x right become OpenGL's -z forward and +x right: a half turn about y.
     const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, -1.0f));
     return flip * glm::inverse(world);
@@ -80,8 +81,8 @@ glm::mat4 Camera::ProjectionMatrix() const
 glm::vec2 Camera::HalfExtent(float depth) const
 {
     const float halfHeight = _projection == Projection::Orthographic
-                                 ? _orthographicSize
-                                 : depth * std::tan(glm::radians(_fieldOfView) * 0.5f);
+        ? _orthographicSize
+        : depth * std::tan(glm::radians(_fieldOfView) * 0.5f);
     return {halfHeight * Aspect(), halfHeight};
 }
 
@@ -147,7 +148,7 @@ glm::quat LookRotation(glm::vec3 forward, glm::vec3 up)
         return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::vec3 f = glm::normalize(forward);
     glm::vec3 right = glm::cross(up, f);
-    if (glm::dot(right, right) < 1e-12f)  // looking straight along `up`: any right will do
+    if (glm::dot(right, right) < 1e-12f) // looking straight along `up`: any right will do
         right = glm::cross(std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0), f);
     right = glm::normalize(right);
     const glm::vec3 trueUp = glm::cross(f, right);
@@ -183,7 +184,8 @@ std::vector<Camera*> FindCameras(Node& root)
     std::vector<Camera*> cameras;
     if (root.ActiveInHierarchy())
         CollectCameras(root, cameras);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
     return cameras;
 }
 

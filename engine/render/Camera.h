@@ -20,14 +20,14 @@ enum class Projection {
 };
 
 enum class ClearMode {
-    Color = 0,      // fill with the background colour first
-    DepthOnly = 1,  // draw over what earlier cameras drew
+    Color = 0, // fill with the background colour first
+    DepthOnly = 1, // draw over what earlier cameras drew
     Nothing = 2,
 };
 
 struct Ray {
     glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    glm::vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
     glm::vec3 At(float distance) const { return origin + direction * distance; }
 };
 
@@ -42,9 +42,9 @@ class Camera : public ClonableComponent<Camera> {
 public:
     Projection GetProjection() const { return _projection; }
     void SetProjection(Projection projection) { _projection = projection; }
-    float FieldOfView() const { return _fieldOfView; }  // vertical, degrees
+    float FieldOfView() const { return _fieldOfView; } // vertical, degrees
     void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
-    float OrthographicSize() const { return _orthographicSize; }  // half the view's height
+    float OrthographicSize() const { return _orthographicSize; } // half the view's height
     void SetOrthographicSize(float size) { _orthographicSize = size; }
     float NearClip() const { return _near; }
     float FarClip() const { return _far; }

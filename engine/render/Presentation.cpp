@@ -7,9 +7,7 @@
 
 namespace quadlo::engine::render {
 
-Presentation::Presentation(MainLoop& loop)
-    : _loop(loop)
-    , _input(loop.GetTime())
+Presentation::Presentation(MainLoop& loop) : _loop(loop), _input(loop.GetTime())
 {
     _eventsHook = _loop.AddHook(Phase::Events, [this] { OnEvents(); });
     _animationHook = _loop.AddHook(Phase::Animation, [this] { OnAnimation(); });
@@ -47,8 +45,8 @@ void Presentation::OnEvents()
         const ScreenRect& safe = device.safeArea;
         const bool hasSafe = safe.width > 0 && safe.height > 0;
         const glm::vec2 min(safe.x, device.screenHeight - (safe.y + safe.height));
-        const ui::Rect safeArea = hasSafe ? ui::Rect{min, min + glm::vec2(safe.width, safe.height)}
-                                          : ui::Rect{{0.0f, 0.0f}, size};
+        const ui::Rect safeArea =
+            hasSafe ? ui::Rect{min, min + glm::vec2(safe.width, safe.height)} : ui::Rect{{0.0f, 0.0f}, size};
         for (Node* root : roots)
             SyncScreen(*root, size, safeArea);
     }

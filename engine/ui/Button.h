@@ -9,7 +9,9 @@ namespace quadlo::engine::ui {
 // Raises OnClick when a click lands on it while it is interactable. It holds the presses that
 // begin on it, so a scroll area around it that starts scrolling takes the press away and
 // no click follows.
-class Button : public ClonableComponent<Button>, public IPointerDownHandler, public IPointerUpHandler,
+class Button : public ClonableComponent<Button>,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
                public IPointerClickHandler {
 public:
     Event<>& OnClick() { return _onClick; }

@@ -26,8 +26,8 @@ struct Walker {
             }
             const Element::Layout layout = element->LayoutIn(parent);
             const Rect canvasRect = layout.toCanvas.Apply(layout.rect);
-            out.push_back({child.get(), element, Scale(canvasRect), Scale(clip),
-                           layout.toCanvas.scale * screenScale, depth});
+            out.push_back(
+                {child.get(), element, Scale(canvasRect), Scale(clip), layout.toCanvas.scale * screenScale, depth});
             Walk(*child, layout, element->ClipsChildren() ? clip.Intersect(canvasRect) : clip, depth + 1);
         }
     }
@@ -79,8 +79,12 @@ std::vector<Canvas::Item> Canvas::DrawList(std::vector<const Node*>* shown) cons
     const Element::Layout root = RootLayout();
     const Rect full = root.rect;
     if (auto* own = node.GetComponent<Element>())
-        items.push_back({&node, own, {full.min * scale, full.max * scale}, {full.min * scale, full.max * scale},
-                         glm::vec2(scale), 0});
+        items.push_back({&node,
+                         own,
+                         {full.min * scale, full.max * scale},
+                         {full.min * scale, full.max * scale},
+                         glm::vec2(scale),
+                         0});
     Walker{scale, items, shown}.Walk(node, root, full, 0);
     return items;
 }

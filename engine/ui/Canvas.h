@@ -28,9 +28,9 @@ public:
         Node* node = nullptr;
         Element* element = nullptr;
         Rect screenRect;
-        Rect screenClip;          // what the clipping ancestors leave visible
-        glm::vec2 scale{1.0f};    // canvas units to pixels here (canvas scale x node scales)
-        int depth = 0;            // 0 for the canvas's direct children
+        Rect screenClip; // what the clipping ancestors leave visible
+        glm::vec2 scale{1.0f}; // canvas units to pixels here (canvas scale x node scales)
+        int depth = 0; // 0 for the canvas's direct children
     };
 
     glm::vec2 ReferenceSize() const { return _referenceSize; }
@@ -46,8 +46,8 @@ public:
     void SetScreen(glm::vec2 size) { SetScreen(size, {{0.0f, 0.0f}, size}); }
 
     float ScaleFactor() const;
-    glm::vec2 Size() const;         // canvas units
-    Rect SafeArea() const;          // canvas units
+    glm::vec2 Size() const; // canvas units
+    Rect SafeArea() const; // canvas units
     Element::Layout RootLayout() const;
 
     // Canvases draw and take input in ascending sort order (ties: scene order).

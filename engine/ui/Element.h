@@ -26,7 +26,7 @@ class Element : public ClonableComponent<Element> {
 public:
     // The rect of this element and how its rect space maps to canvas units.
     struct Layout {
-        Rect rect;        // in the parent's rect space (before this node's move and scale)
+        Rect rect; // in the parent's rect space (before this node's move and scale)
         Affine2 toCanvas; // maps this element's rect space (that of `rect`) to canvas units
     };
 
@@ -52,8 +52,8 @@ public:
     void SetSizeDelta(glm::vec2 sizeDelta);
 
     const std::string& Name() const;
-    bool IsShown() const;          // the node and all its ancestors are active
-    void SetShown(bool shown);     // the node's active flag
+    bool IsShown() const; // the node and all its ancestors are active
+    void SetShown(bool shown); // the node's active flag
 
     // Hit targets take pointer events; an element is one when flagged here or when it shows
     // an Image that is a raycast target. Containers are not, so they let touches through.

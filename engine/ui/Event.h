@@ -39,8 +39,8 @@ public:
     {
         const std::vector<Entry> snapshot = _listeners;
         for (const Entry& entry : snapshot) {
-            const bool stillThere = std::any_of(_listeners.begin(), _listeners.end(),
-                                                [&](const Entry& e) { return e.id == entry.id; });
+            const bool stillThere =
+                std::any_of(_listeners.begin(), _listeners.end(), [&](const Entry& e) { return e.id == entry.id; });
             if (stillThere)
                 entry.listener(args...);
         }

@@ -68,10 +68,8 @@ bool IsSelfOrAncestor(const Node* candidate, const Node* node)
 
 } // namespace
 
-EventSystem::EventSystem(const Time& time)
-    : _time(time)
-{
-}
+EventSystem::EventSystem(const Time& time) : _time(time)
+{}
 
 void EventSystem::Process(const PlatformEvent& event)
 {
@@ -227,18 +225,10 @@ void EventSystem::Dispatch(const PointerInput& input)
         return;
     const View view = TakeView();
     switch (input.action) {
-    case PointerAction::Down:
-        Press(input.pointerId, input.position, view);
-        break;
-    case PointerAction::Move:
-        Move(input.pointerId, input.position, view);
-        break;
-    case PointerAction::Up:
-        Release(input.pointerId, input.position, view);
-        break;
-    case PointerAction::Cancel:
-        End(input.pointerId, _pointers.at(input.pointerId), view);
-        break;
+    case PointerAction::Down: Press(input.pointerId, input.position, view); break;
+    case PointerAction::Move: Move(input.pointerId, input.position, view); break;
+    case PointerAction::Up: Release(input.pointerId, input.position, view); break;
+    case PointerAction::Cancel: End(input.pointerId, _pointers.at(input.pointerId), view); break;
     }
 }
 

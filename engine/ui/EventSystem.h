@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Platform.h"
-#include "engine/ui/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Keyboard.h"
 #include "engine/ui/PointerEvent.h"
 
@@ -88,7 +88,7 @@ private:
 
     // What the canvases show at the start of one input event: taken once per event.
     struct View {
-        std::vector<std::vector<Canvas::Item>> items;  // per canvas, in draw order
+        std::vector<std::vector<Canvas::Item>> items; // per canvas, in draw order
         std::unordered_set<const Node*> shown;
         Node* Raycast(glm::vec2 screen) const;
         std::vector<Node*> ElementsAt(glm::vec2 screen) const;

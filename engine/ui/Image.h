@@ -18,7 +18,8 @@ class Image : public ClonableComponent<Image>, public anim::IAnimatable {
 public:
     Image() = default;
     explicit Image(render::Picture picture, glm::vec4 color = glm::vec4(1.0f))
-        : _picture(std::move(picture)), _color(color) {}
+        : _picture(std::move(picture)), _color(color)
+    {}
 
     const render::Picture& Picture() const { return _picture; }
     void SetPicture(render::Picture picture) { _picture = std::move(picture); }

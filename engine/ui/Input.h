@@ -14,7 +14,7 @@ enum class PointerAction {
     Down = 0,
     Move = 1,
     Up = 2,
-    Cancel = 3,  // the system took the pointer away (a call, a lost focus): no click follows
+    Cancel = 3, // the system took the pointer away (a call, a lost focus): no click follows
 };
 
 // One report of a mouse or a finger. Positions are screen pixels from the bottom-left corner
@@ -45,8 +45,8 @@ inline constexpr int KeyCount = 13;
 
 struct KeyInput {
     Key key = Key::Unknown;
-    bool down = true;     // false: released
-    bool repeat = false;  // an auto-repeat of a held key
+    bool down = true; // false: released
+    bool repeat = false; // an auto-repeat of a held key
 };
 
 // Text the user typed: up to MaxBytes of UTF-8 per event (the window system's own chunk size);

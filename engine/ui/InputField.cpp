@@ -67,12 +67,9 @@ bool InputField::Accepts(char32_t c, std::size_t position) const
         return false;
     switch (_contentType) {
     case ContentType::Standard:
-    case ContentType::Password:
-        return true;
-    case ContentType::Integer:
-        return (c >= '0' && c <= '9') || (c == '-' && position == 0);
-    case ContentType::Alphanumeric:
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    case ContentType::Password: return true;
+    case ContentType::Integer: return (c >= '0' && c <= '9') || (c == '-' && position == 0);
+    case ContentType::Alphanumeric: return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     }
     return false;
 }
@@ -197,11 +194,8 @@ void InputField::OnKey(const KeyInput& key)
         _onSubmit.Invoke(_text);
         Unfocus();
         return;
-    case Key::Escape:
-        Unfocus();
-        return;
-    default:
-        return;
+    case Key::Escape: Unfocus(); return;
+    default: return;
     }
 }
 

@@ -16,10 +16,10 @@ namespace quadlo::engine::ui {
 
 // Which characters a field accepts.
 enum class ContentType {
-    Standard = 0,      // any printable text
-    Integer = 1,       // digits, a leading minus
-    Alphanumeric = 2,  // ASCII letters and digits
-    Password = 3,      // any printable text, shown as '*'
+    Standard = 0, // any printable text
+    Integer = 1, // digits, a leading minus
+    Alphanumeric = 2, // ASCII letters and digits
+    Password = 3, // any printable text, shown as '*'
 };
 
 // A one-line text field. A press on it takes the keyboard focus, a press elsewhere gives it
@@ -33,7 +33,7 @@ public:
     // Filtered and cut to the limit; raises OnValueChanged when the text changes.
     void SetText(std::string_view text);
     void SetTextWithoutNotify(std::string_view text);
-    int CharacterLimit() const { return _characterLimit; }  // 0: none
+    int CharacterLimit() const { return _characterLimit; } // 0: none
     void SetCharacterLimit(int limit);
     ContentType Content() const { return _contentType; }
     void SetContentType(ContentType type) { _contentType = type; }

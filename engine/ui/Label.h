@@ -35,7 +35,7 @@ public:
     // The text without markup ("<b>4</b> left" reads "4 left"); <br> becomes a line break.
     std::string PlainText() const;
 
-    float FontSize() const { return _fontSize; }  // canvas units
+    float FontSize() const { return _fontSize; } // canvas units
     void SetFontSize(float size) { _fontSize = size; }
     glm::vec4 Color() const { return _color; }
     void SetColor(glm::vec4 color) { _color = color; }

@@ -147,8 +147,7 @@ float Pager::PointerX(const PointerEvent& event) const
 }
 
 void Pager::OnInitializePotentialDrag(PointerEvent&)
-{
-}
+{}
 
 void Pager::OnBeginDrag(PointerEvent& event)
 {

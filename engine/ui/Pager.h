@@ -22,8 +22,11 @@ namespace quadlo::engine::ui {
 // the page the drag began on. With AutoLayout (the default) every shown page fills the pager,
 // side by side; otherwise the pages stay where they were authored and the pager centres each.
 // Snapping eases over SnapDuration on real time. OnPageChanged reports each new page.
-class Pager : public ClonableComponent<Pager>, public IInitializePotentialDragHandler, public IBeginDragHandler,
-              public IDragHandler, public IEndDragHandler {
+class Pager : public ClonableComponent<Pager>,
+              public IInitializePotentialDragHandler,
+              public IBeginDragHandler,
+              public IDragHandler,
+              public IEndDragHandler {
 public:
     Node* Content() const { return _content; }
     void SetContent(Node* content) { _content = content; }
@@ -42,7 +45,7 @@ public:
     void SetSnapDuration(float seconds) { _snapDuration = seconds; }
     anim::Ease SnapEase() const { return _snapEase; }
     void SetSnapEase(anim::Ease ease) { _snapEase = ease; }
-    float FlickSpeed() const { return _flickSpeed; }  // rect units per second
+    float FlickSpeed() const { return _flickSpeed; } // rect units per second
     void SetFlickSpeed(float speed) { _flickSpeed = speed; }
     bool AutoLayout() const { return _autoLayout; }
     void SetAutoLayout(bool autoLayout) { _autoLayout = autoLayout; }
@@ -77,7 +80,7 @@ private:
     int _dragStartPage = 0;
     float _pointerStart = 0;
     float _contentStart = 0;
-    std::deque<glm::vec2> _samples;  // (frame clock, pointer x) of the drag's latest events
+    std::deque<glm::vec2> _samples; // (frame clock, pointer x) of the drag's latest events
     Event<int> _onPageChanged;
 };
 

@@ -15,15 +15,15 @@ namespace quadlo::engine::ui {
 struct PointerEvent {
     int pointerId = 0;
     glm::vec2 position{0.0f};
-    glm::vec2 delta{0.0f};          // since the previous event of this pointer
+    glm::vec2 delta{0.0f}; // since the previous event of this pointer
     glm::vec2 pressPosition{0.0f};
-    double time = 0;                // frame clock when the event was dispatched
-    double pressTime = 0;           // frame clock of the press
+    double time = 0; // frame clock when the event was dispatched
+    double pressTime = 0; // frame clock of the press
     Node* pressedElement = nullptr; // the element under the press (topmost hit target), or null
     Node* currentElement = nullptr; // the element under the pointer now, or null
-    Node* pressHandler = nullptr;   // the node that took the press, null once a drag took it over
-    Node* dragHandler = nullptr;    // the node that takes the drag notifications, or null
-    bool dragging = false;          // a drag began since the press; set on the click that ends one
+    Node* pressHandler = nullptr; // the node that took the press, null once a drag took it over
+    Node* dragHandler = nullptr; // the node that takes the drag notifications, or null
+    bool dragging = false; // a drag began since the press; set on the click that ends one
     bool eligibleForClick = false;
     // Set by a potential-drag handler to begin dragging at the first movement (sliders).
     bool useDragThreshold = true;

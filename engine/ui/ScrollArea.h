@@ -14,8 +14,8 @@ namespace quadlo::engine::ui {
 
 enum class MovementType {
     Unrestricted = 0,
-    Elastic = 1,   // may be pulled past its edges and springs back
-    Clamped = 2,   // stops at its edges
+    Elastic = 1, // may be pulled past its edges and springs back
+    Clamped = 2, // stops at its edges
 };
 
 // Shows a part of its content element (a direct child, at scale 1) through its own rect and
@@ -23,8 +23,11 @@ enum class MovementType {
 // view's left and top. Motion runs on real time, so scrolling works while the game is paused.
 // Its element clips its children. The drag notifications are public so that a nested area
 // can pass drags on to this one.
-class ScrollArea : public ClonableComponent<ScrollArea>, public IInitializePotentialDragHandler,
-                   public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollArea : public ClonableComponent<ScrollArea>,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
 public:
     Node* Content() const { return _content; }
     void SetContent(Node* content) { _content = content; }
@@ -33,7 +36,7 @@ public:
     void SetAxes(bool horizontal, bool vertical);
     MovementType Movement() const { return _movement; }
     void SetMovement(MovementType movement) { _movement = movement; }
-    float Elasticity() const { return _elasticity; }  // seconds to spring back
+    float Elasticity() const { return _elasticity; } // seconds to spring back
     void SetElasticity(float seconds) { _elasticity = seconds; }
     bool Inertia() const { return _inertia; }
     void SetInertia(bool inertia) { _inertia = inertia; }
@@ -41,7 +44,7 @@ public:
     float DecelerationRate() const { return _decelerationRate; }
     void SetDecelerationRate(float rate) { _decelerationRate = rate; }
 
-    glm::vec2 Velocity() const { return _velocity; }  // rect units per second
+    glm::vec2 Velocity() const { return _velocity; } // rect units per second
     void SetVelocity(glm::vec2 velocity) { _velocity = velocity; }
     void StopMovement() { _velocity = glm::vec2(0.0f); }
     bool IsDragging() const { return _dragging; }

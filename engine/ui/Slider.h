@@ -21,8 +21,10 @@ enum class SliderDirection {
 // slider's rect and the handle's anchors sit at the value, so drawing needs no slider logic.
 // When interactable, a press sets the value under the pointer and a drag follows it at once
 // (no drag threshold).
-class Slider : public ClonableComponent<Slider>, public IPointerDownHandler,
-               public IInitializePotentialDragHandler, public IDragHandler {
+class Slider : public ClonableComponent<Slider>,
+               public IPointerDownHandler,
+               public IInitializePotentialDragHandler,
+               public IDragHandler {
 public:
     float Value() const { return _value; }
     // Clamped to the range (and rounded for whole numbers); raises OnValueChanged on a change.

@@ -16,16 +16,12 @@ engine::DeviceInfo HeadlessPlatform::DefaultDevice()
             .safeArea = {0, 0, 1080, 1920}};
 }
 
-HeadlessPlatform::HeadlessPlatform()
-    : HeadlessPlatform(Options{})
-{
-}
+HeadlessPlatform::HeadlessPlatform() : HeadlessPlatform(Options{})
+{}
 
 HeadlessPlatform::HeadlessPlatform(Options options)
-    : _options(std::move(options))
-    , _targetFrameRate(_options.targetFrameRate)
-    , _start(SteadyClock::now())
-    , _nextFrameDue(_start)
+    : _options(std::move(options)), _targetFrameRate(_options.targetFrameRate), _start(SteadyClock::now()),
+      _nextFrameDue(_start)
 {
     if (!(_options.manualStep >= 0) || !std::isfinite(_options.manualStep))
         throw std::invalid_argument("HeadlessPlatform: bad manual step " + std::to_string(_options.manualStep));
@@ -78,8 +74,8 @@ void HeadlessPlatform::EndFrame()
         _nextFrameDue = now;
         return;
     }
-    const auto period = std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(1.0 / _targetFrameRate));
+    const auto period =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / _targetFrameRate));
     // Keep a steady rhythm, but after a long frame start afresh instead of racing to catch up.
     _nextFrameDue += period;
     if (_nextFrameDue < now)

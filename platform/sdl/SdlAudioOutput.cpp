@@ -44,13 +44,13 @@ std::vector<std::uint8_t> WavImage(const std::vector<std::int16_t>& samples, int
     PutLittleEndian(out, 36 + dataBytes, 4);
     text("WAVE");
     text("fmt ");
-    PutLittleEndian(out, 16, 4);                                   // format chunk size
-    PutLittleEndian(out, 1, 2);                                    // PCM
-    PutLittleEndian(out, 1, 2);                                    // mono
-    PutLittleEndian(out, static_cast<std::uint32_t>(rate), 4);     // frames per second
+    PutLittleEndian(out, 16, 4); // format chunk size
+    PutLittleEndian(out, 1, 2); // PCM
+    PutLittleEndian(out, 1, 2); // mono
+    PutLittleEndian(out, static_cast<std::uint32_t>(rate), 4); // frames per second
     PutLittleEndian(out, static_cast<std::uint32_t>(rate) * 2, 4); // bytes per second
-    PutLittleEndian(out, 2, 2);                                    // bytes per frame
-    PutLittleEndian(out, 16, 2);                                   // bits per sample
+    PutLittleEndian(out, 2, 2); // bytes per frame
+    PutLittleEndian(out, 16, 2); // bits per sample
     text("data");
     PutLittleEndian(out, dataBytes, 4);
     for (auto sample : samples) {

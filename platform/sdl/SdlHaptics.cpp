@@ -61,8 +61,7 @@ void SdlHaptics::Pulse(engine::HapticPulse pulse)
         strength = 0.6f;
         milliseconds = 30;
         break;
-    case engine::HapticPulse::Heavy:
-        break;
+    case engine::HapticPulse::Heavy: break;
     }
     SDL_HapticRumblePlay(_device->haptic, strength, milliseconds);
 }

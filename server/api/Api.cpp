@@ -28,126 +28,151 @@ using wire::Endpoint;
 constexpr std::size_t kBodyLimit = 64 * 1024;
 
 template <class T>
-Response Ok(const T& record) {
-  return Response::Json(wire::Encode(record));
+Response Ok(const T& record)
+{
+    return Response::Json(wire::Encode(record));
 }
 
-Response Fail(const game::Refusal& refusal) { return Response::Error(refusal.status, refusal.message); }
+Response Fail(const game::Refusal& refusal)
+{
+    return Response::Error(refusal.status, refusal.message);
+}
 
-Response Empty() { return Response::Json("{}"); }
+Response Empty()
+{
+    return Response::Json("{}");
+}
 
 template <class T>
-Response Answer(const game::Result<T>& result) {
-  return result ? Ok(result.Value()) : Fail(result.Error());
+Response Answer(const game::Result<T>& result)
+{
+    return result ? Ok(result.Value()) : Fail(result.Error());
 }
 
-std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+std::string_view PathOf(std::string_view target)
+{
+    return target.substr(0, target.find('?'));
+}
 
 // Requests that need no session: the account's own login steps and the open endpoints.
-bool IsOpen(Endpoint endpoint) {
-  switch (endpoint) {
+bool IsOpen(Endpoint endpoint)
+{
+    switch (endpoint) {
     case Endpoint::Register:
     case Endpoint::Login:
     case Endpoint::Validate:
     case Endpoint::GetTime:
     case Endpoint::PublicLogging:
-    case Endpoint::PubSub:
-      return true;
-    default:
-      return false;
-  }
+    case Endpoint::PubSub: return true;
+    default: return false;
+    }
 }
 
-}  // namespace
+} // namespace
 
-std::size_t Api::BodyLimit(std::string_view target) const {
-  auto match = wire::MatchRoute(target);
-  if (match && (match->endpoint() == Endpoint::UserLogging || match->endpoint() == Endpoint::PublicLogging))
-    return kLogBodyLimit;
-  return kBodyLimit;
+std::size_t Api::BodyLimit(std::string_view target) const
+{
+    auto match = wire::MatchRoute(target);
+    if (match && (match->endpoint() == Endpoint::UserLogging || match->endpoint() == Endpoint::PublicLogging))
+        return kLogBodyLimit;
+    return kBodyLimit;
 }
 
-std::optional<net::Response> Api::Oversized(const net::Request& request) {
-  auto match = wire::MatchRoute(request.target);
-  if (!match || request.method != "POST") return std::nullopt;
-  if (match->endpoint() == Endpoint::UserLogging) {
-    std::lock_guard lock(_s.world.lock);
-    if (auto allowed = _s.accounts.Authorize(match->Arg(1), request.session); !allowed) return Fail(allowed.Error());
-  } else if (match->endpoint() != Endpoint::PublicLogging) {
-    return std::nullopt;
-  }
-  ++_requests;
-  log::Warn("log-batch-dropped", {{"target", wire::RedactTarget(request.target)}});
-  return Empty();
+std::optional<net::Response> Api::Oversized(const net::Request& request)
+{
+    auto match = wire::MatchRoute(request.target);
+    if (!match || request.method != "POST")
+        return std::nullopt;
+    if (match->endpoint() == Endpoint::UserLogging) {
+        std::lock_guard lock(_s.world.lock);
+        if (auto allowed = _s.accounts.Authorize(match->Arg(1), request.session); !allowed)
+            return Fail(allowed.Error());
+    } else if (match->endpoint() != Endpoint::PublicLogging) {
+        return std::nullopt;
+    }
+    ++_requests;
+    log::Warn("log-batch-dropped", {{"target", wire::RedactTarget(request.target)}});
+    return Empty();
 }
 
-net::Response Api::Handle(const net::Request& request) {
-  auto started = std::chrono::steady_clock::now();
-  Response response;
-  try {
-    response = Dispatch(request);
-  } catch (const std::exception& e) {
-    log::Error("request-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
-    response = Response::Error(500, "internal error");
-  }
-  ++_requests;
-  if (response.status >= 500)
-    ++_failed;
-  else if (response.status >= 400)
-    ++_refused;
-  if (log::Enabled(log::Level::Debug)) {
-    auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-    log::Debug("request", {{"method", request.method},
-                           {"target", wire::RedactTarget(request.target)},
-                           {"status", response.status},
-                           {"us", micros}});
-  }
-  return response;
+net::Response Api::Handle(const net::Request& request)
+{
+    auto started = std::chrono::steady_clock::now();
+    Response response;
+    try {
+        response = Dispatch(request);
+    } catch (const std::exception& e) {
+        log::Error("request-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
+        response = Response::Error(500, "internal error");
+    }
+    ++_requests;
+    if (response.status >= 500)
+        ++_failed;
+    else if (response.status >= 400)
+        ++_refused;
+    if (log::Enabled(log::Level::Debug)) {
+        auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+        log::Debug("request",
+                   {{"method", request.method},
+                    {"target", wire::RedactTarget(request.target)},
+                    {"status", response.status},
+                    {"us", micros}});
+    }
+    return response;
 }
 
-net::Response Api::Dispatch(const net::Request& request) {
-  auto path = PathOf(request.target);
-  if (path == "/healthz") {
-    std::lock_guard lock(_s.world.lock);
-    _s.world.db.QueryInt("SELECT 1");
-    return Response::Json(R"({"status":"ok"})");
-  }
-  if (path == "/metrics") return Metrics();
-  if (path == "/test/clock" && _s.world.clock.Manual()) {
-    if (request.method != "POST") return Response::Error(405, "method not allowed");
-    return TestClock(request.target);
-  }
-  auto match = wire::MatchRoute(request.target);
-  if (!match) return Response::Error(404, "not found");
-  auto method = match->route->method == wire::Method::Get ? "GET" : "POST";
-  if (request.method != method) return Response::Error(405, "method not allowed");
-  return Route(*match, request);
+net::Response Api::Dispatch(const net::Request& request)
+{
+    auto path = PathOf(request.target);
+    if (path == "/healthz") {
+        std::lock_guard lock(_s.world.lock);
+        _s.world.db.QueryInt("SELECT 1");
+        return Response::Json(R"({"status":"ok"})");
+    }
+    if (path == "/metrics")
+        return Metrics();
+    if (path == "/test/clock" && _s.world.clock.Manual()) {
+        if (request.method != "POST")
+            return Response::Error(405, "method not allowed");
+        return TestClock(request.target);
+    }
+    auto match = wire::MatchRoute(request.target);
+    if (!match)
+        return Response::Error(404, "not found");
+    auto method = match->route->method == wire::Method::Get ? "GET" : "POST";
+    if (request.method != method)
+        return Response::Error(405, "method not allowed");
+    return Route(*match, request);
 }
 
-net::Response Api::Route(const wire::RouteMatch& match, const net::Request& request) {
-  auto& world = _s.world;
-  auto endpoint = match.endpoint();
-  static const std::string kNobody;
-  const auto& user = match.args.empty() ? kNobody : match.Arg(1);
+net::Response Api::Route(const wire::RouteMatch& match, const net::Request& request)
+{
+    auto& world = _s.world;
+    auto endpoint = match.endpoint();
+    static const std::string kNobody;
+    const auto& user = match.args.empty() ? kNobody : match.Arg(1);
 
-  if (endpoint == Endpoint::GetTime) return Response::Text(wire::EncodeServerTime(world.clock.Now()));
-  if (endpoint == Endpoint::PubSub) return Response::Error(400, "the push channel needs a WebSocket upgrade");
+    if (endpoint == Endpoint::GetTime)
+        return Response::Text(wire::EncodeServerTime(world.clock.Now()));
+    if (endpoint == Endpoint::PubSub)
+        return Response::Error(400, "the push channel needs a WebSocket upgrade");
 
-  // Bodies are decoded before the game lock is taken.
-  wire::LoggingRequest logging;
-  wire::PurchasedRequest purchase;
-  wire::AdRewardRequest reward;
-  wire::SocialLoginRequest social;
-  wire::PushID pushId;
-  auto decode = [&](auto& out) -> std::string {
-    auto decoded = wire::Decode<std::decay_t<decltype(out)>>(request.body);
-    if (!decoded) return decoded.error.substr(0, 200);
-    out = std::move(decoded.value);
-    return {};
-  };
-  std::string bad;
-  switch (endpoint) {
+    // Bodies are decoded before the game lock is taken.
+    wire::LoggingRequest logging;
+    wire::PurchasedRequest purchase;
+    wire::AdRewardRequest reward;
+    wire::SocialLoginRequest social;
+    wire::PushID pushId;
+    auto decode = [&](auto& out) -> std::string {
+        auto decoded = wire::Decode<std::decay_t<decltype(out)>>(request.body);
+        if (!decoded)
+            return decoded.error.substr(0, 200);
+        out = std::move(decoded.value);
+        return {};
+    };
+    std::string bad;
+    switch (endpoint) {
     case Endpoint::UserLogging:
     case Endpoint::PublicLogging: bad = decode(logging); break;
     case Endpoint::GoldPurchased: bad = decode(purchase); break;
@@ -155,192 +180,208 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     case Endpoint::SetSSO: bad = decode(social); break;
     case Endpoint::SetPushID: bad = decode(pushId); break;
     default: break;
-  }
-  if (!bad.empty()) return Response::Error(400, bad);
+    }
+    if (!bad.empty())
+        return Response::Error(400, bad);
 
-  auto number = [&](int n) { return match.IntArg(n); };
-  auto badNumber = [] { return Response::Error(400, "expected a whole number"); };
+    auto number = [&](int n) { return match.IntArg(n); };
+    auto badNumber = [] { return Response::Error(400, "expected a whole number"); };
 
-  std::lock_guard lock(world.lock);
-  switch (endpoint) {
+    std::lock_guard lock(world.lock);
+    switch (endpoint) {
     case Endpoint::Register: {
-      auto made = _s.accounts.Register(number(1));
-      if (!made) return Fail(made.Error());
-      return Ok(wire::RegisterResponse{made->userId, made->secret, {made->token}});
+        auto made = _s.accounts.Register(number(1));
+        if (!made)
+            return Fail(made.Error());
+        return Ok(wire::RegisterResponse{made->userId, made->secret, {made->token}});
     }
     case Endpoint::Login: {
-      auto token = _s.accounts.Login(user, match.Arg(2), number(3));
-      if (!token) return Fail(token.Error());
-      return Ok(wire::SessionResponse{token.Value()});
+        auto token = _s.accounts.Login(user, match.Arg(2), number(3));
+        if (!token)
+            return Fail(token.Error());
+        return Ok(wire::SessionResponse{token.Value()});
     }
     case Endpoint::Validate: {
-      auto valid = _s.accounts.Validate(user, match.Arg(2));
-      return valid ? Empty() : Fail(valid.Error());
+        auto valid = _s.accounts.Validate(user, match.Arg(2));
+        return valid ? Empty() : Fail(valid.Error());
     }
-    case Endpoint::PublicLogging:
-      _s.logs.Store("", request.peer, logging);
-      return Empty();
+    case Endpoint::PublicLogging: _s.logs.Store("", request.peer, logging); return Empty();
     default: break;
-  }
+    }
 
-  if (!IsOpen(endpoint)) {
-    auto allowed = _s.accounts.Authorize(user, request.session);
-    if (!allowed) return Fail(allowed.Error());
-  }
-  auto profile = [&] { return Ok(_s.accounts.Profile(user)); };
+    if (!IsOpen(endpoint)) {
+        auto allowed = _s.accounts.Authorize(user, request.session);
+        if (!allowed)
+            return Fail(allowed.Error());
+    }
+    auto profile = [&] { return Ok(_s.accounts.Profile(user)); };
 
-  switch (endpoint) {
+    switch (endpoint) {
     case Endpoint::GoldPurchased: return Answer(_s.economy.Purchase(user, purchase));
     case Endpoint::ClaimFreeGold: {
-      auto claimed = _s.economy.ClaimFree(user);
-      return claimed ? profile() : Fail(claimed.Error());
+        auto claimed = _s.economy.ClaimFree(user);
+        return claimed ? profile() : Fail(claimed.Error());
     }
     case Endpoint::ClaimAdReward: {
-      auto paid = _s.economy.AdReward(user, reward);
-      return paid ? profile() : Fail(paid.Error());
+        auto paid = _s.economy.AdReward(user, reward);
+        return paid ? profile() : Fail(paid.Error());
     }
     case Endpoint::GetProfile: return profile();
     case Endpoint::GetOtherProfile: {
-      auto info = _s.accounts.Info(match.Arg(2));
-      return info ? Ok(*info) : Response::Error(404, "no such player");
+        auto info = _s.accounts.Info(match.Arg(2));
+        return info ? Ok(*info) : Response::Error(404, "no such player");
     }
-    case Endpoint::UserLogging:
-      _s.logs.Store(user, request.peer, logging);
-      return Empty();
+    case Endpoint::UserLogging: _s.logs.Store(user, request.peer, logging); return Empty();
     case Endpoint::Focus: {
-      auto focused = number(2);
-      if (!focused) return badNumber();
-      _s.accounts.Focus(user, *focused != 0);
-      return Empty();
+        auto focused = number(2);
+        if (!focused)
+            return badNumber();
+        _s.accounts.Focus(user, *focused != 0);
+        return Empty();
     }
     case Endpoint::SetNickname: {
-      auto changed = _s.accounts.SetNick(user, match.Arg(2));
-      return changed ? profile() : Fail(changed.Error());
+        auto changed = _s.accounts.SetNick(user, match.Arg(2));
+        return changed ? profile() : Fail(changed.Error());
     }
     case Endpoint::SetSSO: _s.accounts.SetSocial(user, social); return profile();
     case Endpoint::SetPushID: _s.accounts.SetPush(user, pushId); return profile();
     case Endpoint::Match: {
-      auto stage = number(2);
-      if (!stage) return badNumber();
-      auto found = _s.matchmaking.Poll(user, *stage);
-      return found ? Ok(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
+        auto stage = number(2);
+        if (!stage)
+            return badNumber();
+        auto found = _s.matchmaking.Poll(user, *stage);
+        return found ? Ok(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
     }
     case Endpoint::GetGame: return Answer(_s.matches.Current(user));
     case Endpoint::Move: {
-      auto column = number(2);
-      if (!column) return badNumber();
-      return Answer(_s.matches.Move(user, *column));
+        auto column = number(2);
+        if (!column)
+            return badNumber();
+        return Answer(_s.matches.Move(user, *column));
     }
     case Endpoint::Leave: {
-      auto left = _s.matches.Leave(user);
-      return left ? Empty() : Fail(left.Error());
+        auto left = _s.matches.Leave(user);
+        return left ? Empty() : Fail(left.Error());
     }
     case Endpoint::Giveup: return Answer(_s.matches.GiveUp(user));
     case Endpoint::CameraAngle: {
-      auto column = match.FloatArg(2);
-      if (!column) return Response::Error(400, "expected a number");
-      auto relayed = _s.matches.Aim(user, *column);
-      return relayed ? Empty() : Fail(relayed.Error());
+        auto column = match.FloatArg(2);
+        if (!column)
+            return Response::Error(400, "expected a number");
+        auto relayed = _s.matches.Aim(user, *column);
+        return relayed ? Empty() : Fail(relayed.Error());
     }
     case Endpoint::SendChat: {
-      auto type = number(2);
-      if (!type) return badNumber();
-      auto sent = _s.matches.SendChat(user, *type);
-      return sent ? Ok(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
+        auto type = number(2);
+        if (!type)
+            return badNumber();
+        auto sent = _s.matches.SendChat(user, *type);
+        return sent ? Ok(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
     }
     case Endpoint::GetChat: {
-      auto after = number(2);
-      if (!after) return badNumber();
-      return Answer(_s.matches.Chat(user, *after));
+        auto after = number(2);
+        if (!after)
+            return badNumber();
+        return Answer(_s.matches.Chat(user, *after));
     }
     case Endpoint::FriendsSearch: return Ok(_s.social.Search(user, match.Arg(2)));
     case Endpoint::FriendsList: return Ok(_s.social.List(user));
     case Endpoint::FriendsAdd: {
-      auto added = _s.social.Add(user, match.Arg(2));
-      return added ? Empty() : Fail(added.Error());
+        auto added = _s.social.Add(user, match.Arg(2));
+        return added ? Empty() : Fail(added.Error());
     }
     case Endpoint::FriendsRemove: {
-      auto removed = _s.social.Remove(user, match.Arg(2));
-      return removed ? Empty() : Fail(removed.Error());
+        auto removed = _s.social.Remove(user, match.Arg(2));
+        return removed ? Empty() : Fail(removed.Error());
     }
     case Endpoint::FriendsConnections: return Ok(_s.social.Connections(user));
     case Endpoint::ChallengeNew: {
-      auto stage = number(3);
-      if (!stage) return badNumber();
-      return Answer(_s.social.ChallengeNew(user, match.Arg(2), *stage));
+        auto stage = number(3);
+        if (!stage)
+            return badNumber();
+        return Answer(_s.social.ChallengeNew(user, match.Arg(2), *stage));
     }
     case Endpoint::ChallengeUpdate: return Answer(_s.social.ChallengeUpdate(user, match.Arg(2)));
     case Endpoint::ChallengeReject: return Answer(_s.social.ChallengeReject(user, match.Arg(2)));
     case Endpoint::ChallengeMatch: {
-      auto found = _s.matchmaking.ChallengePoll(user, match.Arg(2));
-      return found ? Ok(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
+        auto found = _s.matchmaking.ChallengePoll(user, match.Arg(2));
+        return found ? Ok(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
     }
     case Endpoint::CubeBuy: {
-      auto cube = number(2);
-      if (!cube || *cube < INT32_MIN || *cube > INT32_MAX) return badNumber();
-      auto bought = _s.economy.BuyCube(user, static_cast<int>(*cube));
-      return bought ? Empty() : Fail(bought.Error());
+        auto cube = number(2);
+        if (!cube || *cube < INT32_MIN || *cube > INT32_MAX)
+            return badNumber();
+        auto bought = _s.economy.BuyCube(user, static_cast<int>(*cube));
+        return bought ? Empty() : Fail(bought.Error());
     }
     case Endpoint::CubeSelect: {
-      auto cube = number(2);
-      if (!cube || *cube < INT32_MIN || *cube > INT32_MAX) return badNumber();
-      auto selected = _s.economy.SelectCube(user, static_cast<int>(*cube));
-      if (!selected) return Fail(selected.Error());
-      return Ok(_s.accounts.Info(user).value_or(wire::UserInfo{}));
+        auto cube = number(2);
+        if (!cube || *cube < INT32_MIN || *cube > INT32_MAX)
+            return badNumber();
+        auto selected = _s.economy.SelectCube(user, static_cast<int>(*cube));
+        if (!selected)
+            return Fail(selected.Error());
+        return Ok(_s.accounts.Info(user).value_or(wire::UserInfo{}));
     }
     default: return Response::Error(404, "not found");
-  }
-}
-
-net::Upgrade Api::HandleUpgrade(const net::Request& request) {
-  auto match = wire::MatchRoute(request.target);
-  if (!match || match->endpoint() != Endpoint::PubSub) return {"", Response::Error(404, "not found")};
-  std::string user;
-  {
-    std::lock_guard lock(_s.world.lock);
-    user = _s.accounts.SocketUser(match->Arg(1));
-  }
-  if (user.empty()) return {"", Response::Error(401, "unknown push channel")};
-  return {user, {}};
-}
-
-net::Response Api::TestClock(std::string_view target) {
-  auto query = target.find("?advance=");
-  std::int64_t millis = 0;
-  if (query != std::string_view::npos) {
-    try {
-      millis = std::stoll(std::string(target.substr(query + 9)));
-    } catch (const std::exception&) {
-      return Response::Error(400, "expected ?advance=<milliseconds>");
     }
-  }
-  _s.world.clock.Advance(millis * game::Clock::kMillisecond);
-  _s.world.scheduler.RunDue();
-  return Response::Text(wire::EncodeServerTime(_s.world.clock.Now()));
 }
 
-net::Response Api::Metrics() {
-  std::size_t running = 0;
-  std::size_t waiting = 0;
-  {
-    std::lock_guard lock(_s.world.lock);
-    running = _s.matches.Running();
-    waiting = _s.matchmaking.Waiting();
-  }
-  auto counters = _counters ? _counters() : net::HttpCounters{};
-  std::ostringstream out;
-  auto metric = [&](const char* name, const char* type, const char* help, auto value) {
-    out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << ' ' << type << '\n' << name << ' ' << value << '\n';
-  };
-  metric("quadlo_requests_total", "counter", "Requests answered.", _requests.load());
-  metric("quadlo_requests_refused_total", "counter", "Requests answered with a 4xx status.", _refused.load());
-  metric("quadlo_request_errors_total", "counter", "Requests answered with a 5xx status.", _failed.load());
-  metric("quadlo_requests_malformed_total", "counter", "Requests refused before routing.", counters.malformed);
-  metric("quadlo_connections_total", "counter", "TCP connections accepted.", counters.connections);
-  metric("quadlo_open_sockets", "gauge", "Open push sockets.", _s.hub.OpenSockets());
-  metric("quadlo_matches_running", "gauge", "Matches not yet over.", running);
-  metric("quadlo_players_waiting", "gauge", "Players polling for an opponent.", waiting);
-  return Response::Text(out.str());
+net::Upgrade Api::HandleUpgrade(const net::Request& request)
+{
+    auto match = wire::MatchRoute(request.target);
+    if (!match || match->endpoint() != Endpoint::PubSub)
+        return {"", Response::Error(404, "not found")};
+    std::string user;
+    {
+        std::lock_guard lock(_s.world.lock);
+        user = _s.accounts.SocketUser(match->Arg(1));
+    }
+    if (user.empty())
+        return {"", Response::Error(401, "unknown push channel")};
+    return {user, {}};
 }
 
-}  // namespace quadlo::server::api
+net::Response Api::TestClock(std::string_view target)
+{
+    auto query = target.find("?advance=");
+    std::int64_t millis = 0;
+    if (query != std::string_view::npos) {
+        try {
+            millis = std::stoll(std::string(target.substr(query + 9)));
+        } catch (const std::exception&) {
+            return Response::Error(400, "expected ?advance=<milliseconds>");
+        }
+    }
+    _s.world.clock.Advance(millis * game::Clock::kMillisecond);
+    _s.world.scheduler.RunDue();
+    return Response::Text(wire::EncodeServerTime(_s.world.clock.Now()));
+}
+
+net::Response Api::Metrics()
+{
+    std::size_t running = 0;
+    std::size_t waiting = 0;
+    {
+        std::lock_guard lock(_s.world.lock);
+        running = _s.matches.Running();
+        waiting = _s.matchmaking.Waiting();
+    }
+    auto counters = _counters ? _counters() : net::HttpCounters{};
+    std::ostringstream out;
+    auto metric = [&](const char* name, const char* type, const char* help, auto value) {
+        out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << ' ' << type << '\n'
+            << name << ' ' << value << '\n';
+    };
+    metric("quadlo_requests_total", "counter", "Requests answered.", _requests.load());
+    metric("quadlo_requests_refused_total", "counter", "Requests answered with a 4xx status.", _refused.load());
+    metric("quadlo_request_errors_total", "counter", "Requests answered with a 5xx status.", _failed.load());
+    metric("quadlo_requests_malformed_total", "counter", "Requests refused before routing.", counters.malformed);
+    metric("quadlo_connections_total", "counter", "TCP connections accepted.", counters.connections);
+    metric("quadlo_open_sockets", "gauge", "Open push sockets.", _s.hub.OpenSockets());
+    metric("quadlo_matches_running", "gauge", "Matches not yet over.", running);
+    metric("quadlo_players_waiting", "gauge", "Players polling for an opponent.", waiting);
+    return Response::Text(out.str());
+}
+
+} // namespace quadlo::server::api

@@ -29,49 +29,49 @@ class Matches;
 class Matchmaking;
 class Social;
 class LogBook;
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game
 
 namespace quadlo::server::api {
 
 struct Services {
-  game::World& world;
-  game::Accounts& accounts;
-  game::Economy& economy;
-  game::Matches& matches;
-  game::Matchmaking& matchmaking;
-  game::Social& social;
-  game::LogBook& logs;
-  push::PushHub& hub;
+    game::World& world;
+    game::Accounts& accounts;
+    game::Economy& economy;
+    game::Matches& matches;
+    game::Matchmaking& matchmaking;
+    game::Social& social;
+    game::LogBook& logs;
+    push::PushHub& hub;
 };
 
 class Api {
- public:
-  explicit Api(Services services) : _s(services) {}
+public:
+    explicit Api(Services services) : _s(services) {}
 
-  // Thread-safe; called by the network threads.
-  net::Response Handle(const net::Request& request);
-  net::Upgrade HandleUpgrade(const net::Request& request);
-  std::size_t BodyLimit(std::string_view target) const;
-  // A log batch too large to read is dropped with success, as the client would resend it forever.
-  std::optional<net::Response> Oversized(const net::Request& request);
+    // Thread-safe; called by the network threads.
+    net::Response Handle(const net::Request& request);
+    net::Upgrade HandleUpgrade(const net::Request& request);
+    std::size_t BodyLimit(std::string_view target) const;
+    // A log batch too large to read is dropped with success, as the client would resend it forever.
+    std::optional<net::Response> Oversized(const net::Request& request);
 
-  // For /metrics: the network layer's own counters.
-  void SetCounters(std::function<net::HttpCounters()> counters) { _counters = std::move(counters); }
+    // For /metrics: the network layer's own counters.
+    void SetCounters(std::function<net::HttpCounters()> counters) { _counters = std::move(counters); }
 
-  // Log batches may exceed the usual body limit: they are capped and stored, never refused.
-  static constexpr std::size_t kLogBodyLimit = 1024 * 1024;
+    // Log batches may exceed the usual body limit: they are capped and stored, never refused.
+    static constexpr std::size_t kLogBodyLimit = 1024 * 1024;
 
- private:
-  net::Response Dispatch(const net::Request& request);
-  net::Response Route(const wire::RouteMatch& match, const net::Request& request);
-  net::Response Metrics();
-  net::Response TestClock(std::string_view target);
+private:
+    net::Response Dispatch(const net::Request& request);
+    net::Response Route(const wire::RouteMatch& match, const net::Request& request);
+    net::Response Metrics();
+    net::Response TestClock(std::string_view target);
 
-  Services _s;
-  std::function<net::HttpCounters()> _counters;
-  std::atomic<std::uint64_t> _requests{0};
-  std::atomic<std::uint64_t> _refused{0};
-  std::atomic<std::uint64_t> _failed{0};
+    Services _s;
+    std::function<net::HttpCounters()> _counters;
+    std::atomic<std::uint64_t> _requests{0};
+    std::atomic<std::uint64_t> _refused{0};
+    std::atomic<std::uint64_t> _failed{0};
 };
 
-}  // namespace quadlo::server::api
+} // namespace quadlo::server::api

@@ -15,276 +15,330 @@ namespace {
 constexpr std::int64_t kStoreUseEveryNs = 60 * Clock::kSecond;
 
 // Decodes one UTF-8 code point; false on malformed input.
-bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out) {
-  auto byte = static_cast<unsigned char>(text[pos]);
-  int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || pos + length > text.size()) return false;
-  char32_t value = length == 1 ? byte : byte & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[pos + i]);
-    if ((next >> 6) != 0x2) return false;
-    value = (value << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kMin[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  pos += length;
-  out = value;
-  return true;
+bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out)
+{
+    auto byte = static_cast<unsigned char>(text[pos]);
+    int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || pos + length > text.size())
+        return false;
+    char32_t value = length == 1 ? byte : byte & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next >> 6) != 0x2)
+            return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kMin[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    pos += length;
+    out = value;
+    return true;
 }
 
-std::string NickKey(std::string_view nick) {
-  std::string key(nick);
-  for (auto& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
+std::string NickKey(std::string_view nick)
+{
+    std::string key(nick);
+    for (auto& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::string> Accounts::CleanNick(std::string_view nick) {
-  constexpr std::string_view space = " \t\r\n\v\f";
-  auto first = nick.find_first_not_of(space);
-  if (first == std::string_view::npos) return std::nullopt;
-  nick = nick.substr(first, nick.find_last_not_of(space) - first + 1);
-  int count = 0;
-  for (std::size_t pos = 0; pos < nick.size(); ++count) {
-    char32_t c = 0;
-    if (!NextCodePoint(nick, pos, c)) return std::nullopt;
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return std::nullopt;
-  }
-  if (count < 3 || count > 20) return std::nullopt;
-  return std::string(nick);
+std::optional<std::string> Accounts::CleanNick(std::string_view nick)
+{
+    constexpr std::string_view space = " \t\r\n\v\f";
+    auto first = nick.find_first_not_of(space);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    nick = nick.substr(first, nick.find_last_not_of(space) - first + 1);
+    int count = 0;
+    for (std::size_t pos = 0; pos < nick.size(); ++count) {
+        char32_t c = 0;
+        if (!NextCodePoint(nick, pos, c))
+            return std::nullopt;
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+            return std::nullopt;
+    }
+    if (count < 3 || count > 20)
+        return std::nullopt;
+    return std::string(nick);
 }
 
-Status Accounts::CheckBuild(std::optional<std::int64_t> build) const {
-  if (!build) return Refuse(400, "missing or bad build number");
-  if (*build < _world.rules.minBuild) return Refuse(426, "client build too old, please update");
-  return Done{};
+Status Accounts::CheckBuild(std::optional<std::int64_t> build) const
+{
+    if (!build)
+        return Refuse(400, "missing or bad build number");
+    if (*build < _world.rules.minBuild)
+        return Refuse(426, "client build too old, please update");
+    return Done{};
 }
 
-std::string Accounts::NewUserId() {
-  for (;;) {
-    auto id = _world.random.UserId();
-    if (!Exists(id)) return id;
-  }
+std::string Accounts::NewUserId()
+{
+    for (;;) {
+        auto id = _world.random.UserId();
+        if (!Exists(id))
+            return id;
+    }
 }
 
 void Accounts::Create(const std::string& id, std::string_view secretHash, std::string_view nick,
-                      std::string_view country, bool bot) {
-  auto now = _world.clock.Now();
-  auto& insert = _world.db.Query(
-      "INSERT INTO users (id, secret_hash, nick, nick_key, country, bot, created, lastlogin, gold) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)");
-  insert.BindAll(id, std::string_view{}, nick, NickKey(nick), country, bot, now, now);
-  insert.BindBlob(2, secretHash);
-  insert.Run();
-  ledger::Change(_world.db, id, _world.rules.startGold, ledger::kSignup, "", now);
-  for (int cube : {0, 1}) _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", id, cube);
+                      std::string_view country, bool bot)
+{
+    auto now = _world.clock.Now();
+    auto& insert =
+        _world.db.Query("INSERT INTO users (id, secret_hash, nick, nick_key, country, bot, created, lastlogin, gold) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)");
+    insert.BindAll(id, std::string_view{}, nick, NickKey(nick), country, bot, now, now);
+    insert.BindBlob(2, secretHash);
+    insert.Run();
+    ledger::Change(_world.db, id, _world.rules.startGold, ledger::kSignup, "", now);
+    for (int cube : {0, 1})
+        _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", id, cube);
 }
 
-std::string Accounts::NewSession(const std::string& userId, std::int64_t build) {
-  auto token = _world.random.UrlSafeToken();
-  auto hash = Sha256(token);
-  auto now = _world.clock.Now();
-  auto& insert =
-      _world.db.Query("INSERT INTO sessions (token_hash, user_id, build, created, last_used) VALUES (?, ?, ?, ?, ?)");
-  insert.BindBlob(1, hash).Bind(2, userId).Bind(3, build).Bind(4, now).Bind(5, now).Run();
-  _sessions[hash] = Session{userId, build, now, now};
-  return token;
+std::string Accounts::NewSession(const std::string& userId, std::int64_t build)
+{
+    auto token = _world.random.UrlSafeToken();
+    auto hash = Sha256(token);
+    auto now = _world.clock.Now();
+    auto& insert =
+        _world.db.Query("INSERT INTO sessions (token_hash, user_id, build, created, last_used) VALUES (?, ?, ?, ?, ?)");
+    insert.BindBlob(1, hash).Bind(2, userId).Bind(3, build).Bind(4, now).Bind(5, now).Run();
+    _sessions[hash] = Session{userId, build, now, now};
+    return token;
 }
 
-Result<Registration> Accounts::Register(std::optional<std::int64_t> build) {
-  if (auto status = CheckBuild(build); !status) return status.Error();
-  Registration registration;
-  registration.secret = _world.random.UrlSafeToken();
-  store::Transaction transaction(_world.db);
-  registration.userId = NewUserId();
-  Create(registration.userId, Sha256(registration.secret), "Player " + registration.userId.substr(5), "", false);
-  registration.token = NewSession(registration.userId, *build);
-  transaction.Commit();
-  return registration;
+Result<Registration> Accounts::Register(std::optional<std::int64_t> build)
+{
+    if (auto status = CheckBuild(build); !status)
+        return status.Error();
+    Registration registration;
+    registration.secret = _world.random.UrlSafeToken();
+    store::Transaction transaction(_world.db);
+    registration.userId = NewUserId();
+    Create(registration.userId, Sha256(registration.secret), "Player " + registration.userId.substr(5), "", false);
+    registration.token = NewSession(registration.userId, *build);
+    transaction.Commit();
+    return registration;
 }
 
 Result<std::string> Accounts::Login(const std::string& userId, std::string_view secret,
-                                    std::optional<std::int64_t> build) {
-  if (auto status = CheckBuild(build); !status) return status.Error();
-  auto& query = _world.db.Query("SELECT secret_hash FROM users WHERE id = ? AND bot = 0");
-  query.Bind(1, userId);
-  std::string stored;
-  if (query.Step()) stored = query.Text(0);
-  query.Reset();
-  // Hash even for unknown users, so the answer time does not tell which ids exist.
-  auto offered = Sha256(secret);
-  if (stored.empty() || !ConstantTimeEqual(stored, offered)) return Refuse(401, "wrong user or secret");
-  store::Transaction transaction(_world.db);
-  auto token = NewSession(userId, *build);
-  _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), userId);
-  transaction.Commit();
-  return token;
-}
-
-Accounts::Session* Accounts::FindSession(std::string_view token) {
-  if (token.empty()) return nullptr;
-  auto hash = Sha256(token);
-  auto now = _world.clock.Now();
-  auto it = _sessions.find(hash);
-  if (it == _sessions.end()) {
-    auto& query = _world.db.Query("SELECT user_id, build, last_used FROM sessions WHERE token_hash = ?");
-    query.BindBlob(1, hash);
-    if (!query.Step()) return nullptr;
-    Session session{query.Text(0), query.Int(1), query.Int(2), query.Int(2)};
+                                    std::optional<std::int64_t> build)
+{
+    if (auto status = CheckBuild(build); !status)
+        return status.Error();
+    auto& query = _world.db.Query("SELECT secret_hash FROM users WHERE id = ? AND bot = 0");
+    query.Bind(1, userId);
+    std::string stored;
+    if (query.Step())
+        stored = query.Text(0);
     query.Reset();
-    it = _sessions.emplace(hash, std::move(session)).first;
-  }
-  auto& session = it->second;
-  if (now - session.lastUsed > _world.rules.sessionIdleNs) {
-    auto& remove = _world.db.Query("DELETE FROM sessions WHERE token_hash = ?");
-    remove.BindBlob(1, hash).Run();
-    _sessions.erase(it);
-    return nullptr;
-  }
-  session.lastUsed = now;
-  if (now - session.lastStored > kStoreUseEveryNs) {
-    auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
-    update.Bind(1, now).BindBlob(2, hash).Run();
-    session.lastStored = now;
-  }
-  return &session;
+    // Hash even for unknown users, so the answer time does not tell which ids exist.
+    auto offered = Sha256(secret);
+    if (stored.empty() || !ConstantTimeEqual(stored, offered))
+        return Refuse(401, "wrong user or secret");
+    store::Transaction transaction(_world.db);
+    auto token = NewSession(userId, *build);
+    _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), userId);
+    transaction.Commit();
+    return token;
 }
 
-Status Accounts::Validate(const std::string& userId, std::string_view token) {
-  auto* session = FindSession(token);
-  if (!session || session->userId != userId) return Refuse(401, "session expired");
-  if (session->build < _world.rules.minBuild) return Refuse(426, "client build too old, please update");
-  Touch(userId);
-  return Done{};
-}
-
-Status Accounts::Authorize(const std::string& userId, std::string_view token) {
-  if (token.empty()) return Refuse(401, "missing session");
-  auto* session = FindSession(token);
-  if (!session) return Refuse(401, "session expired");
-  if (session->userId != userId) return Refuse(403, "not your account");
-  return Done{};
-}
-
-std::string Accounts::SocketUser(std::string_view secret) {
-  if (secret.empty()) return {};
-  auto& query = _world.db.Query("SELECT id FROM users WHERE secret_hash = ? AND bot = 0");
-  query.BindBlob(1, Sha256(secret));
-  std::string id;
-  if (query.Step()) id = query.Text(0);
-  query.Reset();
-  return id;
-}
-
-bool Accounts::Exists(const std::string& id) {
-  return _world.db.QueryInt("SELECT 1 FROM users WHERE id = ?", id).has_value();
-}
-
-bool Accounts::IsBot(const std::string& id) {
-  return _world.db.QueryInt("SELECT bot FROM users WHERE id = ?", id).value_or(0) != 0;
-}
-
-std::optional<wire::UserInfo> Accounts::Info(const std::string& id) {
-  auto& query = _world.db.Query(
-      "SELECT nick, level, gold_won, country, cubeid, lastlogin, games, games_won, last_won, streak, cubes_placed, "
-      "move_seconds, moves_timed, won_cubes FROM users WHERE id = ?");
-  query.Bind(1, id);
-  if (!query.Step()) return std::nullopt;
-  wire::UserInfo info;
-  info.nick = query.Text(0);
-  info.level = static_cast<std::int32_t>(query.Int(1));
-  info.goldWon = static_cast<std::int32_t>(query.Int(2));
-  info.country = query.Text(3);
-  info.cubeid = static_cast<std::int32_t>(query.Int(4));
-  info.lastlogin = query.Int(5);
-  info.games = static_cast<std::int32_t>(query.Int(6));
-  info.gamesWon = static_cast<std::int32_t>(query.Int(7));
-  info.lastWon = query.Int(8) != 0;
-  info.streak = static_cast<std::int32_t>(query.Int(9));
-  info.cubesPlaced = static_cast<std::int32_t>(query.Int(10));
-  auto movesTimed = query.Int(12);
-  info.timePerMoveAvg = movesTimed > 0 ? static_cast<float>(query.Real(11) / static_cast<double>(movesTimed)) : 0.0f;
-  info.cubesPerWinAvg =
-      info.gamesWon > 0 ? static_cast<float>(static_cast<double>(query.Int(13)) / info.gamesWon) : 0.0f;
-  query.Reset();
-  return info;
-}
-
-wire::Profile Accounts::Profile(const std::string& id) {
-  wire::Profile profile;
-  profile.userId = id;
-  if (auto info = Info(id)) profile.info = *info;
-  auto& user = _world.db.Query(
-      "SELECT game_id, gamecenter_id, google_id, gold, lastfreetime FROM users WHERE id = ?");
-  user.Bind(1, id);
-  if (user.Step()) {
-    profile.gameId = user.Text(0);
-    profile.socialLogins.gameCenterId = user.Text(1);
-    profile.socialLogins.googleSignInId = user.Text(2);
-    profile.priv.resources.gold = user.Int(3);
-    profile.priv.resources.lastfreetime = user.Int(4);
-    user.Reset();
-  }
-  auto& friends = _world.db.Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY since, friend_id");
-  friends.Bind(1, id);
-  while (friends.Step()) profile.friends.entries.push_back(friends.Text(0));
-  auto& cubes = _world.db.Query("SELECT cube FROM cubes_owned WHERE user_id = ? ORDER BY cube");
-  cubes.Bind(1, id);
-  while (cubes.Step()) profile.cubes.inventory.push_back(static_cast<std::int32_t>(cubes.Int(0)));
-  return profile;
-}
-
-void Accounts::Touch(const std::string& id) {
-  _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), id);
-}
-
-void Accounts::Focus(const std::string& id, bool focused) {
-  _world.db.Run("UPDATE users SET focus = ?, lastlogin = ? WHERE id = ?", focused, _world.clock.Now(), id);
-}
-
-Status Accounts::SetNick(const std::string& id, std::string_view nick) {
-  auto clean = CleanNick(nick);
-  if (!clean) return Refuse(400, "a nickname has 3 to 20 characters and no control characters");
-  _world.db.Run("UPDATE users SET nick = ?, nick_key = ? WHERE id = ?", *clean, NickKey(*clean), id);
-  return Done{};
-}
-
-void Accounts::SetSocial(const std::string& id, const wire::SocialLoginRequest& request) {
-  // An empty field keeps the link to that service; a login reports one service at a time.
-  _world.db.Run(
-      "UPDATE users SET gamecenter_id = CASE WHEN ?1 = '' THEN gamecenter_id ELSE ?1 END, "
-      "google_id = CASE WHEN ?2 = '' THEN google_id ELSE ?2 END WHERE id = ?3",
-      request.gamecenterId.substr(0, 200), request.googleSignInId.substr(0, 200), id);
-}
-
-void Accounts::SetPush(const std::string& id, const wire::PushID& request) {
-  _world.db.Run("UPDATE users SET push_id = ?, push_platform = ? WHERE id = ?", request.id.substr(0, 4096),
-                request.platform.substr(0, 40), id);
-}
-
-void Accounts::Sweep() {
-  auto oldest = _world.clock.Now() - _world.rules.sessionIdleNs;
-  for (auto it = _sessions.begin(); it != _sessions.end();)
-    it = it->second.lastUsed < oldest ? _sessions.erase(it) : std::next(it);
-  // A session used since it was last written has a newer time in memory; keep it.
-  for (auto& [hash, session] : _sessions)
-    if (session.lastStored < oldest) {
-      auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
-      update.Bind(1, session.lastUsed).BindBlob(2, hash).Run();
-      session.lastStored = session.lastUsed;
+Accounts::Session* Accounts::FindSession(std::string_view token)
+{
+    if (token.empty())
+        return nullptr;
+    auto hash = Sha256(token);
+    auto now = _world.clock.Now();
+    auto it = _sessions.find(hash);
+    if (it == _sessions.end()) {
+        auto& query = _world.db.Query("SELECT user_id, build, last_used FROM sessions WHERE token_hash = ?");
+        query.BindBlob(1, hash);
+        if (!query.Step())
+            return nullptr;
+        Session session{query.Text(0), query.Int(1), query.Int(2), query.Int(2)};
+        query.Reset();
+        it = _sessions.emplace(hash, std::move(session)).first;
     }
-  _world.db.Run("DELETE FROM sessions WHERE last_used < ?", oldest);
+    auto& session = it->second;
+    if (now - session.lastUsed > _world.rules.sessionIdleNs) {
+        auto& remove = _world.db.Query("DELETE FROM sessions WHERE token_hash = ?");
+        remove.BindBlob(1, hash).Run();
+        _sessions.erase(it);
+        return nullptr;
+    }
+    session.lastUsed = now;
+    if (now - session.lastStored > kStoreUseEveryNs) {
+        auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
+        update.Bind(1, now).BindBlob(2, hash).Run();
+        session.lastStored = now;
+    }
+    return &session;
 }
 
-std::string Accounts::CurrentGame(const std::string& id) {
-  auto& query = _world.db.Query("SELECT game_id FROM users WHERE id = ?");
-  query.Bind(1, id);
-  std::string game;
-  if (query.Step()) game = query.Text(0);
-  query.Reset();
-  return game;
+Status Accounts::Validate(const std::string& userId, std::string_view token)
+{
+    auto* session = FindSession(token);
+    if (!session || session->userId != userId)
+        return Refuse(401, "session expired");
+    if (session->build < _world.rules.minBuild)
+        return Refuse(426, "client build too old, please update");
+    Touch(userId);
+    return Done{};
 }
 
-}  // namespace quadlo::server::game
+Status Accounts::Authorize(const std::string& userId, std::string_view token)
+{
+    if (token.empty())
+        return Refuse(401, "missing session");
+    auto* session = FindSession(token);
+    if (!session)
+        return Refuse(401, "session expired");
+    if (session->userId != userId)
+        return Refuse(403, "not your account");
+    return Done{};
+}
+
+std::string Accounts::SocketUser(std::string_view secret)
+{
+    if (secret.empty())
+        return {};
+    auto& query = _world.db.Query("SELECT id FROM users WHERE secret_hash = ? AND bot = 0");
+    query.BindBlob(1, Sha256(secret));
+    std::string id;
+    if (query.Step())
+        id = query.Text(0);
+    query.Reset();
+    return id;
+}
+
+bool Accounts::Exists(const std::string& id)
+{
+    return _world.db.QueryInt("SELECT 1 FROM users WHERE id = ?", id).has_value();
+}
+
+bool Accounts::IsBot(const std::string& id)
+{
+    return _world.db.QueryInt("SELECT bot FROM users WHERE id = ?", id).value_or(0) != 0;
+}
+
+std::optional<wire::UserInfo> Accounts::Info(const std::string& id)
+{
+    auto& query = _world.db.Query(
+        "SELECT nick, level, gold_won, country, cubeid, lastlogin, games, games_won, last_won, streak, cubes_placed, "
+        "move_seconds, moves_timed, won_cubes FROM users WHERE id = ?");
+    query.Bind(1, id);
+    if (!query.Step())
+        return std::nullopt;
+    wire::UserInfo info;
+    info.nick = query.Text(0);
+    info.level = static_cast<std::int32_t>(query.Int(1));
+    info.goldWon = static_cast<std::int32_t>(query.Int(2));
+    info.country = query.Text(3);
+    info.cubeid = static_cast<std::int32_t>(query.Int(4));
+    info.lastlogin = query.Int(5);
+    info.games = static_cast<std::int32_t>(query.Int(6));
+    info.gamesWon = static_cast<std::int32_t>(query.Int(7));
+    info.lastWon = query.Int(8) != 0;
+    info.streak = static_cast<std::int32_t>(query.Int(9));
+    info.cubesPlaced = static_cast<std::int32_t>(query.Int(10));
+    auto movesTimed = query.Int(12);
+    info.timePerMoveAvg = movesTimed > 0 ? static_cast<float>(query.Real(11) / static_cast<double>(movesTimed)) : 0.0f;
+    info.cubesPerWinAvg =
+        info.gamesWon > 0 ? static_cast<float>(static_cast<double>(query.Int(13)) / info.gamesWon) : 0.0f;
+    query.Reset();
+    return info;
+}
+
+wire::Profile Accounts::Profile(const std::string& id)
+{
+    wire::Profile profile;
+    profile.userId = id;
+    if (auto info = Info(id))
+        profile.info = *info;
+    auto& user =
+        _world.db.Query("SELECT game_id, gamecenter_id, google_id, gold, lastfreetime FROM users WHERE id = ?");
+    user.Bind(1, id);
+    if (user.Step()) {
+        profile.gameId = user.Text(0);
+        profile.socialLogins.gameCenterId = user.Text(1);
+        profile.socialLogins.googleSignInId = user.Text(2);
+        profile.priv.resources.gold = user.Int(3);
+        profile.priv.resources.lastfreetime = user.Int(4);
+        user.Reset();
+    }
+    auto& friends = _world.db.Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY since, friend_id");
+    friends.Bind(1, id);
+    while (friends.Step())
+        profile.friends.entries.push_back(friends.Text(0));
+    auto& cubes = _world.db.Query("SELECT cube FROM cubes_owned WHERE user_id = ? ORDER BY cube");
+    cubes.Bind(1, id);
+    while (cubes.Step())
+        profile.cubes.inventory.push_back(static_cast<std::int32_t>(cubes.Int(0)));
+    return profile;
+}
+
+void Accounts::Touch(const std::string& id)
+{
+    _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), id);
+}
+
+void Accounts::Focus(const std::string& id, bool focused)
+{
+    _world.db.Run("UPDATE users SET focus = ?, lastlogin = ? WHERE id = ?", focused, _world.clock.Now(), id);
+}
+
+Status Accounts::SetNick(const std::string& id, std::string_view nick)
+{
+    auto clean = CleanNick(nick);
+    if (!clean)
+        return Refuse(400, "a nickname has 3 to 20 characters and no control characters");
+    _world.db.Run("UPDATE users SET nick = ?, nick_key = ? WHERE id = ?", *clean, NickKey(*clean), id);
+    return Done{};
+}
+
+void Accounts::SetSocial(const std::string& id, const wire::SocialLoginRequest& request)
+{
+    // An empty field keeps the link to that service; a login reports one service at a time.
+    _world.db.Run("UPDATE users SET gamecenter_id = CASE WHEN ?1 = '' THEN gamecenter_id ELSE ?1 END, "
+                  "google_id = CASE WHEN ?2 = '' THEN google_id ELSE ?2 END WHERE id = ?3",
+                  request.gamecenterId.substr(0, 200), request.googleSignInId.substr(0, 200), id);
+}
+
+void Accounts::SetPush(const std::string& id, const wire::PushID& request)
+{
+    _world.db.Run("UPDATE users SET push_id = ?, push_platform = ? WHERE id = ?", request.id.substr(0, 4096),
+                  request.platform.substr(0, 40), id);
+}
+
+void Accounts::Sweep()
+{
+    auto oldest = _world.clock.Now() - _world.rules.sessionIdleNs;
+    for (auto it = _sessions.begin(); it != _sessions.end();)
+        it = it->second.lastUsed < oldest ? _sessions.erase(it) : std::next(it);
+    // A session used since it was last written has a newer time in memory; keep it.
+    for (auto& [hash, session] : _sessions)
+        if (session.lastStored < oldest) {
+            auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
+            update.Bind(1, session.lastUsed).BindBlob(2, hash).Run();
+            session.lastStored = session.lastUsed;
+        }
+    _world.db.Run("DELETE FROM sessions WHERE last_used < ?", oldest);
+}
+
+std::string Accounts::CurrentGame(const std::string& id)
+{
+    auto& query = _world.db.Query("SELECT game_id FROM users WHERE id = ?");
+    query.Bind(1, id);
+    std::string game;
+    if (query.Step())
+        game = query.Text(0);
+    query.Reset();
+    return game;
+}
+
+} // namespace quadlo::server::game

@@ -17,10 +17,10 @@ namespace quadlo::server::game {
 
 namespace {
 
-constexpr std::array kNames = {"Mika",  "Jonas", "Lea",   "Noah",   "Emma",  "Luca",  "Sofia", "Mateo", "Yuki",
-                               "Aiko",  "Liam",  "Olivia", "Hugo",  "Chloe", "Marta", "Pavel", "Ines",  "Kenji",
-                               "Amara", "Tariq", "Elif",  "Joao",   "Ana",   "Nils",  "Freya", "Omar",  "Priya",
-                               "Diego", "Zoe",   "Felix", "Mila",   "Arjun", "Sven",  "Lina",  "Marco", "Nora"};
+constexpr std::array kNames = {"Mika",  "Jonas", "Lea",    "Noah", "Emma",  "Luca",  "Sofia", "Mateo", "Yuki",
+                               "Aiko",  "Liam",  "Olivia", "Hugo", "Chloe", "Marta", "Pavel", "Ines",  "Kenji",
+                               "Amara", "Tariq", "Elif",   "Joao", "Ana",   "Nils",  "Freya", "Omar",  "Priya",
+                               "Diego", "Zoe",   "Felix",  "Mila", "Arjun", "Sven",  "Lina",  "Marco", "Nora"};
 constexpr std::array kSuffixes = {"", "", "", "_x", "99", "07", "23", "_pro", "42", "1", "88", "_k", "2000", "_cube"};
 constexpr std::array kCountries = {"DE", "US", "FR", "BR", "JP", "ES", "IT", "PL", "SE", "NL",
                                    "GB", "CA", "MX", "TR", "KR", "IN", "PT", "AR", "NO", "AU"};
@@ -28,73 +28,84 @@ constexpr std::array kCountries = {"DE", "US", "FR", "BR", "JP", "ES", "IT", "PL
 // A bot whose gold runs short is topped up to this many stakes.
 constexpr std::int64_t kBankrollStakes = 20;
 
-}  // namespace
+} // namespace
 
-Bots::Bots(World& world, Accounts& accounts) : _world(world), _accounts(accounts) {}
+Bots::Bots(World& world, Accounts& accounts) : _world(world), _accounts(accounts)
+{}
 
-void Bots::Restore() {
-  auto& query = _world.db.Query("SELECT id FROM users WHERE bot = 1");
-  while (query.Step()) _ids.insert(query.Text(0));
+void Bots::Restore()
+{
+    auto& query = _world.db.Query("SELECT id FROM users WHERE bot = 1");
+    while (query.Step())
+        _ids.insert(query.Text(0));
 }
 
-std::string Bots::Create() {
-  auto& random = _world.random;
-  std::string nick = std::string(kNames[random.Between(0, kNames.size() - 1)]) +
-                     kSuffixes[random.Between(0, kSuffixes.size() - 1)];
-  std::string country = kCountries[random.Between(0, kCountries.size() - 1)];
-  auto id = _accounts.NewUserId();
-  // Bots never log in: their secret is a hash of nothing anyone holds.
-  _accounts.Create(id, Sha256(random.UrlSafeToken()), nick, country, true);
-  const auto& cubes = _world.catalogue.CubeIds();
-  auto cube = cubes[random.Between(0, cubes.size() - 1)];
-  _world.db.Run("INSERT OR IGNORE INTO cubes_owned (user_id, cube) VALUES (?, ?)", id, cube);
-  _world.db.Run("UPDATE users SET cubeid = ? WHERE id = ?", cube, id);
-  return id;
+std::string Bots::Create()
+{
+    auto& random = _world.random;
+    std::string nick =
+        std::string(kNames[random.Between(0, kNames.size() - 1)]) + kSuffixes[random.Between(0, kSuffixes.size() - 1)];
+    std::string country = kCountries[random.Between(0, kCountries.size() - 1)];
+    auto id = _accounts.NewUserId();
+    // Bots never log in: their secret is a hash of nothing anyone holds.
+    _accounts.Create(id, Sha256(random.UrlSafeToken()), nick, country, true);
+    const auto& cubes = _world.catalogue.CubeIds();
+    auto cube = cubes[random.Between(0, cubes.size() - 1)];
+    _world.db.Run("INSERT OR IGNORE INTO cubes_owned (user_id, cube) VALUES (?, ?)", id, cube);
+    _world.db.Run("UPDATE users SET cubeid = ? WHERE id = ?", cube, id);
+    return id;
 }
 
-std::string Bots::Pick(std::int64_t fee) {
-  store::Transaction transaction(_world.db);
-  std::string id;
-  auto& idle = _world.db.Query("SELECT id, gold FROM users WHERE bot = 1 AND game_id = '' ORDER BY random() LIMIT 1");
-  std::int64_t gold = 0;
-  if (idle.Step()) {
-    id = idle.Text(0);
-    gold = idle.Int(1);
-    idle.Reset();
-  } else {
-    id = Create();
-    gold = ledger::Gold(_world.db, id);
-  }
-  if (gold < fee)
-    ledger::Change(_world.db, id, kBankrollStakes * fee - gold, ledger::kBotBankroll, "", _world.clock.Now());
-  transaction.Commit();
-  _ids.insert(id);
-  return id;
+std::string Bots::Pick(std::int64_t fee)
+{
+    store::Transaction transaction(_world.db);
+    std::string id;
+    auto& idle = _world.db.Query("SELECT id, gold FROM users WHERE bot = 1 AND game_id = '' ORDER BY random() LIMIT 1");
+    std::int64_t gold = 0;
+    if (idle.Step()) {
+        id = idle.Text(0);
+        gold = idle.Int(1);
+        idle.Reset();
+    } else {
+        id = Create();
+        gold = ledger::Gold(_world.db, id);
+    }
+    if (gold < fee)
+        ledger::Change(_world.db, id, kBankrollStakes * fee - gold, ledger::kBotBankroll, "", _world.clock.Now());
+    transaction.Commit();
+    _ids.insert(id);
+    return id;
 }
 
-std::int64_t Bots::ThinkingTime(std::int64_t turnNs) {
-  auto low = std::min<std::int64_t>(1'500'000'000, turnNs * 15 / 100);
-  auto high = std::min<std::int64_t>(4'000'000'000, turnNs * 40 / 100);
-  return _world.random.Between(low, std::max(low, high));
+std::int64_t Bots::ThinkingTime(std::int64_t turnNs)
+{
+    auto low = std::min<std::int64_t>(1'500'000'000, turnNs * 15 / 100);
+    auto high = std::min<std::int64_t>(4'000'000'000, turnNs * 40 / 100);
+    return _world.random.Between(low, std::max(low, high));
 }
 
-int Bots::Strength(int stageRank, int stageCount) const {
-  if (stageCount <= 1) return 2;
-  return 1 + (stageRank * 6 + (stageCount - 1) / 2) / (stageCount - 1);
+int Bots::Strength(int stageRank, int stageCount) const
+{
+    if (stageCount <= 1)
+        return 2;
+    return 1 + (stageRank * 6 + (stageCount - 1) / 2) / (stageCount - 1);
 }
 
 int Bots::ChooseColumn(const Stage& stage, const std::vector<MatchMove>& moves, int player, int strength,
-                       std::uint64_t seed) {
-  std::vector<rules::Move> played;
-  played.reserve(moves.size());
-  for (const auto& move : moves) played.push_back({move.player, move.column});
-  auto built = rules::Board::FromMoves({stage.columns, stage.height, stage.wrapAround}, played);
-  if (!built) return -1;
-  rules::AiOptions options;
-  options.strength = strength;
-  options.budget = std::chrono::milliseconds(40 + 10 * strength);
-  options.seed = seed;
-  return rules::ChooseMove(*built.board, player, options).column;
+                       std::uint64_t seed)
+{
+    std::vector<rules::Move> played;
+    played.reserve(moves.size());
+    for (const auto& move : moves)
+        played.push_back({move.player, move.column});
+    auto built = rules::Board::FromMoves({stage.columns, stage.height, stage.wrapAround}, played);
+    if (!built)
+        return -1;
+    rules::AiOptions options;
+    options.strength = strength;
+    options.budget = std::chrono::milliseconds(40 + 10 * strength);
+    options.seed = seed;
+    return rules::ChooseMove(*built.board, player, options).column;
 }
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

@@ -17,32 +17,32 @@ struct World;
 class Accounts;
 
 class Bots {
- public:
-  Bots(World& world, Accounts& accounts);
+public:
+    Bots(World& world, Accounts& accounts);
 
-  // Loads the bot ids (at start, before serving).
-  void Restore();
-  bool IsBot(const std::string& userId) const { return _ids.count(userId) > 0; }
+    // Loads the bot ids (at start, before serving).
+    void Restore();
+    bool IsBot(const std::string& userId) const { return _ids.count(userId) > 0; }
 
-  // An idle bot that can pay `fee` (creating one, or topping one up from the house, when
-  // needed). Runs its own transaction; the caller holds World::lock.
-  std::string Pick(std::int64_t fee);
+    // An idle bot that can pay `fee` (creating one, or topping one up from the house, when
+    // needed). Runs its own transaction; the caller holds World::lock.
+    std::string Pick(std::int64_t fee);
 
-  // How long the bot thinks in a turn of `turnNs`.
-  std::int64_t ThinkingTime(std::int64_t turnNs);
-  // Strength of the computer player on a stage, growing with the stage's place in the catalogue.
-  int Strength(int stageRank, int stageCount) const;
+    // How long the bot thinks in a turn of `turnNs`.
+    std::int64_t ThinkingTime(std::int64_t turnNs);
+    // Strength of the computer player on a stage, growing with the stage's place in the catalogue.
+    int Strength(int stageRank, int stageCount) const;
 
-  // A column for `player`; pure, safe to call without the lock.
-  static int ChooseColumn(const Stage& stage, const std::vector<MatchMove>& moves, int player, int strength,
-                          std::uint64_t seed);
+    // A column for `player`; pure, safe to call without the lock.
+    static int ChooseColumn(const Stage& stage, const std::vector<MatchMove>& moves, int player, int strength,
+                            std::uint64_t seed);
 
- private:
-  std::string Create();
+private:
+    std::string Create();
 
-  World& _world;
-  Accounts& _accounts;
-  std::unordered_set<std::string> _ids;
+    World& _world;
+    Accounts& _accounts;
+    std::unordered_set<std::string> _ids;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

@@ -11,40 +11,40 @@
 namespace quadlo::server::game {
 
 struct Stage {
-  int id = 0;
-  int columns = 0;
-  int height = 0;
-  bool wrapAround = false;
-  int moveTimeMs = 0;
-  std::int64_t fee = 0;
+    int id = 0;
+    int columns = 0;
+    int height = 0;
+    bool wrapAround = false;
+    int moveTimeMs = 0;
+    std::int64_t fee = 0;
 };
 
 struct GoldPack {
-  std::string id;
-  std::int64_t gold = 0;
+    std::string id;
+    std::int64_t gold = 0;
 };
 
 class Catalogue {
- public:
-  // Reads stages.json, cubes.json and packs.json from `folder`; a move time above 0 replaces
-  // every stage's. Throws std::runtime_error naming the file and entry at fault.
-  static Catalogue Load(const std::string& folder, int moveTimeOverrideMs = 0);
+public:
+    // Reads stages.json, cubes.json and packs.json from `folder`; a move time above 0 replaces
+    // every stage's. Throws std::runtime_error naming the file and entry at fault.
+    static Catalogue Load(const std::string& folder, int moveTimeOverrideMs = 0);
 
-  const Stage* FindStage(int id) const;
-  // Position of the stage in the catalogue (0 for the first), for the bots' strength.
-  int StageRank(int id) const;
-  const std::vector<Stage>& Stages() const { return _stages; }
+    const Stage* FindStage(int id) const;
+    // Position of the stage in the catalogue (0 for the first), for the bots' strength.
+    int StageRank(int id) const;
+    const std::vector<Stage>& Stages() const { return _stages; }
 
-  std::optional<std::int64_t> CubeCost(int id) const;
-  const std::vector<int>& CubeIds() const { return _cubeIds; }
+    std::optional<std::int64_t> CubeCost(int id) const;
+    const std::vector<int>& CubeIds() const { return _cubeIds; }
 
-  const GoldPack* FindPack(std::string_view id) const;
+    const GoldPack* FindPack(std::string_view id) const;
 
- private:
-  std::vector<Stage> _stages;
-  std::vector<int> _cubeIds;
-  std::vector<std::int64_t> _cubeCosts;
-  std::vector<GoldPack> _packs;
+private:
+    std::vector<Stage> _stages;
+    std::vector<int> _cubeIds;
+    std::vector<std::int64_t> _cubeCosts;
+    std::vector<GoldPack> _packs;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

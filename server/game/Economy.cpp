@@ -14,99 +14,114 @@ namespace {
 
 constexpr std::int64_t kDayNs = 24LL * 3600 * Clock::kSecond;
 
-}  // namespace
+} // namespace
 
-wire::Resources Economy::Resources(const std::string& userId) {
-  wire::Resources resources;
-  auto& query = _world.db.Query("SELECT gold, lastfreetime FROM users WHERE id = ?");
-  query.Bind(1, userId);
-  if (query.Step()) {
-    resources.gold = query.Int(0);
-    resources.lastfreetime = query.Int(1);
-    query.Reset();
-  }
-  return resources;
+wire::Resources Economy::Resources(const std::string& userId)
+{
+    wire::Resources resources;
+    auto& query = _world.db.Query("SELECT gold, lastfreetime FROM users WHERE id = ?");
+    query.Bind(1, userId);
+    if (query.Step()) {
+        resources.gold = query.Int(0);
+        resources.lastfreetime = query.Int(1);
+        query.Reset();
+    }
+    return resources;
 }
 
-Status Economy::ClaimFree(const std::string& userId) {
-  auto now = _world.clock.Now();
-  auto last = Resources(userId).lastfreetime;
-  if (last != 0 && now - last < _world.rules.freeGoldEveryNs - _world.rules.freeGoldEarlyNs)
-    return Refuse(409, "free gold is not due yet");
-  store::Transaction transaction(_world.db);
-  _world.db.Run("UPDATE users SET lastfreetime = ? WHERE id = ?", now, userId);
-  ledger::Change(_world.db, userId, _world.rules.freeGoldAmount, ledger::kFreeGold, "", now);
-  transaction.Commit();
-  return Done{};
-}
-
-Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest& request) {
-  auto now = _world.clock.Now();
-  std::int64_t amount = 0;
-  std::string matchId;
-  if (request.name == "shop") {
-    auto today = _world.db.QueryInt("SELECT COUNT(*) FROM ad_rewards WHERE user_id = ? AND name = 'shop' AND time > ?",
-                                    userId, now - kDayNs);
-    if (today.value_or(0) >= _world.rules.shopAdsPerDay) return Refuse(409, "no more shop rewards today");
-    amount = _world.rules.shopAdAmount;
-  } else if (request.name == "game-won" || request.name == "game-lost") {
-    if (request.amount <= 0) return Refuse(400, "reward amount must be positive");
-    auto& last = _world.db.Query(
-        "SELECT id, fee FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) "
-        "ORDER BY ended DESC, rowid DESC LIMIT 1");
-    last.Bind(1, userId);
-    if (!last.Step()) return Refuse(409, "no finished match to reward");
-    matchId = last.Text(0);
-    auto stake = last.Int(1);
-    last.Reset();
-    if (_world.db.QueryInt("SELECT 1 FROM ad_rewards WHERE user_id = ? AND match_id = ?", userId, matchId))
-      return Refuse(409, "this match was rewarded already");
-    amount = std::min<std::int64_t>(request.amount, stake);
-  } else {
-    return Refuse(400, "unknown reward");
-  }
-  store::Transaction transaction(_world.db);
-  _world.db.Run("INSERT INTO ad_rewards (user_id, name, amount, match_id, time) VALUES (?, ?, ?, ?, ?)", userId,
-                request.name, amount, matchId, now);
-  if (amount > 0) ledger::Change(_world.db, userId, amount, ledger::kAdReward, request.name, now);
-  transaction.Commit();
-  return Done{};
-}
-
-Result<wire::Resources> Economy::Purchase(const std::string& userId, const wire::PurchasedRequest& request) {
-  if (!_world.rules.devStore) return Refuse(403, "store receipts cannot be verified on this server");
-  const auto* pack = _world.catalogue.FindPack(request.id);
-  if (!pack) return Refuse(400, "unknown gold pack");
-  if (request.tId.empty() || request.tId.size() > 256) return Refuse(400, "missing transaction id");
-  if (!_world.db.QueryInt("SELECT 1 FROM purchases WHERE tid = ?", request.tId)) {
+Status Economy::ClaimFree(const std::string& userId)
+{
     auto now = _world.clock.Now();
+    auto last = Resources(userId).lastfreetime;
+    if (last != 0 && now - last < _world.rules.freeGoldEveryNs - _world.rules.freeGoldEarlyNs)
+        return Refuse(409, "free gold is not due yet");
     store::Transaction transaction(_world.db);
-    _world.db.Run("INSERT INTO purchases (tid, user_id, pack, gold, platform, store_id, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                  request.tId, userId, pack->id, pack->gold, request.platform.substr(0, 40),
-                  request.storeId.substr(0, 256), now);
-    ledger::Change(_world.db, userId, pack->gold, ledger::kPurchase, request.tId, now);
+    _world.db.Run("UPDATE users SET lastfreetime = ? WHERE id = ?", now, userId);
+    ledger::Change(_world.db, userId, _world.rules.freeGoldAmount, ledger::kFreeGold, "", now);
     transaction.Commit();
-  }
-  return Resources(userId);
+    return Done{};
 }
 
-Status Economy::BuyCube(const std::string& userId, int cubeId) {
-  auto cost = _world.catalogue.CubeCost(cubeId);
-  if (!cost) return Refuse(404, "no such cube");
-  if (_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId)) return Done{};
-  store::Transaction transaction(_world.db);
-  if (!ledger::Change(_world.db, userId, -*cost, ledger::kCube, std::to_string(cubeId), _world.clock.Now()))
-    return Refuse(402, "not enough gold");
-  _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", userId, cubeId);
-  transaction.Commit();
-  return Done{};
+Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest& request)
+{
+    auto now = _world.clock.Now();
+    std::int64_t amount = 0;
+    std::string matchId;
+    if (request.name == "shop") {
+        auto today = _world.db.QueryInt(
+            "SELECT COUNT(*) FROM ad_rewards WHERE user_id = ? AND name = 'shop' AND time > ?", userId, now - kDayNs);
+        if (today.value_or(0) >= _world.rules.shopAdsPerDay)
+            return Refuse(409, "no more shop rewards today");
+        amount = _world.rules.shopAdAmount;
+    } else if (request.name == "game-won" || request.name == "game-lost") {
+        if (request.amount <= 0)
+            return Refuse(400, "reward amount must be positive");
+        auto& last = _world.db.Query("SELECT id, fee FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) "
+                                     "ORDER BY ended DESC, rowid DESC LIMIT 1");
+        last.Bind(1, userId);
+        if (!last.Step())
+            return Refuse(409, "no finished match to reward");
+        matchId = last.Text(0);
+        auto stake = last.Int(1);
+        last.Reset();
+        if (_world.db.QueryInt("SELECT 1 FROM ad_rewards WHERE user_id = ? AND match_id = ?", userId, matchId))
+            return Refuse(409, "this match was rewarded already");
+        amount = std::min<std::int64_t>(request.amount, stake);
+    } else {
+        return Refuse(400, "unknown reward");
+    }
+    store::Transaction transaction(_world.db);
+    _world.db.Run("INSERT INTO ad_rewards (user_id, name, amount, match_id, time) VALUES (?, ?, ?, ?, ?)", userId,
+                  request.name, amount, matchId, now);
+    if (amount > 0)
+        ledger::Change(_world.db, userId, amount, ledger::kAdReward, request.name, now);
+    transaction.Commit();
+    return Done{};
 }
 
-Status Economy::SelectCube(const std::string& userId, int cubeId) {
-  if (!_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId))
-    return Refuse(409, "cube not owned");
-  _world.db.Run("UPDATE users SET cubeid = ? WHERE id = ?", cubeId, userId);
-  return Done{};
+Result<wire::Resources> Economy::Purchase(const std::string& userId, const wire::PurchasedRequest& request)
+{
+    if (!_world.rules.devStore)
+        return Refuse(403, "store receipts cannot be verified on this server");
+    const auto* pack = _world.catalogue.FindPack(request.id);
+    if (!pack)
+        return Refuse(400, "unknown gold pack");
+    if (request.tId.empty() || request.tId.size() > 256)
+        return Refuse(400, "missing transaction id");
+    if (!_world.db.QueryInt("SELECT 1 FROM purchases WHERE tid = ?", request.tId)) {
+        auto now = _world.clock.Now();
+        store::Transaction transaction(_world.db);
+        _world.db.Run(
+            "INSERT INTO purchases (tid, user_id, pack, gold, platform, store_id, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            request.tId, userId, pack->id, pack->gold, request.platform.substr(0, 40), request.storeId.substr(0, 256),
+            now);
+        ledger::Change(_world.db, userId, pack->gold, ledger::kPurchase, request.tId, now);
+        transaction.Commit();
+    }
+    return Resources(userId);
 }
 
-}  // namespace quadlo::server::game
+Status Economy::BuyCube(const std::string& userId, int cubeId)
+{
+    auto cost = _world.catalogue.CubeCost(cubeId);
+    if (!cost)
+        return Refuse(404, "no such cube");
+    if (_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId))
+        return Done{};
+    store::Transaction transaction(_world.db);
+    if (!ledger::Change(_world.db, userId, -*cost, ledger::kCube, std::to_string(cubeId), _world.clock.Now()))
+        return Refuse(402, "not enough gold");
+    _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", userId, cubeId);
+    transaction.Commit();
+    return Done{};
+}
+
+Status Economy::SelectCube(const std::string& userId, int cubeId)
+{
+    if (!_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId))
+        return Refuse(409, "cube not owned");
+    _world.db.Run("UPDATE users SET cubeid = ? WHERE id = ?", cubeId, userId);
+    return Done{};
+}
+
+} // namespace quadlo::server::game

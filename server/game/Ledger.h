@@ -30,4 +30,4 @@ bool Change(store::Database& db, const std::string& userId, std::int64_t delta, 
 
 std::int64_t Gold(store::Database& db, const std::string& userId);
 
-}  // namespace quadlo::server::game::ledger
+} // namespace quadlo::server::game::ledger

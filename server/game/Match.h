@@ -14,43 +14,43 @@
 namespace quadlo::server::game {
 
 struct MatchMove {
-  int player = 0;
-  int column = 0;
-  std::int64_t turn = 0;  // the turn the move counted in
-  std::int64_t time = 0;  // server clock when it arrived
+    int player = 0;
+    int column = 0;
+    std::int64_t turn = 0; // the turn the move counted in
+    std::int64_t time = 0; // server clock when it arrived
 };
 
 struct Match {
-  std::string id;
-  int stageId = 0;
-  std::array<std::string, 2> players;  // A (moves first), B
-  std::array<int, 2> cubes{};
-  int moveMs = 0;
-  std::int64_t fee = 0;
-  bool challenge = false;
-  std::int64_t created = 0;
-  std::int64_t startTime = 0;
-  std::int64_t moveTime = 0;  // 0 before the first move
-  std::int64_t moveCount = 0;
-  std::array<int, 2> timeouts{};  // turns in a row each player let run out, as of the last move
-  wire::GameOverInfo gameover;
-  std::int64_t ended = 0;
-  std::vector<MatchMove> moves;
+    std::string id;
+    int stageId = 0;
+    std::array<std::string, 2> players; // A (moves first), B
+    std::array<int, 2> cubes{};
+    int moveMs = 0;
+    std::int64_t fee = 0;
+    bool challenge = false;
+    std::int64_t created = 0;
+    std::int64_t startTime = 0;
+    std::int64_t moveTime = 0; // 0 before the first move
+    std::int64_t moveCount = 0;
+    std::array<int, 2> timeouts{}; // turns in a row each player let run out, as of the last move
+    wire::GameOverInfo gameover;
+    std::int64_t ended = 0;
+    std::vector<MatchMove> moves;
 
-  bool Over() const { return gameover.over; }
-  // 0 for A, 1 for B, -1 for someone else.
-  int PlayerOf(const std::string& userId) const;
-  std::int64_t TurnNs() const { return static_cast<std::int64_t>(moveMs) * 1'000'000; }
-  // Where the running turn count starts: the last move, or the start before the first move.
-  std::int64_t Base() const { return moveCount > 0 ? moveTime : startTime; }
-  // Turns run out after Base() by time t (the client's "while now > end of turn: next turn").
-  std::int64_t TurnsRunOut(std::int64_t t) const;
-  std::int64_t TurnAt(std::int64_t t) const { return moveCount + TurnsRunOut(t); }
-  // When turn `turn` (>= moveCount) began.
-  std::int64_t TurnStart(std::int64_t turn) const { return Base() + (turn - moveCount) * TurnNs(); }
-  int CubesOf(int player) const;
+    bool Over() const { return gameover.over; }
+    // 0 for A, 1 for B, -1 for someone else.
+    int PlayerOf(const std::string& userId) const;
+    std::int64_t TurnNs() const { return static_cast<std::int64_t>(moveMs) * 1'000'000; }
+    // Where the running turn count starts: the last move, or the start before the first move.
+    std::int64_t Base() const { return moveCount > 0 ? moveTime : startTime; }
+    // Turns run out after Base() by time t (the client's "while now > end of turn: next turn").
+    std::int64_t TurnsRunOut(std::int64_t t) const;
+    std::int64_t TurnAt(std::int64_t t) const { return moveCount + TurnsRunOut(t); }
+    // When turn `turn` (>= moveCount) began.
+    std::int64_t TurnStart(std::int64_t turn) const { return Base() + (turn - moveCount) * TurnNs(); }
+    int CubesOf(int player) const;
 
-  wire::GameInfo Record() const;
+    wire::GameInfo Record() const;
 };
 
 // The turn in which a move of `player` arriving at `t` counts, or none when it is not that
@@ -68,4 +68,4 @@ std::int64_t NextTimeoutDecision(const Match& match, std::int64_t grace, int lim
 // Counts `turn` as the move of its player: the turns skipped before it ran out.
 void ApplyTurn(Match& match, int player, int column, std::int64_t turn, std::int64_t t);
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

@@ -30,427 +30,497 @@ constexpr std::int64_t kXpPerMatch = 10;
 constexpr std::int64_t kXpPerWin = 20;
 constexpr std::int64_t kXpPerDraw = 5;
 
-std::int64_t LevelOf(std::int64_t xp) {
-  std::int64_t level = 1;
-  while (100 * level * (level + 1) / 2 <= xp) ++level;
-  return level;
+std::int64_t LevelOf(std::int64_t xp)
+{
+    std::int64_t level = 1;
+    while (100 * level * (level + 1) / 2 <= xp)
+        ++level;
+    return level;
 }
 
-wire::GameOverInfo ToWire(const rules::GameOverInfo& info) {
-  wire::GameOverInfo out;
-  out.winner = std::max(0, info.winner);
-  out.over = info.over;
-  out.full = info.full;
-  out.draw = info.draw;
-  out.combo = {{info.combo.x, info.combo.y}, info.combo.length, static_cast<std::int32_t>(info.combo.direction)};
-  return out;
+wire::GameOverInfo ToWire(const rules::GameOverInfo& info)
+{
+    wire::GameOverInfo out;
+    out.winner = std::max(0, info.winner);
+    out.over = info.over;
+    out.full = info.full;
+    out.draw = info.draw;
+    out.combo = {{info.combo.x, info.combo.y}, info.combo.length, static_cast<std::int32_t>(info.combo.direction)};
+    return out;
 }
 
-wire::GameOverInfo Forfeit(int loser) {
-  wire::GameOverInfo out;
-  out.winner = 1 - loser;
-  out.over = true;
-  return out;
+wire::GameOverInfo Forfeit(int loser)
+{
+    wire::GameOverInfo out;
+    out.winner = 1 - loser;
+    out.over = true;
+    return out;
 }
 
-std::optional<rules::Board> BoardOf(const Stage& stage, const std::vector<MatchMove>& moves) {
-  std::vector<rules::Move> played;
-  played.reserve(moves.size());
-  for (const auto& move : moves) played.push_back({move.player, move.column});
-  auto built = rules::Board::FromMoves({stage.columns, stage.height, stage.wrapAround}, played);
-  if (!built) return std::nullopt;
-  return std::move(built.board);
+std::optional<rules::Board> BoardOf(const Stage& stage, const std::vector<MatchMove>& moves)
+{
+    std::vector<rules::Move> played;
+    played.reserve(moves.size());
+    for (const auto& move : moves)
+        played.push_back({move.player, move.column});
+    auto built = rules::Board::FromMoves({stage.columns, stage.height, stage.wrapAround}, played);
+    if (!built)
+        return std::nullopt;
+    return std::move(built.board);
 }
 
-}  // namespace
+} // namespace
 
-Matches::Matches(World& world, Bots& bots, Workers& workers) : _world(world), _bots(bots), _workers(workers) {}
+Matches::Matches(World& world, Bots& bots, Workers& workers) : _world(world), _bots(bots), _workers(workers)
+{}
 
-void Matches::Restore() {
-  std::vector<std::string> ids;
-  auto& query = _world.db.Query("SELECT id FROM matches WHERE over = 0");
-  while (query.Step()) ids.push_back(query.Text(0));
-  for (const auto& id : ids)
-    if (auto* live = Load(id)) Arm(*live);
+void Matches::Restore()
+{
+    std::vector<std::string> ids;
+    auto& query = _world.db.Query("SELECT id FROM matches WHERE over = 0");
+    while (query.Step())
+        ids.push_back(query.Text(0));
+    for (const auto& id : ids)
+        if (auto* live = Load(id))
+            Arm(*live);
 }
 
-std::size_t Matches::Running() const {
-  return static_cast<std::size_t>(
-      std::count_if(_live.begin(), _live.end(), [](const auto& entry) { return !entry.second.match.Over(); }));
+std::size_t Matches::Running() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(_live.begin(), _live.end(), [](const auto& entry) { return !entry.second.match.Over(); }));
 }
 
-Matches::Live* Matches::Load(const std::string& matchId) {
-  if (matchId.empty()) return nullptr;
-  if (auto it = _live.find(matchId); it != _live.end()) return &it->second;
-  auto& query = _world.db.Query(
-      "SELECT stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, created, start_time, move_time, "
-      "move_count, timeouts_a, timeouts_b, over, winner, full, draw, combo_x, combo_y, combo_length, combo_direction, "
-      "ended FROM matches WHERE id = ?");
-  query.Bind(1, matchId);
-  if (!query.Step()) return nullptr;
-  Live live;
-  auto& m = live.match;
-  m.id = matchId;
-  m.stageId = static_cast<int>(query.Int(0));
-  m.players = {query.Text(1), query.Text(2)};
-  m.moveMs = static_cast<int>(query.Int(3));
-  m.cubes = {static_cast<int>(query.Int(4)), static_cast<int>(query.Int(5))};
-  m.fee = query.Int(6);
-  m.challenge = query.Int(7) != 0;
-  m.created = query.Int(8);
-  m.startTime = query.Int(9);
-  m.moveTime = query.Int(10);
-  m.moveCount = query.Int(11);
-  m.timeouts = {static_cast<int>(query.Int(12)), static_cast<int>(query.Int(13))};
-  m.gameover.over = query.Int(14) != 0;
-  m.gameover.winner = static_cast<std::int32_t>(query.Int(15));
-  m.gameover.full = query.Int(16) != 0;
-  m.gameover.draw = query.Int(17) != 0;
-  m.gameover.combo = {{static_cast<std::int32_t>(query.Int(18)), static_cast<std::int32_t>(query.Int(19))},
-                      static_cast<std::int32_t>(query.Int(20)),
-                      static_cast<std::int32_t>(query.Int(21))};
-  m.ended = query.Int(22);
-  query.Reset();
+Matches::Live* Matches::Load(const std::string& matchId)
+{
+    if (matchId.empty())
+        return nullptr;
+    if (auto it = _live.find(matchId); it != _live.end())
+        return &it->second;
+    auto& query = _world.db.Query(
+        "SELECT stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, created, start_time, move_time, "
+        "move_count, timeouts_a, timeouts_b, over, winner, full, draw, combo_x, combo_y, combo_length, "
+        "combo_direction, "
+        "ended FROM matches WHERE id = ?");
+    query.Bind(1, matchId);
+    if (!query.Step())
+        return nullptr;
+    Live live;
+    auto& m = live.match;
+    m.id = matchId;
+    m.stageId = static_cast<int>(query.Int(0));
+    m.players = {query.Text(1), query.Text(2)};
+    m.moveMs = static_cast<int>(query.Int(3));
+    m.cubes = {static_cast<int>(query.Int(4)), static_cast<int>(query.Int(5))};
+    m.fee = query.Int(6);
+    m.challenge = query.Int(7) != 0;
+    m.created = query.Int(8);
+    m.startTime = query.Int(9);
+    m.moveTime = query.Int(10);
+    m.moveCount = query.Int(11);
+    m.timeouts = {static_cast<int>(query.Int(12)), static_cast<int>(query.Int(13))};
+    m.gameover.over = query.Int(14) != 0;
+    m.gameover.winner = static_cast<std::int32_t>(query.Int(15));
+    m.gameover.full = query.Int(16) != 0;
+    m.gameover.draw = query.Int(17) != 0;
+    m.gameover.combo = {{static_cast<std::int32_t>(query.Int(18)), static_cast<std::int32_t>(query.Int(19))},
+                        static_cast<std::int32_t>(query.Int(20)),
+                        static_cast<std::int32_t>(query.Int(21))};
+    m.ended = query.Int(22);
+    query.Reset();
 
-  auto& moves = _world.db.Query("SELECT player, col, turn, time FROM moves WHERE match_id = ? ORDER BY idx");
-  moves.Bind(1, matchId);
-  while (moves.Step())
-    m.moves.push_back({static_cast<int>(moves.Int(0)), static_cast<int>(moves.Int(1)), moves.Int(2), moves.Int(3)});
-  live.storedMoves = static_cast<std::int64_t>(m.moves.size());
-  live.chatCount =
-      static_cast<std::int32_t>(_world.db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId)
-                                    .value_or(0));
-  return &_live.emplace(matchId, std::move(live)).first->second;
+    auto& moves = _world.db.Query("SELECT player, col, turn, time FROM moves WHERE match_id = ? ORDER BY idx");
+    moves.Bind(1, matchId);
+    while (moves.Step())
+        m.moves.push_back({static_cast<int>(moves.Int(0)), static_cast<int>(moves.Int(1)), moves.Int(2), moves.Int(3)});
+    live.storedMoves = static_cast<std::int64_t>(m.moves.size());
+    live.chatCount = static_cast<std::int32_t>(
+        _world.db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId).value_or(0));
+    return &_live.emplace(matchId, std::move(live)).first->second;
 }
 
-Matches::Live* Matches::CurrentOf(const std::string& userId) {
-  auto& query = _world.db.Query("SELECT game_id FROM users WHERE id = ?");
-  query.Bind(1, userId);
-  std::string gameId;
-  if (query.Step()) gameId = query.Text(0);
-  query.Reset();
-  return Load(gameId);
+Matches::Live* Matches::CurrentOf(const std::string& userId)
+{
+    auto& query = _world.db.Query("SELECT game_id FROM users WHERE id = ?");
+    query.Bind(1, userId);
+    std::string gameId;
+    if (query.Step())
+        gameId = query.Text(0);
+    query.Reset();
+    return Load(gameId);
 }
 
-int Matches::BotPlayer(const Match& match) const {
-  if (_bots.IsBot(match.players[0])) return 0;
-  if (_bots.IsBot(match.players[1])) return 1;
-  return -1;
+int Matches::BotPlayer(const Match& match) const
+{
+    if (_bots.IsBot(match.players[0]))
+        return 0;
+    if (_bots.IsBot(match.players[1]))
+        return 1;
+    return -1;
 }
 
 Result<std::string> Matches::Create(const std::string& a, const std::string& b, const Stage& stage, bool challenge,
-                                    const std::function<void(const std::string&)>& inTransaction) {
-  auto now = _world.clock.Now();
-  Live live;
-  auto& m = live.match;
-  m.id = _world.random.UrlSafeToken(12);
-  m.stageId = stage.id;
-  m.players = {a, b};
-  for (int p = 0; p < 2; ++p)
-    m.cubes[p] = static_cast<int>(_world.db.QueryInt("SELECT cubeid FROM users WHERE id = ?", m.players[p]).value_or(0));
-  m.moveMs = stage.moveTimeMs;
-  m.fee = stage.fee;
-  m.challenge = challenge;
-  m.created = now;
-  m.startTime = now + _world.rules.warmUpNs;
+                                    const std::function<void(const std::string&)>& inTransaction)
+{
+    auto now = _world.clock.Now();
+    Live live;
+    auto& m = live.match;
+    m.id = _world.random.UrlSafeToken(12);
+    m.stageId = stage.id;
+    m.players = {a, b};
+    for (int p = 0; p < 2; ++p)
+        m.cubes[p] =
+            static_cast<int>(_world.db.QueryInt("SELECT cubeid FROM users WHERE id = ?", m.players[p]).value_or(0));
+    m.moveMs = stage.moveTimeMs;
+    m.fee = stage.fee;
+    m.challenge = challenge;
+    m.created = now;
+    m.startTime = now + _world.rules.warmUpNs;
 
-  store::Transaction transaction(_world.db);
-  for (const auto& player : m.players)
-    if (m.fee > 0 && !ledger::Change(_world.db, player, -m.fee, ledger::kFee, m.id, now))
-      return Refuse(402, "not enough gold for the stake");
-  _world.db.Run(
-      "INSERT INTO matches (id, stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, created, start_time) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      m.id, m.stageId, a, b, m.moveMs, m.cubes[0], m.cubes[1], m.fee, m.challenge, m.created, m.startTime);
-  _world.db.Run("UPDATE users SET game_id = ?1 WHERE id IN (?2, ?3)", m.id, a, b);
-  for (const auto& player : m.players)
-    if (_bots.IsBot(player)) _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", now, player);
-  if (inTransaction) inTransaction(m.id);
-  transaction.Commit();
+    store::Transaction transaction(_world.db);
+    for (const auto& player : m.players)
+        if (m.fee > 0 && !ledger::Change(_world.db, player, -m.fee, ledger::kFee, m.id, now))
+            return Refuse(402, "not enough gold for the stake");
+    _world.db.Run("INSERT INTO matches (id, stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, "
+                  "created, start_time) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  m.id, m.stageId, a, b, m.moveMs, m.cubes[0], m.cubes[1], m.fee, m.challenge, m.created, m.startTime);
+    _world.db.Run("UPDATE users SET game_id = ?1 WHERE id IN (?2, ?3)", m.id, a, b);
+    for (const auto& player : m.players)
+        if (_bots.IsBot(player))
+            _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", now, player);
+    if (inTransaction)
+        inTransaction(m.id);
+    transaction.Commit();
 
-  auto id = m.id;
-  auto& stored = _live.emplace(id, std::move(live)).first->second;
-  Arm(stored);
-  for (const auto& player : stored.match.players) _world.hub.Notify(player, wire::PubSubEventType::GameStarted);
-  log::Info("match-created", {{"match", id}, {"stage", stage.id}, {"challenge", challenge}});
-  return id;
+    auto id = m.id;
+    auto& stored = _live.emplace(id, std::move(live)).first->second;
+    Arm(stored);
+    for (const auto& player : stored.match.players)
+        _world.hub.Notify(player, wire::PubSubEventType::GameStarted);
+    log::Info("match-created", {{"match", id}, {"stage", stage.id}, {"challenge", challenge}});
+    return id;
 }
 
-void Matches::Finish(const Match& match) {
-  auto& db = _world.db;
-  const auto& g = match.gameover;
-  if (match.fee > 0) {
-    if (g.draw) {
-      for (const auto& player : match.players) ledger::Change(db, player, match.fee, ledger::kRefund, match.id, match.ended);
-    } else {
-      ledger::Change(db, match.players[g.winner], 2 * match.fee, ledger::kPot, match.id, match.ended);
+void Matches::Finish(const Match& match)
+{
+    auto& db = _world.db;
+    const auto& g = match.gameover;
+    if (match.fee > 0) {
+        if (g.draw) {
+            for (const auto& player : match.players)
+                ledger::Change(db, player, match.fee, ledger::kRefund, match.id, match.ended);
+        } else {
+            ledger::Change(db, match.players[g.winner], 2 * match.fee, ledger::kPot, match.id, match.ended);
+        }
     }
-  }
 
-  // Thinking time of each move: from the start of the turn it counted in to its arrival.
-  std::array<double, 2> seconds{};
-  auto base = match.startTime;
-  std::int64_t completed = 0;
-  for (const auto& move : match.moves) {
-    auto turnStart = base + (move.turn - completed) * match.TurnNs();
-    seconds[move.player] += static_cast<double>(std::max<std::int64_t>(0, move.time - turnStart)) / Clock::kSecond;
-    base = move.time;
-    completed = move.turn + 1;
-  }
+    // Thinking time of each move: from the start of the turn it counted in to its arrival.
+    std::array<double, 2> seconds{};
+    auto base = match.startTime;
+    std::int64_t completed = 0;
+    for (const auto& move : match.moves) {
+        auto turnStart = base + (move.turn - completed) * match.TurnNs();
+        seconds[move.player] += static_cast<double>(std::max<std::int64_t>(0, move.time - turnStart)) / Clock::kSecond;
+        base = move.time;
+        completed = move.turn + 1;
+    }
 
-  for (int p = 0; p < 2; ++p) {
-    bool won = !g.draw && g.winner == p;
-    int cubes = match.CubesOf(p);
-    auto xp = db.QueryInt("SELECT xp FROM users WHERE id = ?", match.players[p]).value_or(0) + kXpPerMatch +
-              (won ? kXpPerWin : g.draw ? kXpPerDraw : 0);
-    db.Run(
-        "UPDATE users SET games = games + 1, games_won = games_won + ?2, last_won = ?2, "
-        "streak = CASE WHEN ?2 THEN streak + 1 ELSE 0 END, cubes_placed = cubes_placed + ?3, "
-        "gold_won = gold_won + ?4, move_seconds = move_seconds + ?5, moves_timed = moves_timed + ?3, "
-        "won_cubes = won_cubes + ?6, xp = ?7, level = ?8 WHERE id = ?1",
-        match.players[p], won, cubes, won ? 2 * match.fee : 0, seconds[p], won ? cubes : 0, xp, LevelOf(xp));
-    // Bots leave a finished match at once.
-    if (_bots.IsBot(match.players[p]))
-      db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", match.players[p], match.id);
-  }
+    for (int p = 0; p < 2; ++p) {
+        bool won = !g.draw && g.winner == p;
+        int cubes = match.CubesOf(p);
+        auto xp = db.QueryInt("SELECT xp FROM users WHERE id = ?", match.players[p]).value_or(0) + kXpPerMatch +
+            (won          ? kXpPerWin
+                 : g.draw ? kXpPerDraw
+                          : 0);
+        db.Run("UPDATE users SET games = games + 1, games_won = games_won + ?2, last_won = ?2, "
+               "streak = CASE WHEN ?2 THEN streak + 1 ELSE 0 END, cubes_placed = cubes_placed + ?3, "
+               "gold_won = gold_won + ?4, move_seconds = move_seconds + ?5, moves_timed = moves_timed + ?3, "
+               "won_cubes = won_cubes + ?6, xp = ?7, level = ?8 WHERE id = ?1",
+               match.players[p], won, cubes, won ? 2 * match.fee : 0, seconds[p], won ? cubes : 0, xp, LevelOf(xp));
+        // Bots leave a finished match at once.
+        if (_bots.IsBot(match.players[p]))
+            db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", match.players[p], match.id);
+    }
 }
 
-void Matches::Commit(Live& live, Match next) {
-  bool ending = next.Over() && !live.match.Over();
-  store::Transaction transaction(_world.db);
-  const auto& g = next.gameover;
-  _world.db.Run(
-      "UPDATE matches SET move_time = ?, move_count = ?, timeouts_a = ?, timeouts_b = ?, over = ?, winner = ?, "
-      "full = ?, draw = ?, combo_x = ?, combo_y = ?, combo_length = ?, combo_direction = ?, ended = ? WHERE id = ?",
-      next.moveTime, next.moveCount, next.timeouts[0], next.timeouts[1], g.over, g.winner, g.full, g.draw,
-      g.combo.origin.x, g.combo.origin.y, g.combo.length, g.combo.direction, next.ended, next.id);
-  for (auto i = live.storedMoves; i < static_cast<std::int64_t>(next.moves.size()); ++i) {
-    const auto& move = next.moves[i];
-    _world.db.Run("INSERT INTO moves (match_id, idx, player, col, turn, time) VALUES (?, ?, ?, ?, ?, ?)", next.id, i,
-                  move.player, move.column, move.turn, move.time);
-  }
-  if (ending) Finish(next);
-  transaction.Commit();
-  live.storedMoves = static_cast<std::int64_t>(next.moves.size());
-  live.match = std::move(next);
-  if (ending)
-    log::Info("match-over", {{"match", live.match.id},
-                             {"winner", g.winner},
-                             {"draw", g.draw},
-                             {"moves", live.match.moves.size()}});
+void Matches::Commit(Live& live, Match next)
+{
+    bool ending = next.Over() && !live.match.Over();
+    store::Transaction transaction(_world.db);
+    const auto& g = next.gameover;
+    _world.db.Run(
+        "UPDATE matches SET move_time = ?, move_count = ?, timeouts_a = ?, timeouts_b = ?, over = ?, winner = ?, "
+        "full = ?, draw = ?, combo_x = ?, combo_y = ?, combo_length = ?, combo_direction = ?, ended = ? WHERE id = ?",
+        next.moveTime, next.moveCount, next.timeouts[0], next.timeouts[1], g.over, g.winner, g.full, g.draw,
+        g.combo.origin.x, g.combo.origin.y, g.combo.length, g.combo.direction, next.ended, next.id);
+    for (auto i = live.storedMoves; i < static_cast<std::int64_t>(next.moves.size()); ++i) {
+        const auto& move = next.moves[i];
+        _world.db.Run("INSERT INTO moves (match_id, idx, player, col, turn, time) VALUES (?, ?, ?, ?, ?, ?)", next.id,
+                      i, move.player, move.column, move.turn, move.time);
+    }
+    if (ending)
+        Finish(next);
+    transaction.Commit();
+    live.storedMoves = static_cast<std::int64_t>(next.moves.size());
+    live.match = std::move(next);
+    if (ending)
+        log::Info(
+            "match-over",
+            {{"match", live.match.id}, {"winner", g.winner}, {"draw", g.draw}, {"moves", live.match.moves.size()}});
 }
 
-void Matches::NotifyMove(const Match& match, int mover) {
-  const auto& other = match.players[1 - mover];
-  if (!_bots.IsBot(other)) _world.hub.Notify(other, wire::PubSubEventType::MoveMade);
+void Matches::NotifyMove(const Match& match, int mover)
+{
+    const auto& other = match.players[1 - mover];
+    if (!_bots.IsBot(other))
+        _world.hub.Notify(other, wire::PubSubEventType::MoveMade);
 }
 
-bool Matches::Settle(Live& live, std::int64_t now) {
-  const auto& m = live.match;
-  auto loser = TimeoutLoser(m, now, _world.rules.graceNs, _world.rules.timeoutsToLose);
-  if (!loser) return false;
-  Match next = m;
-  next.gameover = Forfeit(*loser);
-  next.ended = now;
-  Commit(live, std::move(next));
-  for (int p = 0; p < 2; ++p)
-    if (!_bots.IsBot(live.match.players[p])) _world.hub.Notify(live.match.players[p], wire::PubSubEventType::MoveMade);
-  Arm(live);
-  return true;
-}
-
-Result<wire::GameInfo> Matches::Current(const std::string& userId) {
-  auto* live = CurrentOf(userId);
-  if (!live) return Refuse(404, "no current match");
-  Settle(*live, _world.clock.Now());
-  return live->match.Record();
-}
-
-Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t column) {
-  auto* live = CurrentOf(userId);
-  if (!live) return Refuse(404, "no current match");
-  auto now = _world.clock.Now();
-  Settle(*live, now);
-  const auto& m = live->match;
-  if (m.Over()) return Refuse(409, "the match is over");
-  int player = m.PlayerOf(userId);
-  auto turn = TurnForMove(m, player, now, _world.rules.graceNs);
-  if (!turn)
-    return Refuse(409, now < m.startTime - _world.rules.graceNs ? "the match has not started" : "not your turn");
-  const auto* stage = _world.catalogue.FindStage(m.stageId);
-  if (!stage) return Refuse(409, "the stage of this match no longer exists");
-  auto board = BoardOf(*stage, m.moves);
-  if (!board) return Refuse(409, "the match record is damaged");
-  if (column < 0 || column >= stage->columns) return Refuse(409, "no such column");
-  if (board->LandingHeight(static_cast<int>(column)) < 0) return Refuse(409, "the column is full");
-
-  Match next = m;
-  ApplyTurn(next, player, static_cast<int>(column), *turn, now);
-  board->Play({player, static_cast<int>(column)});
-  auto judged = rules::JudgeGameOver(*board);
-  if (judged.over) {
-    next.gameover = ToWire(judged);
+bool Matches::Settle(Live& live, std::int64_t now)
+{
+    const auto& m = live.match;
+    auto loser = TimeoutLoser(m, now, _world.rules.graceNs, _world.rules.timeoutsToLose);
+    if (!loser)
+        return false;
+    Match next = m;
+    next.gameover = Forfeit(*loser);
     next.ended = now;
-  } else if (next.timeouts[1 - player] >= _world.rules.timeoutsToLose) {
-    next.gameover = Forfeit(1 - player);
-    next.ended = now;
-  }
-  Commit(*live, std::move(next));
-  NotifyMove(live->match, player);
-  Arm(*live);
-  return live->match.Record();
+    Commit(live, std::move(next));
+    for (int p = 0; p < 2; ++p)
+        if (!_bots.IsBot(live.match.players[p]))
+            _world.hub.Notify(live.match.players[p], wire::PubSubEventType::MoveMade);
+    Arm(live);
+    return true;
 }
 
-Result<wire::GameInfo> Matches::GiveUp(const std::string& userId) {
-  auto* live = CurrentOf(userId);
-  if (!live) return Refuse(404, "no current match");
-  auto now = _world.clock.Now();
-  Settle(*live, now);
-  if (!live->match.Over()) {
-    int player = live->match.PlayerOf(userId);
-    Match next = live->match;
-    next.gameover = Forfeit(player);
-    next.ended = now;
+Result<wire::GameInfo> Matches::Current(const std::string& userId)
+{
+    auto* live = CurrentOf(userId);
+    if (!live)
+        return Refuse(404, "no current match");
+    Settle(*live, _world.clock.Now());
+    return live->match.Record();
+}
+
+Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t column)
+{
+    auto* live = CurrentOf(userId);
+    if (!live)
+        return Refuse(404, "no current match");
+    auto now = _world.clock.Now();
+    Settle(*live, now);
+    const auto& m = live->match;
+    if (m.Over())
+        return Refuse(409, "the match is over");
+    int player = m.PlayerOf(userId);
+    auto turn = TurnForMove(m, player, now, _world.rules.graceNs);
+    if (!turn)
+        return Refuse(409, now < m.startTime - _world.rules.graceNs ? "the match has not started" : "not your turn");
+    const auto* stage = _world.catalogue.FindStage(m.stageId);
+    if (!stage)
+        return Refuse(409, "the stage of this match no longer exists");
+    auto board = BoardOf(*stage, m.moves);
+    if (!board)
+        return Refuse(409, "the match record is damaged");
+    if (column < 0 || column >= stage->columns)
+        return Refuse(409, "no such column");
+    if (board->LandingHeight(static_cast<int>(column)) < 0)
+        return Refuse(409, "the column is full");
+
+    Match next = m;
+    ApplyTurn(next, player, static_cast<int>(column), *turn, now);
+    board->Play({player, static_cast<int>(column)});
+    auto judged = rules::JudgeGameOver(*board);
+    if (judged.over) {
+        next.gameover = ToWire(judged);
+        next.ended = now;
+    } else if (next.timeouts[1 - player] >= _world.rules.timeoutsToLose) {
+        next.gameover = Forfeit(1 - player);
+        next.ended = now;
+    }
     Commit(*live, std::move(next));
     NotifyMove(live->match, player);
     Arm(*live);
-  }
-  return live->match.Record();
+    return live->match.Record();
 }
 
-Status Matches::Leave(const std::string& userId) {
-  auto* live = CurrentOf(userId);
-  if (!live) {
-    _world.db.Run("UPDATE users SET game_id = '' WHERE id = ?", userId);
-    return Done{};
-  }
-  auto matchId = live->match.id;
-  if (auto gaveUp = GiveUp(userId); !gaveUp) return gaveUp.Error();
-  _world.db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", userId, matchId);
-  if (!_world.db.QueryInt("SELECT 1 FROM users WHERE game_id = ? AND bot = 0", matchId)) {
-    _world.scheduler.Cancel(matchId);
-    _live.erase(matchId);
-  }
-  return Done{};
-}
-
-Status Matches::Aim(const std::string& userId, float column) {
-  auto* live = CurrentOf(userId);
-  if (!live) return Refuse(404, "no current match");
-  auto now = _world.clock.Now();
-  Settle(*live, now);
-  const auto& m = live->match;
-  if (m.Over()) return Refuse(409, "the match is over");
-  const auto* stage = _world.catalogue.FindStage(m.stageId);
-  if (!std::isfinite(column) || column < 0 || !stage || column >= static_cast<float>(stage->columns))
-    return Refuse(400, "no such column");
-  int player = m.PlayerOf(userId);
-  if (m.TurnAt(now) % 2 != player) return Refuse(409, "not your turn");
-  auto& aims = live->aims;
-  while (!aims.empty() && aims.front() <= now - Clock::kSecond) aims.pop_front();
-  // Beyond the rate the aim is dropped quietly: the next one shows where the player looks.
-  if (static_cast<int>(aims.size()) >= kAimsPerSecond) return Done{};
-  aims.push_back(now);
-  const auto& other = m.players[1 - player];
-  if (!_bots.IsBot(other)) _world.hub.Notify(other, wire::PubSubEventType::CamUpdate, column);
-  return Done{};
-}
-
-Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t msgType) {
-  auto* live = CurrentOf(userId);
-  if (!live) return Refuse(404, "no current match");
-  if (msgType < 0 || msgType > kMaxChatType) return Refuse(400, "unknown chat message");
-  int player = live->match.PlayerOf(userId);
-  auto index = live->chatCount + 1;
-  _world.db.Run("INSERT INTO chat (match_id, idx, player, msg_type, time) VALUES (?, ?, ?, ?, ?)", live->match.id,
-                index, player, msgType, _world.clock.Now());
-  live->chatCount = index;
-  const auto& other = live->match.players[1 - player];
-  if (!_bots.IsBot(other)) _world.hub.Notify(other, wire::PubSubEventType::Chat);
-  return index;
-}
-
-Result<wire::ChatResponse> Matches::Chat(const std::string& userId, std::int64_t after) {
-  auto* live = CurrentOf(userId);
-  if (!live) return Refuse(404, "no current match");
-  int player = live->match.PlayerOf(userId);
-  wire::ChatResponse response;
-  response.maxIdx = static_cast<std::int32_t>(std::clamp<std::int64_t>(after, INT32_MIN, INT32_MAX));
-  auto& query = _world.db.Query(
-      "SELECT idx, player, msg_type FROM chat WHERE match_id = ? AND idx > ? AND player <> ? ORDER BY idx");
-  query.BindAll(live->match.id, after, player);
-  while (query.Step()) {
-    response.msgs.push_back({static_cast<std::int32_t>(query.Int(2)), static_cast<std::int32_t>(query.Int(1))});
-    response.maxIdx = static_cast<std::int32_t>(query.Int(0));
-  }
-  return response;
-}
-
-void Matches::Arm(Live& live) {
-  const auto& m = live.match;
-  if (m.Over()) {
-    _world.scheduler.Cancel(m.id);
-    return;
-  }
-  const auto grace = _world.rules.graceNs;
-  auto at = NextTimeoutDecision(m, grace, _world.rules.timeoutsToLose);
-  if (int bot = BotPlayer(m); bot >= 0 && !live.botThinking) {
-    auto turn = m.TurnAt(_world.clock.Now());
-    if (turn % 2 == bot) {
-      if (live.botTurn != turn) {
-        live.botTurn = turn;
-        live.botMoveAt = std::max(m.TurnStart(turn), m.startTime) + _bots.ThinkingTime(m.TurnNs());
-      }
-      at = std::min(at, live.botMoveAt);
-    } else {
-      // The opponent's turn: look again once it has run out and its grace has passed.
-      at = std::min(at, m.TurnStart(turn) + m.TurnNs() + grace + 1);
+Result<wire::GameInfo> Matches::GiveUp(const std::string& userId)
+{
+    auto* live = CurrentOf(userId);
+    if (!live)
+        return Refuse(404, "no current match");
+    auto now = _world.clock.Now();
+    Settle(*live, now);
+    if (!live->match.Over()) {
+        int player = live->match.PlayerOf(userId);
+        Match next = live->match;
+        next.gameover = Forfeit(player);
+        next.ended = now;
+        Commit(*live, std::move(next));
+        NotifyMove(live->match, player);
+        Arm(*live);
     }
-  }
-  auto id = m.id;
-  _world.scheduler.Set(id, at, [this, id] { Wake(id); });
+    return live->match.Record();
 }
 
-void Matches::Wake(const std::string& matchId) {
-  std::unique_lock lock(_world.lock);
-  auto* live = Load(matchId);
-  if (!live || live->match.Over()) return;
-  auto now = _world.clock.Now();
-  if (Settle(*live, now)) return;
-  const auto& m = live->match;
-  int bot = BotPlayer(m);
-  auto turn = m.TurnAt(now);
-  if (bot < 0 || live->botThinking || turn % 2 != bot || live->botTurn != turn || now < live->botMoveAt)
-    return Arm(*live);
-  const auto* stage = _world.catalogue.FindStage(m.stageId);
-  if (!stage) return;
-  BotJob job{matchId,
-             m.players[bot],
-             bot,
-             m.moveCount,
-             *stage,
-             m.moves,
-             _bots.Strength(_world.catalogue.StageRank(stage->id), static_cast<int>(_world.catalogue.Stages().size())),
-             static_cast<std::uint64_t>(_world.random.Between(0, INT64_MAX))};
-  live->botThinking = true;
-  Arm(*live);
-  lock.unlock();
-  _workers.Post([this, job = std::move(job)] { PlayBot(job); });
+Status Matches::Leave(const std::string& userId)
+{
+    auto* live = CurrentOf(userId);
+    if (!live) {
+        _world.db.Run("UPDATE users SET game_id = '' WHERE id = ?", userId);
+        return Done{};
+    }
+    auto matchId = live->match.id;
+    if (auto gaveUp = GiveUp(userId); !gaveUp)
+        return gaveUp.Error();
+    _world.db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", userId, matchId);
+    if (!_world.db.QueryInt("SELECT 1 FROM users WHERE game_id = ? AND bot = 0", matchId)) {
+        _world.scheduler.Cancel(matchId);
+        _live.erase(matchId);
+    }
+    return Done{};
 }
 
-void Matches::PlayBot(const BotJob& job) {
-  int column = Bots::ChooseColumn(job.stage, job.moves, job.player, job.strength, job.seed);
-  std::lock_guard lock(_world.lock);
-  auto* live = Load(job.matchId);
-  if (!live) return;
-  live->botThinking = false;
-  // The record may have changed during the search (a time-out, a give-up): then the move is void.
-  if (!live->match.Over() && live->match.moveCount == job.moveCount && column >= 0) {
-    if (auto moved = Move(job.botId, column); !moved)
-      log::Warn("bot-move-refused", {{"match", job.matchId}, {"reason", moved.Error().message}});
-    _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), job.botId);
-  }
-  if ((live = Load(job.matchId))) Arm(*live);
+Status Matches::Aim(const std::string& userId, float column)
+{
+    auto* live = CurrentOf(userId);
+    if (!live)
+        return Refuse(404, "no current match");
+    auto now = _world.clock.Now();
+    Settle(*live, now);
+    const auto& m = live->match;
+    if (m.Over())
+        return Refuse(409, "the match is over");
+    const auto* stage = _world.catalogue.FindStage(m.stageId);
+    if (!std::isfinite(column) || column < 0 || !stage || column >= static_cast<float>(stage->columns))
+        return Refuse(400, "no such column");
+    int player = m.PlayerOf(userId);
+    if (m.TurnAt(now) % 2 != player)
+        return Refuse(409, "not your turn");
+    auto& aims = live->aims;
+    while (!aims.empty() && aims.front() <= now - Clock::kSecond)
+        aims.pop_front();
+    // Beyond the rate the aim is dropped quietly: the next one shows where the player looks.
+    if (static_cast<int>(aims.size()) >= kAimsPerSecond)
+        return Done{};
+    aims.push_back(now);
+    const auto& other = m.players[1 - player];
+    if (!_bots.IsBot(other))
+        _world.hub.Notify(other, wire::PubSubEventType::CamUpdate, column);
+    return Done{};
 }
 
-}  // namespace quadlo::server::game
+Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t msgType)
+{
+    auto* live = CurrentOf(userId);
+    if (!live)
+        return Refuse(404, "no current match");
+    if (msgType < 0 || msgType > kMaxChatType)
+        return Refuse(400, "unknown chat message");
+    int player = live->match.PlayerOf(userId);
+    auto index = live->chatCount + 1;
+    _world.db.Run("INSERT INTO chat (match_id, idx, player, msg_type, time) VALUES (?, ?, ?, ?, ?)", live->match.id,
+                  index, player, msgType, _world.clock.Now());
+    live->chatCount = index;
+    const auto& other = live->match.players[1 - player];
+    if (!_bots.IsBot(other))
+        _world.hub.Notify(other, wire::PubSubEventType::Chat);
+    return index;
+}
+
+Result<wire::ChatResponse> Matches::Chat(const std::string& userId, std::int64_t after)
+{
+    auto* live = CurrentOf(userId);
+    if (!live)
+        return Refuse(404, "no current match");
+    int player = live->match.PlayerOf(userId);
+    wire::ChatResponse response;
+    response.maxIdx = static_cast<std::int32_t>(std::clamp<std::int64_t>(after, INT32_MIN, INT32_MAX));
+    auto& query = _world.db.Query(
+        "SELECT idx, player, msg_type FROM chat WHERE match_id = ? AND idx > ? AND player <> ? ORDER BY idx");
+    query.BindAll(live->match.id, after, player);
+    while (query.Step()) {
+        response.msgs.push_back({static_cast<std::int32_t>(query.Int(2)), static_cast<std::int32_t>(query.Int(1))});
+        response.maxIdx = static_cast<std::int32_t>(query.Int(0));
+    }
+    return response;
+}
+
+void Matches::Arm(Live& live)
+{
+    const auto& m = live.match;
+    if (m.Over()) {
+        _world.scheduler.Cancel(m.id);
+        return;
+    }
+    const auto grace = _world.rules.graceNs;
+    auto at = NextTimeoutDecision(m, grace, _world.rules.timeoutsToLose);
+    if (int bot = BotPlayer(m); bot >= 0 && !live.botThinking) {
+        auto turn = m.TurnAt(_world.clock.Now());
+        if (turn % 2 == bot) {
+            if (live.botTurn != turn) {
+                live.botTurn = turn;
+                live.botMoveAt = std::max(m.TurnStart(turn), m.startTime) + _bots.ThinkingTime(m.TurnNs());
+            }
+            at = std::min(at, live.botMoveAt);
+        } else {
+            // The opponent's turn: look again once it has run out and its grace has passed.
+            at = std::min(at, m.TurnStart(turn) + m.TurnNs() + grace + 1);
+        }
+    }
+    auto id = m.id;
+    _world.scheduler.Set(id, at, [this, id] { Wake(id); });
+}
+
+void Matches::Wake(const std::string& matchId)
+{
+    std::unique_lock lock(_world.lock);
+    auto* live = Load(matchId);
+    if (!live || live->match.Over())
+        return;
+    auto now = _world.clock.Now();
+    if (Settle(*live, now))
+        return;
+    const auto& m = live->match;
+    int bot = BotPlayer(m);
+    auto turn = m.TurnAt(now);
+    if (bot < 0 || live->botThinking || turn % 2 != bot || live->botTurn != turn || now < live->botMoveAt)
+        return Arm(*live);
+    const auto* stage = _world.catalogue.FindStage(m.stageId);
+    if (!stage)
+        return;
+    BotJob job{
+        matchId,
+        m.players[bot],
+        bot,
+        m.moveCount,
+        *stage,
+        m.moves,
+        _bots.Strength(_world.catalogue.StageRank(stage->id), static_cast<int>(_world.catalogue.Stages().size())),
+        static_cast<std::uint64_t>(_world.random.Between(0, INT64_MAX))};
+    live->botThinking = true;
+    Arm(*live);
+    lock.unlock();
+    _workers.Post([this, job = std::move(job)] { PlayBot(job); });
+}
+
+void Matches::PlayBot(const BotJob& job)
+{
+    int column = Bots::ChooseColumn(job.stage, job.moves, job.player, job.strength, job.seed);
+    std::lock_guard lock(_world.lock);
+    auto* live = Load(job.matchId);
+    if (!live)
+        return;
+    live->botThinking = false;
+    // The record may have changed during the search (a time-out, a give-up): then the move is void.
+    if (!live->match.Over() && live->match.moveCount == job.moveCount && column >= 0) {
+        if (auto moved = Move(job.botId, column); !moved)
+            log::Warn("bot-move-refused", {{"match", job.matchId}, {"reason", moved.Error().message}});
+        _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), job.botId);
+    }
+    if ((live = Load(job.matchId)))
+        Arm(*live);
+}
+
+} // namespace quadlo::server::game

@@ -21,76 +21,76 @@ class Bots;
 class Workers;
 
 class Matches {
- public:
-  // Bots search on `workers`, without the game lock.
-  Matches(World& world, Bots& bots, Workers& workers);
+public:
+    // Bots search on `workers`, without the game lock.
+    Matches(World& world, Bots& bots, Workers& workers);
 
-  // Loads the running matches and arms their timers (at start, before serving).
-  void Restore();
+    // Loads the running matches and arms their timers (at start, before serving).
+    void Restore();
 
-  // Creates the match of `a` (player A) and `b` on a stage and takes the fee from both, in one
-  // transaction; `inTransaction` adds the caller's own changes to it. 402 when one cannot pay.
-  Result<std::string> Create(const std::string& a, const std::string& b, const Stage& stage, bool challenge,
-                             const std::function<void(const std::string& matchId)>& inTransaction = {});
+    // Creates the match of `a` (player A) and `b` on a stage and takes the fee from both, in one
+    // transaction; `inTransaction` adds the caller's own changes to it. 402 when one cannot pay.
+    Result<std::string> Create(const std::string& a, const std::string& b, const Stage& stage, bool challenge,
+                               const std::function<void(const std::string& matchId)>& inTransaction = {});
 
-  // The user's current match (finished or not) until the user leaves it; 404 without one.
-  Result<wire::GameInfo> Current(const std::string& userId);
-  // 409 unless it is the sender's turn, the column has room and the match is not over.
-  Result<wire::GameInfo> Move(const std::string& userId, std::int64_t column);
-  // Ends a running match as a loss of the user; a finished one is answered as it is.
-  Result<wire::GameInfo> GiveUp(const std::string& userId);
-  // Success for a finished match and when there is none; a running one is given up first.
-  Status Leave(const std::string& userId);
-  // Relays the aimed column to the opponent; only from the player at turn, at most 4 a second.
-  Status Aim(const std::string& userId, float column);
+    // The user's current match (finished or not) until the user leaves it; 404 without one.
+    Result<wire::GameInfo> Current(const std::string& userId);
+    // 409 unless it is the sender's turn, the column has room and the match is not over.
+    Result<wire::GameInfo> Move(const std::string& userId, std::int64_t column);
+    // Ends a running match as a loss of the user; a finished one is answered as it is.
+    Result<wire::GameInfo> GiveUp(const std::string& userId);
+    // Success for a finished match and when there is none; a running one is given up first.
+    Status Leave(const std::string& userId);
+    // Relays the aimed column to the opponent; only from the player at turn, at most 4 a second.
+    Status Aim(const std::string& userId, float column);
 
-  Result<std::int32_t> SendChat(const std::string& userId, std::int64_t msgType);
-  // The opponent's messages with an index above `after`.
-  Result<wire::ChatResponse> Chat(const std::string& userId, std::int64_t after);
+    Result<std::int32_t> SendChat(const std::string& userId, std::int64_t msgType);
+    // The opponent's messages with an index above `after`.
+    Result<wire::ChatResponse> Chat(const std::string& userId, std::int64_t after);
 
-  std::size_t Running() const;
+    std::size_t Running() const;
 
-  // Scheduler entry: decides time-outs and plays the bots' turns. Takes World::lock itself.
-  void Wake(const std::string& matchId);
+    // Scheduler entry: decides time-outs and plays the bots' turns. Takes World::lock itself.
+    void Wake(const std::string& matchId);
 
- private:
-  struct Live {
-    Match match;
-    std::int64_t storedMoves = 0;
-    std::int32_t chatCount = 0;
-    std::deque<std::int64_t> aims;  // times of the last relayed aims
-    std::int64_t botTurn = -1;       // the turn the bot's planned move is for
-    std::int64_t botMoveAt = 0;
-    bool botThinking = false;
-  };
+private:
+    struct Live {
+        Match match;
+        std::int64_t storedMoves = 0;
+        std::int32_t chatCount = 0;
+        std::deque<std::int64_t> aims; // times of the last relayed aims
+        std::int64_t botTurn = -1; // the turn the bot's planned move is for
+        std::int64_t botMoveAt = 0;
+        bool botThinking = false;
+    };
 
-  struct BotJob {
-    std::string matchId;
-    std::string botId;
-    int player = 0;
-    std::int64_t moveCount = 0;
-    Stage stage;
-    std::vector<MatchMove> moves;
-    int strength = 0;
-    std::uint64_t seed = 0;
-  };
+    struct BotJob {
+        std::string matchId;
+        std::string botId;
+        int player = 0;
+        std::int64_t moveCount = 0;
+        Stage stage;
+        std::vector<MatchMove> moves;
+        int strength = 0;
+        std::uint64_t seed = 0;
+    };
 
-  Live* Load(const std::string& matchId);
-  Live* CurrentOf(const std::string& userId);
-  // Applies a time-out loss once it is decided; true when the match ended now.
-  bool Settle(Live& live, std::int64_t now);
-  // Writes `next` (and its new moves), ending it when it is over; then makes it the live copy.
-  void Commit(Live& live, Match next);
-  void Finish(const Match& match);
-  void Arm(Live& live);
-  int BotPlayer(const Match& match) const;
-  void NotifyMove(const Match& match, int mover);
-  void PlayBot(const BotJob& job);
+    Live* Load(const std::string& matchId);
+    Live* CurrentOf(const std::string& userId);
+    // Applies a time-out loss once it is decided; true when the match ended now.
+    bool Settle(Live& live, std::int64_t now);
+    // Writes `next` (and its new moves), ending it when it is over; then makes it the live copy.
+    void Commit(Live& live, Match next);
+    void Finish(const Match& match);
+    void Arm(Live& live);
+    int BotPlayer(const Match& match) const;
+    void NotifyMove(const Match& match, int mover);
+    void PlayBot(const BotJob& job);
 
-  World& _world;
-  Bots& _bots;
-  Workers& _workers;
-  std::unordered_map<std::string, Live> _live;
+    World& _world;
+    Bots& _bots;
+    Workers& _workers;
+    std::unordered_map<std::string, Live> _live;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

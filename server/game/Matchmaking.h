@@ -19,42 +19,42 @@ class Matches;
 class Social;
 
 class Matchmaking {
- public:
-  Matchmaking(World& world, Matches& matches, Bots& bots, Social& social);
+public:
+    Matchmaking(World& world, Matches& matches, Bots& bots, Social& social);
 
-  // The user's current match first; otherwise pairs with a waiting player (or a bot after a
-  // while) and answers the new match's id, or an empty id while still waiting. 404 for an
-  // unknown stage, 402 when the user cannot pay the stake.
-  Result<std::string> Poll(const std::string& userId, std::int64_t stageId);
-  // The match of an open challenge, created once both friends poll for each other.
-  Result<std::string> ChallengePoll(const std::string& userId, const std::string& friendId);
+    // The user's current match first; otherwise pairs with a waiting player (or a bot after a
+    // while) and answers the new match's id, or an empty id while still waiting. 404 for an
+    // unknown stage, 402 when the user cannot pay the stake.
+    Result<std::string> Poll(const std::string& userId, std::int64_t stageId);
+    // The match of an open challenge, created once both friends poll for each other.
+    Result<std::string> ChallengePoll(const std::string& userId, const std::string& friendId);
 
-  std::size_t Waiting() const;
-  // Drops the entries whose polls stopped.
-  void Sweep();
+    std::size_t Waiting() const;
+    // Drops the entries whose polls stopped.
+    void Sweep();
 
- private:
-  struct Entry {
-    std::string userId;
-    std::int64_t since = 0;
-    std::int64_t lastPoll = 0;
-  };
-  struct ChallengeEntry {
-    std::string friendId;
-    std::int64_t since = 0;
-    std::int64_t lastPoll = 0;
-  };
+private:
+    struct Entry {
+        std::string userId;
+        std::int64_t since = 0;
+        std::int64_t lastPoll = 0;
+    };
+    struct ChallengeEntry {
+        std::string friendId;
+        std::int64_t since = 0;
+        std::int64_t lastPoll = 0;
+    };
 
-  void Leave(const std::string& userId);
-  bool CanPay(const std::string& userId, std::int64_t fee);
+    void Leave(const std::string& userId);
+    bool CanPay(const std::string& userId, std::int64_t fee);
 
-  World& _world;
-  Matches& _matches;
-  Bots& _bots;
-  Social& _social;
-  std::map<std::int64_t, std::vector<Entry>> _queues;  // by stage, oldest first
-  std::unordered_map<std::string, std::int64_t> _stageOf;
-  std::unordered_map<std::string, ChallengeEntry> _challengers;
+    World& _world;
+    Matches& _matches;
+    Bots& _bots;
+    Social& _social;
+    std::map<std::int64_t, std::vector<Entry>> _queues; // by stage, oldest first
+    std::unordered_map<std::string, std::int64_t> _stageOf;
+    std::unordered_map<std::string, ChallengeEntry> _challengers;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

@@ -7,94 +7,112 @@
 
 namespace quadlo::server::game {
 
-Scheduler::Scheduler(const Clock& clock) : _clock(clock) {
-  if (!_clock.Manual()) _thread = std::thread([this] { Loop(); });
+Scheduler::Scheduler(const Clock& clock) : _clock(clock)
+{
+    if (!_clock.Manual())
+        _thread = std::thread([this] { Loop(); });
 }
 
-Scheduler::~Scheduler() { Stop(); }
-
-void Scheduler::Set(const std::string& key, std::int64_t at, Task task) {
-  std::lock_guard lock(_mutex);
-  if (auto it = _entries.find(key); it != _entries.end()) {
-    _order.erase({it->second.at, it->second.sequence, key});
-    _entries.erase(it);
-  }
-  auto sequence = ++_sequence;
-  _entries.emplace(key, Entry{at, sequence, std::move(task)});
-  _order.emplace(at, sequence, key);
-  _changed.notify_one();
+Scheduler::~Scheduler()
+{
+    Stop();
 }
 
-void Scheduler::Cancel(const std::string& key) {
-  std::lock_guard lock(_mutex);
-  if (auto it = _entries.find(key); it != _entries.end()) {
-    _order.erase({it->second.at, it->second.sequence, key});
-    _entries.erase(it);
-  }
-}
-
-bool Scheduler::PopDue(Task& task) {
-  if (_order.empty()) return false;
-  auto first = _order.begin();
-  if (std::get<0>(*first) > _clock.Now()) return false;
-  auto key = std::get<2>(*first);
-  _order.erase(first);
-  auto it = _entries.find(key);
-  task = std::move(it->second.task);
-  _entries.erase(it);
-  return true;
-}
-
-void Scheduler::RunDue() {
-  for (;;) {
-    Task task;
-    {
-      std::lock_guard lock(_mutex);
-      if (!PopDue(task)) return;
-    }
-    try {
-      task();
-    } catch (const std::exception& e) {
-      log::Error("scheduled-task-failed", {{"error", e.what()}});
-    }
-  }
-}
-
-void Scheduler::Loop() {
-  std::unique_lock lock(_mutex);
-  while (!_stopped) {
-    Task task;
-    if (PopDue(task)) {
-      lock.unlock();
-      try {
-        task();
-      } catch (const std::exception& e) {
-        log::Error("scheduled-task-failed", {{"error", e.what()}});
-      }
-      lock.lock();
-      continue;
-    }
-    // Wake at least every second, so a wall clock that jumps is noticed.
-    auto wait = std::chrono::nanoseconds(1'000'000'000);
-    if (!_order.empty())
-      wait = std::min(wait, std::chrono::nanoseconds(std::max<std::int64_t>(0, std::get<0>(*_order.begin()) - _clock.Now())));
-    _changed.wait_for(lock, wait);
-  }
-}
-
-void Scheduler::Stop() {
-  {
+void Scheduler::Set(const std::string& key, std::int64_t at, Task task)
+{
     std::lock_guard lock(_mutex);
-    if (_stopped) return;
-    _stopped = true;
-    _changed.notify_all();
-  }
-  if (_thread.joinable()) _thread.join();
+    if (auto it = _entries.find(key); it != _entries.end()) {
+        _order.erase({it->second.at, it->second.sequence, key});
+        _entries.erase(it);
+    }
+    auto sequence = ++_sequence;
+    _entries.emplace(key, Entry{at, sequence, std::move(task)});
+    _order.emplace(at, sequence, key);
+    _changed.notify_one();
 }
 
-std::size_t Scheduler::Pending() const {
-  std::lock_guard lock(_mutex);
-  return _entries.size();
+void Scheduler::Cancel(const std::string& key)
+{
+    std::lock_guard lock(_mutex);
+    if (auto it = _entries.find(key); it != _entries.end()) {
+        _order.erase({it->second.at, it->second.sequence, key});
+        _entries.erase(it);
+    }
 }
 
-}  // namespace quadlo::server::game
+bool Scheduler::PopDue(Task& task)
+{
+    if (_order.empty())
+        return false;
+    auto first = _order.begin();
+    if (std::get<0>(*first) > _clock.Now())
+        return false;
+    auto key = std::get<2>(*first);
+    _order.erase(first);
+    auto it = _entries.find(key);
+    task = std::move(it->second.task);
+    _entries.erase(it);
+    return true;
+}
+
+void Scheduler::RunDue()
+{
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(_mutex);
+            if (!PopDue(task))
+                return;
+        }
+        try {
+            task();
+        } catch (const std::exception& e) {
+            log::Error("scheduled-task-failed", {{"error", e.what()}});
+        }
+    }
+}
+
+void Scheduler::Loop()
+{
+    std::unique_lock lock(_mutex);
+    while (!_stopped) {
+        Task task;
+        if (PopDue(task)) {
+            lock.unlock();
+            try {
+                task();
+            } catch (const std::exception& e) {
+                log::Error("scheduled-task-failed", {{"error", e.what()}});
+            }
+            lock.lock();
+            continue;
+        }
+        // Wake at least every second, so a wall clock that jumps is noticed.
+        auto wait = std::chrono::nanoseconds(1'000'000'000);
+        if (!_order.empty())
+            wait = std::min(
+                wait, std::chrono::nanoseconds(std::max<std::int64_t>(0, std::get<0>(*_order.begin()) - _clock.Now())));
+        _changed.wait_for(lock, wait);
+    }
+}
+
+void Scheduler::Stop()
+{
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopped)
+            return;
+        _stopped = true;
+        _changed.notify_all();
+    }
+    if (_thread.joinable())
+        _thread.join();
+}
+
+std::size_t Scheduler::Pending() const
+{
+    std::lock_guard lock(_mutex);
+    return _entries.size();
+}
+
+} // namespace quadlo::server::game

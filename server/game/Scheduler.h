@@ -19,44 +19,44 @@ namespace quadlo::server::game {
 class Clock;
 
 class Scheduler {
- public:
-  using Task = std::function<void()>;
+public:
+    using Task = std::function<void()>;
 
-  // With a wall clock a thread runs the tasks; with a manual clock RunDue() does.
-  explicit Scheduler(const Clock& clock);
-  ~Scheduler();
-  Scheduler(const Scheduler&) = delete;
-  Scheduler& operator=(const Scheduler&) = delete;
+    // With a wall clock a thread runs the tasks; with a manual clock RunDue() does.
+    explicit Scheduler(const Clock& clock);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
-  // Replaces any earlier task of the key.
-  void Set(const std::string& key, std::int64_t at, Task task);
-  void Cancel(const std::string& key);
+    // Replaces any earlier task of the key.
+    void Set(const std::string& key, std::int64_t at, Task task);
+    void Cancel(const std::string& key);
 
-  // Runs, on the calling thread, every task that is due by the clock, including tasks that
-  // those tasks schedule for a time already reached.
-  void RunDue();
+    // Runs, on the calling thread, every task that is due by the clock, including tasks that
+    // those tasks schedule for a time already reached.
+    void RunDue();
 
-  void Stop();
-  std::size_t Pending() const;
+    void Stop();
+    std::size_t Pending() const;
 
- private:
-  struct Entry {
-    std::int64_t at;
-    std::uint64_t sequence;
-    Task task;
-  };
+private:
+    struct Entry {
+        std::int64_t at;
+        std::uint64_t sequence;
+        Task task;
+    };
 
-  bool PopDue(Task& task);
-  void Loop();
+    bool PopDue(Task& task);
+    void Loop();
 
-  const Clock& _clock;
-  mutable std::mutex _mutex;
-  std::condition_variable _changed;
-  std::unordered_map<std::string, Entry> _entries;
-  std::set<std::tuple<std::int64_t, std::uint64_t, std::string>> _order;
-  std::uint64_t _sequence = 0;
-  bool _stopped = false;
-  std::thread _thread;
+    const Clock& _clock;
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    std::unordered_map<std::string, Entry> _entries;
+    std::set<std::tuple<std::int64_t, std::uint64_t, std::string>> _order;
+    std::uint64_t _sequence = 0;
+    bool _stopped = false;
+    std::thread _thread;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

@@ -13,35 +13,35 @@ namespace quadlo::server::game {
 struct World;
 
 class Social {
- public:
-  explicit Social(World& world) : _world(world) {}
+public:
+    explicit Social(World& world) : _world(world) {}
 
-  // By exact id (with or without the "-") or by nickname prefix; never oneself or a bot; at most 20.
-  wire::FriendsListResponse Search(const std::string& userId, std::string_view text);
-  wire::FriendsListResponse List(const std::string& userId);
-  // Both players' lists follow; the other player is told over the push channel.
-  Status Add(const std::string& userId, const std::string& friendId);
-  Status Remove(const std::string& userId, const std::string& friendId);
-  wire::FriendConnections Connections(const std::string& userId);
+    // By exact id (with or without the "-") or by nickname prefix; never oneself or a bot; at most 20.
+    wire::FriendsListResponse Search(const std::string& userId, std::string_view text);
+    wire::FriendsListResponse List(const std::string& userId);
+    // Both players' lists follow; the other player is told over the push channel.
+    Status Add(const std::string& userId, const std::string& friendId);
+    Status Remove(const std::string& userId, const std::string& friendId);
+    wire::FriendConnections Connections(const std::string& userId);
 
-  Result<wire::FriendConnection> ChallengeNew(const std::string& userId, const std::string& friendId,
-                                              std::int64_t stage);
-  // "Play now" or "challenge back": the other player is now the one to answer.
-  Result<wire::FriendConnection> ChallengeUpdate(const std::string& userId, const std::string& friendId);
-  Result<wire::FriendConnection> ChallengeReject(const std::string& userId, const std::string& friendId);
+    Result<wire::FriendConnection> ChallengeNew(const std::string& userId, const std::string& friendId,
+                                                std::int64_t stage);
+    // "Play now" or "challenge back": the other player is now the one to answer.
+    Result<wire::FriendConnection> ChallengeUpdate(const std::string& userId, const std::string& friendId);
+    Result<wire::FriendConnection> ChallengeReject(const std::string& userId, const std::string& friendId);
 
-  // The active challenge of the pair, if one is open and younger than 25 hours.
-  std::optional<wire::Challenge> OpenChallenge(const std::string& a, const std::string& b);
-  // Inside the caller's transaction: the challenge led to `matchId` and is no longer open.
-  void CloseChallenge(const std::string& a, const std::string& b, const std::string& matchId);
+    // The active challenge of the pair, if one is open and younger than 25 hours.
+    std::optional<wire::Challenge> OpenChallenge(const std::string& a, const std::string& b);
+    // Inside the caller's transaction: the challenge led to `matchId` and is no longer open.
+    void CloseChallenge(const std::string& a, const std::string& b, const std::string& matchId);
 
-  bool AreFriends(const std::string& a, const std::string& b);
+    bool AreFriends(const std::string& a, const std::string& b);
 
- private:
-  wire::FriendConnection Connection(const std::string& userId, const std::string& friendId);
-  std::optional<wire::Challenge> StoredChallenge(const std::string& a, const std::string& b);
+private:
+    wire::FriendConnection Connection(const std::string& userId, const std::string& friendId);
+    std::optional<wire::Challenge> StoredChallenge(const std::string& a, const std::string& b);
 
-  World& _world;
+    World& _world;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

@@ -12,24 +12,24 @@
 namespace quadlo::server::game {
 
 class Workers {
- public:
-  explicit Workers(int threads);
-  ~Workers();
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
+public:
+    explicit Workers(int threads);
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
 
-  void Post(std::function<void()> job);
-  // Finishes queued jobs and joins the threads; later jobs are dropped.
-  void Stop();
+    void Post(std::function<void()> job);
+    // Finishes queued jobs and joins the threads; later jobs are dropped.
+    void Stop();
 
- private:
-  void Loop();
+private:
+    void Loop();
 
-  std::mutex _mutex;
-  std::condition_variable _ready;
-  std::deque<std::function<void()>> _jobs;
-  std::vector<std::thread> _threads;
-  bool _stopped = false;
+    std::mutex _mutex;
+    std::condition_variable _ready;
+    std::deque<std::function<void()>> _jobs;
+    std::vector<std::thread> _threads;
+    bool _stopped = false;
 };
 
-}  // namespace quadlo::server::game
+} // namespace quadlo::server::game

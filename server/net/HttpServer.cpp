@@ -26,8 +26,9 @@ namespace websocket = beast::websocket;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-Response Response::Error(int status, std::string_view message) {
-  return Json(nlohmann::json{{"error", message}}.dump(), status);
+Response Response::Error(int status, std::string_view message)
+{
+    return Json(nlohmann::json{{"error", message}}.dump(), status);
 }
 
 namespace {
@@ -36,411 +37,488 @@ namespace {
 constexpr std::size_t kMaxQueuedPushes = 256;
 constexpr std::size_t kMaxSocketMessage = 4096;
 
-http::response<http::string_body> MakeResponse(const Response& response, unsigned version, bool keepAlive) {
-  http::response<http::string_body> out{static_cast<http::status>(response.status), version};
-  out.set(http::field::server, "quadlo-server");
-  out.set(http::field::content_type, response.contentType);
-  out.set(http::field::cache_control, "no-store");
-  out.keep_alive(keepAlive);
-  out.body() = response.body;
-  out.prepare_payload();
-  return out;
+http::response<http::string_body> MakeResponse(const Response& response, unsigned version, bool keepAlive)
+{
+    http::response<http::string_body> out{static_cast<http::status>(response.status), version};
+    out.set(http::field::server, "quadlo-server");
+    out.set(http::field::content_type, response.contentType);
+    out.set(http::field::cache_control, "no-store");
+    out.keep_alive(keepAlive);
+    out.body() = response.body;
+    out.prepare_payload();
+    return out;
 }
 
 class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSession> {
- public:
-  WsSession(beast::tcp_stream&& stream, std::string userId, push::PushHub& hub)
-      : _ws(std::move(stream)), _userId(std::move(userId)), _hub(hub) {}
+public:
+    WsSession(beast::tcp_stream&& stream, std::string userId, push::PushHub& hub)
+        : _ws(std::move(stream)), _userId(std::move(userId)), _hub(hub)
+    {}
 
-  void Run(http::request<http::string_body> request) {
-    beast::get_lowest_layer(_ws).expires_never();
-    websocket::stream_base::timeout timeout{};
-    timeout.handshake_timeout = std::chrono::seconds(5);
-    timeout.idle_timeout = std::chrono::seconds(60);
-    timeout.keep_alive_pings = true;
-    _ws.set_option(timeout);
-    _ws.set_option(websocket::stream_base::decorator(
-        [](websocket::response_type& res) { res.set(http::field::server, "quadlo-server"); }));
-    _ws.read_message_max(kMaxSocketMessage);
-    // Joins the hub before the handshake's answer goes out: a client that sees its socket open
-    // gets every notice sent from then on (they wait here until the answer is written).
-    _open = true;
-    _hub.Add(_userId, shared_from_this());
-    _ws.async_accept(request, beast::bind_front_handler(&WsSession::OnAccept, shared_from_this()));
-  }
-
-  void Send(std::string text) override {
-    asio::post(_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-      if (!self->_open) return;
-      if (self->_queue.size() >= kMaxQueuedPushes) {
-        self->DoClose();
-        return;
-      }
-      self->_queue.push_back(std::move(text));
-      if (self->_queue.size() == 1 && self->_accepted) self->DoWrite();
-    });
-  }
-
-  void Close() override {
-    asio::post(_ws.get_executor(), [self = shared_from_this()] { self->DoClose(); });
-  }
-
- private:
-  void OnAccept(beast::error_code ec) {
-    if (ec) return Forget();
-    _accepted = true;
-    if (!_open) return DoCloseAccepted();  // closed during the handshake
-    if (!_queue.empty()) DoWrite();
-    DoRead();
-  }
-
-  void DoRead() { _ws.async_read(_buffer, beast::bind_front_handler(&WsSession::OnRead, shared_from_this())); }
-
-  // Clients only ping (answered by the stream itself); text they send is read and dropped.
-  void OnRead(beast::error_code ec, std::size_t) {
-    if (ec) {
-      Forget();
-      return;
+    void Run(http::request<http::string_body> request)
+    {
+        beast::get_lowest_layer(_ws).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = std::chrono::seconds(5);
+        timeout.idle_timeout = std::chrono::seconds(60);
+        timeout.keep_alive_pings = true;
+        _ws.set_option(timeout);
+        _ws.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& res) { res.set(http::field::server, "quadlo-server"); }));
+        _ws.read_message_max(kMaxSocketMessage);
+        // Joins the hub before the handshake's answer goes out: a client that sees its socket open
+        // gets every notice sent from then on (they wait here until the answer is written).
+        _open = true;
+        _hub.Add(_userId, shared_from_this());
+        _ws.async_accept(request, beast::bind_front_handler(&WsSession::OnAccept, shared_from_this()));
     }
-    _buffer.consume(_buffer.size());
-    DoRead();
-  }
 
-  void DoWrite() {
-    _ws.text(true);
-    _ws.async_write(asio::buffer(_queue.front()), beast::bind_front_handler(&WsSession::OnWrite, shared_from_this()));
-  }
-
-  void OnWrite(beast::error_code ec, std::size_t) {
-    if (ec) {
-      Forget();
-      return;
+    void Send(std::string text) override
+    {
+        asio::post(_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+            if (!self->_open)
+                return;
+            if (self->_queue.size() >= kMaxQueuedPushes) {
+                self->DoClose();
+                return;
+            }
+            self->_queue.push_back(std::move(text));
+            if (self->_queue.size() == 1 && self->_accepted)
+                self->DoWrite();
+        });
     }
-    _queue.pop_front();
-    if (!_queue.empty()) DoWrite();
-  }
 
-  void DoClose() {
-    if (!_open) return;
-    Forget();
-    if (_accepted) DoCloseAccepted();  // else once the handshake is done
-  }
+    void Close() override
+    {
+        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->DoClose(); });
+    }
 
-  void DoCloseAccepted() {
-    _ws.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
-  }
+private:
+    void OnAccept(beast::error_code ec)
+    {
+        if (ec)
+            return Forget();
+        _accepted = true;
+        if (!_open)
+            return DoCloseAccepted(); // closed during the handshake
+        if (!_queue.empty())
+            DoWrite();
+        DoRead();
+    }
 
-  void Forget() {
-    if (!_open) return;
-    _open = false;
-    _queue.clear();
-    _hub.Remove(_userId, this);
-  }
+    void DoRead() { _ws.async_read(_buffer, beast::bind_front_handler(&WsSession::OnRead, shared_from_this())); }
 
-  websocket::stream<beast::tcp_stream> _ws;
-  beast::flat_buffer _buffer;
-  std::deque<std::string> _queue;
-  std::string _userId;
-  push::PushHub& _hub;
-  bool _open = false;      // in the hub
-  bool _accepted = false;  // the handshake's answer is written
+    // Clients only ping (answered by the stream itself); text they send is read and dropped.
+    void OnRead(beast::error_code ec, std::size_t)
+    {
+        if (ec) {
+            Forget();
+            return;
+        }
+        _buffer.consume(_buffer.size());
+        DoRead();
+    }
+
+    void DoWrite()
+    {
+        _ws.text(true);
+        _ws.async_write(asio::buffer(_queue.front()),
+                        beast::bind_front_handler(&WsSession::OnWrite, shared_from_this()));
+    }
+
+    void OnWrite(beast::error_code ec, std::size_t)
+    {
+        if (ec) {
+            Forget();
+            return;
+        }
+        _queue.pop_front();
+        if (!_queue.empty())
+            DoWrite();
+    }
+
+    void DoClose()
+    {
+        if (!_open)
+            return;
+        Forget();
+        if (_accepted)
+            DoCloseAccepted(); // else once the handshake is done
+    }
+
+    void DoCloseAccepted()
+    {
+        _ws.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
+    }
+
+    void Forget()
+    {
+        if (!_open)
+            return;
+        _open = false;
+        _queue.clear();
+        _hub.Remove(_userId, this);
+    }
+
+    websocket::stream<beast::tcp_stream> _ws;
+    beast::flat_buffer _buffer;
+    std::deque<std::string> _queue;
+    std::string _userId;
+    push::PushHub& _hub;
+    bool _open = false; // in the hub
+    bool _accepted = false; // the handshake's answer is written
 };
 
-}  // namespace
+} // namespace
 
 struct HttpServer::Impl {
-  HttpOptions options;
-  Handler handler;
-  UpgradeHandler upgrade;
-  BodyLimit bodyLimit;
-  Oversized oversized;
-  push::PushHub& hub;
+    HttpOptions options;
+    Handler handler;
+    UpgradeHandler upgrade;
+    BodyLimit bodyLimit;
+    Oversized oversized;
+    push::PushHub& hub;
 
-  asio::io_context ioc;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-  tcp::acceptor acceptor;
-  std::vector<std::thread> threads;
-  std::atomic<bool> stopping{false};
-  std::atomic<std::uint64_t> connections{0};
-  std::atomic<std::uint64_t> malformed{0};
-  std::uint16_t port = 0;
+    asio::io_context ioc;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    tcp::acceptor acceptor;
+    std::vector<std::thread> threads;
+    std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> connections{0};
+    std::atomic<std::uint64_t> malformed{0};
+    std::uint16_t port = 0;
 
-  class Session;
-  std::mutex sessionsMutex;
-  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+    class Session;
+    std::mutex sessionsMutex;
+    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 
-  Impl(HttpOptions o, Handler h, UpgradeHandler u, push::PushHub& pushHub)
-      : options(std::move(o)),
-        handler(std::move(h)),
-        upgrade(std::move(u)),
-        hub(pushHub),
-        acceptor(asio::make_strand(ioc)) {}
+    Impl(HttpOptions o, Handler h, UpgradeHandler u, push::PushHub& pushHub)
+        : options(std::move(o)), handler(std::move(h)), upgrade(std::move(u)), hub(pushHub),
+          acceptor(asio::make_strand(ioc))
+    {}
 
-  void DoAccept();
-  void StopSessions();
+    void DoAccept();
+    void StopSessions();
 };
 
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
- public:
-  Session(tcp::socket&& socket, Impl& server) : _stream(std::move(socket)), _server(server) {
-    beast::error_code ec;
-    auto endpoint = _stream.socket().remote_endpoint(ec);
-    if (!ec) _peer = endpoint.address().to_string();
-  }
-
-  ~Session() {
-    std::lock_guard lock(_server.sessionsMutex);
-    _server.sessions.erase(this);
-  }
-
-  void Start() {
+public:
+    Session(tcp::socket&& socket, Impl& server) : _stream(std::move(socket)), _server(server)
     {
-      std::lock_guard lock(_server.sessionsMutex);
-      _server.sessions.emplace(this, weak_from_this());
-    }
-    asio::dispatch(_stream.get_executor(), beast::bind_front_handler(&Session::DoRead, shared_from_this()));
-  }
-
-  // Called from Stop(): an idle connection closes now, a busy one after its answer.
-  void Shutdown() {
-    asio::post(_stream.get_executor(), [self = shared_from_this()] {
-      if (self->_idle) {
         beast::error_code ec;
-        self->_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-        self->_stream.close();
-      }
-    });
-  }
-
- private:
-  void DoRead() {
-    if (_server.stopping) return Close();
-    _parser.emplace();
-    _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
-    // The route's own limit is applied once the target is known (OnHeader).
-    _parser->body_limit(std::max<std::uint64_t>(_server.options.bodyLimit, kMaxDiscard));
-    _stream.expires_after(_first ? _server.options.requestTimeout : _server.options.idleTimeout);
-    _first = false;
-    _idle = true;
-    http::async_read_header(_stream, _buffer, *_parser, beast::bind_front_handler(&Session::OnHeader, shared_from_this()));
-  }
-
-  void OnHeader(beast::error_code ec, std::size_t) {
-    _idle = false;
-    if (ec) return Fail(ec);
-    auto target = _parser->get().target();
-    auto limit = _server.bodyLimit ? _server.bodyLimit(std::string_view(target.data(), target.size()))
-                                   : _server.options.bodyLimit;
-    if (auto length = _parser->content_length(); length && *length > limit) {
-      if (_server.oversized && *length <= kMaxDiscard) {
-        if (auto answer = _server.oversized(MakeRequest(_parser->get()))) return Discard(*length, std::move(*answer));
-      }
-      return Fail(http::error::body_limit);
-    }
-    _parser->body_limit(limit);
-    _stream.expires_after(_server.options.requestTimeout);
-    http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
-  }
-
-  void OnRead(beast::error_code ec, std::size_t) {
-    if (ec) return Fail(ec);
-    auto message = _parser->release();
-    _parser.reset();
-    auto request = MakeRequest(message);
-
-    if (websocket::is_upgrade(message)) {
-      auto answer = _server.upgrade(request);
-      if (answer.userId.empty()) return Write(answer.refusal, message.version(), false);
-      auto socket = std::make_shared<WsSession>(std::move(_stream), std::move(answer.userId), _server.hub);
-      socket->Run(std::move(message));
-      return;
+        auto endpoint = _stream.socket().remote_endpoint(ec);
+        if (!ec)
+            _peer = endpoint.address().to_string();
     }
 
-    request.body = std::move(message.body());
-    Response response;
-    try {
-      response = _server.handler(request);
-    } catch (const std::exception&) {
-      response = Response::Error(500, "internal error");
+    ~Session()
+    {
+        std::lock_guard lock(_server.sessionsMutex);
+        _server.sessions.erase(this);
     }
-    Write(response, message.version(), message.keep_alive() && !_server.stopping);
-  }
 
-  template <class Message>
-  Request MakeRequest(const Message& message) const {
-    Request request;
-    request.method = std::string(message.method_string());
-    request.target = std::string(message.target());
-    request.peer = _peer;
-    if (auto it = message.find("Quadlo-Session"); it != message.end()) request.session = std::string(it->value());
-    return request;
-  }
+    void Start()
+    {
+        {
+            std::lock_guard lock(_server.sessionsMutex);
+            _server.sessions.emplace(this, weak_from_this());
+        }
+        asio::dispatch(_stream.get_executor(), beast::bind_front_handler(&Session::DoRead, shared_from_this()));
+    }
 
-  // Reads and drops a body too large to keep, then gives the answer chosen for it.
-  void Discard(std::uint64_t length, Response answer) {
-    auto version = _parser->get().version();
-    bool keepAlive = _parser->get().keep_alive() && !_server.stopping;
-    _parser.reset();
-    auto buffered = std::min<std::uint64_t>(length, _buffer.size());
-    _buffer.consume(buffered);
-    _discardLeft = length - buffered;
-    _discardAnswer = std::move(answer);
-    _discardVersion = version;
-    _discardKeepAlive = keepAlive;
-    _drain.resize(64 * 1024);
-    _stream.expires_after(_server.options.requestTimeout);
-    DoDiscard();
-  }
+    // Called from Stop(): an idle connection closes now, a busy one after its answer.
+    void Shutdown()
+    {
+        asio::post(_stream.get_executor(), [self = shared_from_this()] {
+            if (self->_idle) {
+                beast::error_code ec;
+                self->_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+                self->_stream.close();
+            }
+        });
+    }
 
-  void DoDiscard() {
-    if (_discardLeft == 0) return Write(_discardAnswer, _discardVersion, _discardKeepAlive);
-    auto chunk = std::min<std::uint64_t>(_discardLeft, _drain.size());
-    _stream.async_read_some(asio::buffer(_drain.data(), chunk), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-      if (ec) return self->Close();
-      self->_discardLeft -= n;
-      self->DoDiscard();
-    });
-  }
+private:
+    void DoRead()
+    {
+        if (_server.stopping)
+            return Close();
+        _parser.emplace();
+        _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
+        // The route's own limit is applied once the target is known (OnHeader).
+        _parser->body_limit(std::max<std::uint64_t>(_server.options.bodyLimit, kMaxDiscard));
+        _stream.expires_after(_first ? _server.options.requestTimeout : _server.options.idleTimeout);
+        _first = false;
+        _idle = true;
+        http::async_read_header(_stream, _buffer, *_parser,
+                                beast::bind_front_handler(&Session::OnHeader, shared_from_this()));
+    }
 
-  void Write(const Response& response, unsigned version, bool keepAlive) {
-    _response = std::make_shared<http::response<http::string_body>>(MakeResponse(response, version, keepAlive));
-    _stream.expires_after(_server.options.requestTimeout);
-    http::async_write(_stream, *_response,
-                      beast::bind_front_handler(&Session::OnWrite, shared_from_this(), keepAlive));
-  }
+    void OnHeader(beast::error_code ec, std::size_t)
+    {
+        _idle = false;
+        if (ec)
+            return Fail(ec);
+        auto target = _parser->get().target();
+        auto limit = _server.bodyLimit ? _server.bodyLimit(std::string_view(target.data(), target.size()))
+                                       : _server.options.bodyLimit;
+        if (auto length = _parser->content_length(); length && *length > limit) {
+            if (_server.oversized && *length <= kMaxDiscard) {
+                if (auto answer = _server.oversized(MakeRequest(_parser->get())))
+                    return Discard(*length, std::move(*answer));
+            }
+            return Fail(http::error::body_limit);
+        }
+        _parser->body_limit(limit);
+        _stream.expires_after(_server.options.requestTimeout);
+        http::async_read(_stream, _buffer, *_parser, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+    }
 
-  void OnWrite(bool keepAlive, beast::error_code ec, std::size_t) {
-    _response.reset();
-    if (ec) return Close();
-    if (!keepAlive) return _refused ? Linger() : Close();
-    DoRead();
-  }
+    void OnRead(beast::error_code ec, std::size_t)
+    {
+        if (ec)
+            return Fail(ec);
+        auto message = _parser->release();
+        _parser.reset();
+        auto request = MakeRequest(message);
 
-  // After refusing a request whose body was not read, reads and drops what the client still
-  // sends for a moment, so that closing does not reset the connection before it read the answer.
-  void Linger() {
-    beast::error_code ec;
-    _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    _stream.expires_after(std::chrono::seconds(1));
-    _drain.resize(16 * 1024);
-    _stream.async_read_some(asio::buffer(_drain), beast::bind_front_handler(&Session::OnDrain, shared_from_this()));
-  }
+        if (websocket::is_upgrade(message)) {
+            auto answer = _server.upgrade(request);
+            if (answer.userId.empty())
+                return Write(answer.refusal, message.version(), false);
+            auto socket = std::make_shared<WsSession>(std::move(_stream), std::move(answer.userId), _server.hub);
+            socket->Run(std::move(message));
+            return;
+        }
 
-  void OnDrain(beast::error_code ec, std::size_t) {
-    if (ec || ++_drained > 256) return _stream.close();
-    _stream.async_read_some(asio::buffer(_drain), beast::bind_front_handler(&Session::OnDrain, shared_from_this()));
-  }
+        request.body = std::move(message.body());
+        Response response;
+        try {
+            response = _server.handler(request);
+        } catch (const std::exception&) {
+            response = Response::Error(500, "internal error");
+        }
+        Write(response, message.version(), message.keep_alive() && !_server.stopping);
+    }
 
-  // Parse errors answer with a short JSON error; network errors and time-outs just close.
-  void Fail(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec.category() != http::make_error_code(http::error::bad_method).category())
-      return Close();
-    ++_server.malformed;
-    Response response = ec == http::error::body_limit     ? Response::Error(413, "request body too large")
-                        : ec == http::error::header_limit ? Response::Error(431, "request header too large")
+    template <class Message>
+    Request MakeRequest(const Message& message) const
+    {
+        Request request;
+        request.method = std::string(message.method_string());
+        request.target = std::string(message.target());
+        request.peer = _peer;
+        if (auto it = message.find("Quadlo-Session"); it != message.end())
+            request.session = std::string(it->value());
+        return request;
+    }
+
+    // Reads and drops a body too large to keep, then gives the answer chosen for it.
+    void Discard(std::uint64_t length, Response answer)
+    {
+        auto version = _parser->get().version();
+        bool keepAlive = _parser->get().keep_alive() && !_server.stopping;
+        _parser.reset();
+        auto buffered = std::min<std::uint64_t>(length, _buffer.size());
+        _buffer.consume(buffered);
+        _discardLeft = length - buffered;
+        _discardAnswer = std::move(answer);
+        _discardVersion = version;
+        _discardKeepAlive = keepAlive;
+        _drain.resize(64 * 1024);
+        _stream.expires_after(_server.options.requestTimeout);
+        DoDiscard();
+    }
+
+    void DoDiscard()
+    {
+        if (_discardLeft == 0)
+            return Write(_discardAnswer, _discardVersion, _discardKeepAlive);
+        auto chunk = std::min<std::uint64_t>(_discardLeft, _drain.size());
+        _stream.async_read_some(asio::buffer(_drain.data(), chunk),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec)
+                                        return self->Close();
+                                    self->_discardLeft -= n;
+                                    self->DoDiscard();
+                                });
+    }
+
+    void Write(const Response& response, unsigned version, bool keepAlive)
+    {
+        _response = std::make_shared<http::response<http::string_body>>(MakeResponse(response, version, keepAlive));
+        _stream.expires_after(_server.options.requestTimeout);
+        http::async_write(_stream, *_response,
+                          beast::bind_front_handler(&Session::OnWrite, shared_from_this(), keepAlive));
+    }
+
+    void OnWrite(bool keepAlive, beast::error_code ec, std::size_t)
+    {
+        _response.reset();
+        if (ec)
+            return Close();
+        if (!keepAlive)
+            return _refused ? Linger() : Close();
+        DoRead();
+    }
+
+    // After refusing a request whose body was not read, reads and drops what the client still
+    // sends for a moment, so that closing does not reset the connection before it read the answer.
+    void Linger()
+    {
+        beast::error_code ec;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        _stream.expires_after(std::chrono::seconds(1));
+        _drain.resize(16 * 1024);
+        _stream.async_read_some(asio::buffer(_drain), beast::bind_front_handler(&Session::OnDrain, shared_from_this()));
+    }
+
+    void OnDrain(beast::error_code ec, std::size_t)
+    {
+        if (ec || ++_drained > 256)
+            return _stream.close();
+        _stream.async_read_some(asio::buffer(_drain), beast::bind_front_handler(&Session::OnDrain, shared_from_this()));
+    }
+
+    // Parse errors answer with a short JSON error; network errors and time-outs just close.
+    void Fail(beast::error_code ec)
+    {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+            ec.category() != http::make_error_code(http::error::bad_method).category())
+            return Close();
+        ++_server.malformed;
+        Response response = ec == http::error::body_limit ? Response::Error(413, "request body too large")
+            : ec == http::error::header_limit             ? Response::Error(431, "request header too large")
                                                           : Response::Error(400, "malformed request");
-    _refused = true;
-    Write(response, 11, false);
-  }
+        _refused = true;
+        Write(response, 11, false);
+    }
 
-  void Close() {
-    beast::error_code ec;
-    _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    _stream.close();
-  }
+    void Close()
+    {
+        beast::error_code ec;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        _stream.close();
+    }
 
-  beast::tcp_stream _stream;
-  Impl& _server;
-  beast::flat_buffer _buffer;
-  std::optional<http::request_parser<http::string_body>> _parser;
-  std::shared_ptr<http::response<http::string_body>> _response;
-  std::string _peer;
-  std::vector<char> _drain;
-  int _drained = 0;
-  std::uint64_t _discardLeft = 0;
-  Response _discardAnswer;
-  unsigned _discardVersion = 11;
-  bool _discardKeepAlive = false;
-  bool _first = true;
-  bool _idle = false;
-  bool _refused = false;
+    beast::tcp_stream _stream;
+    Impl& _server;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+    std::shared_ptr<http::response<http::string_body>> _response;
+    std::string _peer;
+    std::vector<char> _drain;
+    int _drained = 0;
+    std::uint64_t _discardLeft = 0;
+    Response _discardAnswer;
+    unsigned _discardVersion = 11;
+    bool _discardKeepAlive = false;
+    bool _first = true;
+    bool _idle = false;
+    bool _refused = false;
 };
 
-void HttpServer::Impl::DoAccept() {
-  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-    if (ec) {
-      if (!acceptor.is_open()) return;
-    } else {
-      ++connections;
-      std::make_shared<Session>(std::move(socket), *this)->Start();
-    }
-    if (!stopping) DoAccept();
-  });
+void HttpServer::Impl::DoAccept()
+{
+    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (!acceptor.is_open())
+                return;
+        } else {
+            ++connections;
+            std::make_shared<Session>(std::move(socket), *this)->Start();
+        }
+        if (!stopping)
+            DoAccept();
+    });
 }
 
-void HttpServer::Impl::StopSessions() {
-  std::vector<std::shared_ptr<Session>> live;
-  {
-    std::lock_guard lock(sessionsMutex);
-    for (auto& [_, weak] : sessions)
-      if (auto session = weak.lock()) live.push_back(std::move(session));
-  }
-  for (auto& session : live) session->Shutdown();
+void HttpServer::Impl::StopSessions()
+{
+    std::vector<std::shared_ptr<Session>> live;
+    {
+        std::lock_guard lock(sessionsMutex);
+        for (auto& [_, weak] : sessions)
+            if (auto session = weak.lock())
+                live.push_back(std::move(session));
+    }
+    for (auto& session : live)
+        session->Shutdown();
 }
 
 HttpServer::HttpServer(HttpOptions options, Handler handler, UpgradeHandler upgrade, push::PushHub& hub)
-    : _impl(std::make_unique<Impl>(std::move(options), std::move(handler), std::move(upgrade), hub)) {}
+    : _impl(std::make_unique<Impl>(std::move(options), std::move(handler), std::move(upgrade), hub))
+{}
 
-HttpServer::~HttpServer() { Stop(); }
-
-void HttpServer::SetBodyLimit(BodyLimit limit) { _impl->bodyLimit = std::move(limit); }
-
-void HttpServer::SetOversized(Oversized oversized) { _impl->oversized = std::move(oversized); }
-
-void HttpServer::Start() {
-  auto& impl = *_impl;
-  auto address = asio::ip::make_address(impl.options.address);
-  tcp::endpoint endpoint{address, impl.options.port};
-  impl.acceptor.open(endpoint.protocol());
-  impl.acceptor.set_option(asio::socket_base::reuse_address(true));
-  impl.acceptor.bind(endpoint);
-  impl.acceptor.listen(asio::socket_base::max_listen_connections);
-  impl.port = impl.acceptor.local_endpoint().port();
-  impl.work.emplace(impl.ioc.get_executor());
-  impl.DoAccept();
-  int count = std::max(1, impl.options.threads);
-  for (int i = 0; i < count; ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
+HttpServer::~HttpServer()
+{
+    Stop();
 }
 
-std::uint16_t HttpServer::Port() const { return _impl->port; }
-
-void HttpServer::Stop() {
-  auto& impl = *_impl;
-  if (impl.threads.empty() || impl.stopping.exchange(true)) return;
-  asio::post(impl.acceptor.get_executor(), [&impl] {
-    beast::error_code ec;
-    impl.acceptor.close(ec);
-  });
-  impl.hub.CloseAll();
-  impl.StopSessions();
-  impl.work.reset();
-  // Running requests finish (up to the drain time); push sockets get a moment to close politely.
-  auto now = std::chrono::steady_clock::now();
-  auto deadline = now + impl.options.drainTimeout;
-  auto socketsDeadline = now + std::chrono::milliseconds(300);
-  auto httpDone = [&impl] {
-    std::lock_guard lock(impl.sessionsMutex);
-    return impl.sessions.empty();
-  };
-  while (!impl.ioc.stopped() && std::chrono::steady_clock::now() < deadline &&
-         !(httpDone() && std::chrono::steady_clock::now() >= socketsDeadline))
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  impl.ioc.stop();
-  for (auto& thread : impl.threads) thread.join();
-  impl.threads.clear();
+void HttpServer::SetBodyLimit(BodyLimit limit)
+{
+    _impl->bodyLimit = std::move(limit);
 }
 
-HttpCounters HttpServer::Counters() const { return {_impl->connections.load(), _impl->malformed.load()}; }
+void HttpServer::SetOversized(Oversized oversized)
+{
+    _impl->oversized = std::move(oversized);
+}
 
-}  // namespace quadlo::server::net
+void HttpServer::Start()
+{
+    auto& impl = *_impl;
+    auto address = asio::ip::make_address(impl.options.address);
+    tcp::endpoint endpoint{address, impl.options.port};
+    impl.acceptor.open(endpoint.protocol());
+    impl.acceptor.set_option(asio::socket_base::reuse_address(true));
+    impl.acceptor.bind(endpoint);
+    impl.acceptor.listen(asio::socket_base::max_listen_connections);
+    impl.port = impl.acceptor.local_endpoint().port();
+    impl.work.emplace(impl.ioc.get_executor());
+    impl.DoAccept();
+    int count = std::max(1, impl.options.threads);
+    for (int i = 0; i < count; ++i)
+        impl.threads.emplace_back([&impl] { impl.ioc.run(); });
+}
+
+std::uint16_t HttpServer::Port() const
+{
+    return _impl->port;
+}
+
+void HttpServer::Stop()
+{
+    auto& impl = *_impl;
+    if (impl.threads.empty() || impl.stopping.exchange(true))
+        return;
+    asio::post(impl.acceptor.get_executor(), [&impl] {
+        beast::error_code ec;
+        impl.acceptor.close(ec);
+    });
+    impl.hub.CloseAll();
+    impl.StopSessions();
+    impl.work.reset();
+    // Running requests finish (up to the drain time); push sockets get a moment to close politely.
+    auto now = std::chrono::steady_clock::now();
+    auto deadline = now + impl.options.drainTimeout;
+    auto socketsDeadline = now + std::chrono::milliseconds(300);
+    auto httpDone = [&impl] {
+        std::lock_guard lock(impl.sessionsMutex);
+        return impl.sessions.empty();
+    };
+    while (!impl.ioc.stopped() && std::chrono::steady_clock::now() < deadline &&
+           !(httpDone() && std::chrono::steady_clock::now() >= socketsDeadline))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    impl.ioc.stop();
+    for (auto& thread : impl.threads)
+        thread.join();
+    impl.threads.clear();
+}
+
+HttpCounters HttpServer::Counters() const
+{
+    return {_impl->connections.load(), _impl->malformed.load()};
+}
+
+} // namespace quadlo::server::net

@@ -20,62 +20,62 @@ class PushHub;
 namespace quadlo::server::net {
 
 struct HttpOptions {
-  std::string address = "127.0.0.1";
-  std::uint16_t port = 8080;  // 0 picks a free port (see Port())
-  int threads = 2;
-  std::size_t bodyLimit = 64 * 1024;  // per route with SetBodyLimit
-  std::size_t headerLimit = 16 * 1024;
-  // A kept-alive connection may wait this long for its next request.
-  std::chrono::milliseconds idleTimeout{30'000};
-  // A request must arrive whole, and its answer be written, within this time.
-  std::chrono::milliseconds requestTimeout{10'000};
-  // Stop() gives running requests and closing sockets this long.
-  std::chrono::milliseconds drainTimeout{10'000};
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 8080; // 0 picks a free port (see Port())
+    int threads = 2;
+    std::size_t bodyLimit = 64 * 1024; // per route with SetBodyLimit
+    std::size_t headerLimit = 16 * 1024;
+    // A kept-alive connection may wait this long for its next request.
+    std::chrono::milliseconds idleTimeout{30'000};
+    // A request must arrive whole, and its answer be written, within this time.
+    std::chrono::milliseconds requestTimeout{10'000};
+    // Stop() gives running requests and closing sockets this long.
+    std::chrono::milliseconds drainTimeout{10'000};
 };
 
 // The answer to a WebSocket upgrade: the user whose push socket it becomes, or a refusal.
 struct Upgrade {
-  std::string userId;  // empty refuses with `refusal`
-  Response refusal;
+    std::string userId; // empty refuses with `refusal`
+    Response refusal;
 };
 
 struct HttpCounters {
-  std::uint64_t connections = 0;  // accepted since start
-  std::uint64_t malformed = 0;    // refused before they reached a handler
+    std::uint64_t connections = 0; // accepted since start
+    std::uint64_t malformed = 0; // refused before they reached a handler
 };
 
 class HttpServer {
- public:
-  // Called on a network thread for each complete request; may block on the game state.
-  using Handler = std::function<Response(const Request&)>;
-  using UpgradeHandler = std::function<Upgrade(const Request&)>;
-  // The body limit for a target; HttpOptions::bodyLimit when unset.
-  using BodyLimit = std::function<std::size_t(std::string_view target)>;
+public:
+    // Called on a network thread for each complete request; may block on the game state.
+    using Handler = std::function<Response(const Request&)>;
+    using UpgradeHandler = std::function<Upgrade(const Request&)>;
+    // The body limit for a target; HttpOptions::bodyLimit when unset.
+    using BodyLimit = std::function<std::size_t(std::string_view target)>;
 
-  HttpServer(HttpOptions options, Handler handler, UpgradeHandler upgrade, push::PushHub& hub);
-  ~HttpServer();
-  HttpServer(const HttpServer&) = delete;
-  HttpServer& operator=(const HttpServer&) = delete;
+    HttpServer(HttpOptions options, Handler handler, UpgradeHandler upgrade, push::PushHub& hub);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
 
-  void SetBodyLimit(BodyLimit limit);
-  // For a request whose body exceeds its limit: an answer to give after reading and dropping
-  // the body (up to kMaxDiscard), or none to refuse it with 413. The request has no body.
-  using Oversized = std::function<std::optional<Response>(const Request& request)>;
-  void SetOversized(Oversized oversized);
-  static constexpr std::size_t kMaxDiscard = 64 * 1024 * 1024;
+    void SetBodyLimit(BodyLimit limit);
+    // For a request whose body exceeds its limit: an answer to give after reading and dropping
+    // the body (up to kMaxDiscard), or none to refuse it with 413. The request has no body.
+    using Oversized = std::function<std::optional<Response>(const Request& request)>;
+    void SetOversized(Oversized oversized);
+    static constexpr std::size_t kMaxDiscard = 64 * 1024 * 1024;
 
-  // Binds, listens and starts the threads; throws when the address cannot be bound.
-  void Start();
-  // The bound port (useful with port 0).
-  std::uint16_t Port() const;
-  // Stops accepting, lets running requests finish, closes every socket, joins the threads.
-  void Stop();
+    // Binds, listens and starts the threads; throws when the address cannot be bound.
+    void Start();
+    // The bound port (useful with port 0).
+    std::uint16_t Port() const;
+    // Stops accepting, lets running requests finish, closes every socket, joins the threads.
+    void Stop();
 
-  HttpCounters Counters() const;
+    HttpCounters Counters() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> _impl;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
 };
 
-}  // namespace quadlo::server::net
+} // namespace quadlo::server::net

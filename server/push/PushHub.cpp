@@ -4,57 +4,71 @@
 
 namespace quadlo::server::push {
 
-void PushHub::Add(const std::string& userId, const std::shared_ptr<ISocket>& socket) {
-  std::lock_guard lock(_mutex);
-  _sockets[userId].push_back(socket);
-  ++_count;
+void PushHub::Add(const std::string& userId, const std::shared_ptr<ISocket>& socket)
+{
+    std::lock_guard lock(_mutex);
+    _sockets[userId].push_back(socket);
+    ++_count;
 }
 
-void PushHub::Remove(const std::string& userId, const ISocket* socket) {
-  std::lock_guard lock(_mutex);
-  auto it = _sockets.find(userId);
-  if (it == _sockets.end()) return;
-  auto& list = it->second;
-  auto found = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == socket; });
-  if (found == list.end()) return;
-  list.erase(found);
-  --_count;
-  if (list.empty()) _sockets.erase(it);
-}
-
-void PushHub::Notify(const std::string& userId, const wire::PubSubEvent& event) {
-  std::vector<std::shared_ptr<ISocket>> targets;
-  {
+void PushHub::Remove(const std::string& userId, const ISocket* socket)
+{
     std::lock_guard lock(_mutex);
     auto it = _sockets.find(userId);
-    if (it == _sockets.end()) return;
-    targets = it->second;
-  }
-  auto text = wire::Encode(event);
-  for (auto& socket : targets) socket->Send(text);
+    if (it == _sockets.end())
+        return;
+    auto& list = it->second;
+    auto found = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == socket; });
+    if (found == list.end())
+        return;
+    list.erase(found);
+    --_count;
+    if (list.empty())
+        _sockets.erase(it);
 }
 
-void PushHub::Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat, std::string aboutUser) {
-  Notify(userId, wire::PubSubEvent{static_cast<std::int32_t>(type), paramFloat, std::move(aboutUser)});
+void PushHub::Notify(const std::string& userId, const wire::PubSubEvent& event)
+{
+    std::vector<std::shared_ptr<ISocket>> targets;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _sockets.find(userId);
+        if (it == _sockets.end())
+            return;
+        targets = it->second;
+    }
+    auto text = wire::Encode(event);
+    for (auto& socket : targets)
+        socket->Send(text);
 }
 
-std::size_t PushHub::OpenSockets() const {
-  std::lock_guard lock(_mutex);
-  return _count;
+void PushHub::Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat, std::string aboutUser)
+{
+    Notify(userId, wire::PubSubEvent{static_cast<std::int32_t>(type), paramFloat, std::move(aboutUser)});
 }
 
-bool PushHub::IsOnline(const std::string& userId) const {
-  std::lock_guard lock(_mutex);
-  return _sockets.count(userId) > 0;
-}
-
-void PushHub::CloseAll() {
-  std::vector<std::shared_ptr<ISocket>> all;
-  {
+std::size_t PushHub::OpenSockets() const
+{
     std::lock_guard lock(_mutex);
-    for (auto& [_, list] : _sockets) all.insert(all.end(), list.begin(), list.end());
-  }
-  for (auto& socket : all) socket->Close();
+    return _count;
 }
 
-}  // namespace quadlo::server::push
+bool PushHub::IsOnline(const std::string& userId) const
+{
+    std::lock_guard lock(_mutex);
+    return _sockets.count(userId) > 0;
+}
+
+void PushHub::CloseAll()
+{
+    std::vector<std::shared_ptr<ISocket>> all;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& [_, list] : _sockets)
+            all.insert(all.end(), list.begin(), list.end());
+    }
+    for (auto& socket : all)
+        socket->Close();
+}
+
+} // namespace quadlo::server::push

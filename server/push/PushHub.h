@@ -13,34 +13,35 @@
 namespace quadlo::server::push {
 
 class ISocket {
- public:
-  virtual ~ISocket() = default;
-  // Queues one text message; thread-safe.
-  virtual void Send(std::string text) = 0;
-  // Starts a normal close; thread-safe.
-  virtual void Close() = 0;
+public:
+    virtual ~ISocket() = default;
+    // Queues one text message; thread-safe.
+    virtual void Send(std::string text) = 0;
+    // Starts a normal close; thread-safe.
+    virtual void Close() = 0;
 };
 
 class PushHub {
- public:
-  void Add(const std::string& userId, const std::shared_ptr<ISocket>& socket);
-  void Remove(const std::string& userId, const ISocket* socket);
+public:
+    void Add(const std::string& userId, const std::shared_ptr<ISocket>& socket);
+    void Remove(const std::string& userId, const ISocket* socket);
 
-  // Sends the notice to every socket of the user; a user without sockets misses it (the
-  // client's polling repairs that).
-  void Notify(const std::string& userId, const wire::PubSubEvent& event);
-  void Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat = 0, std::string aboutUser = {});
+    // Sends the notice to every socket of the user; a user without sockets misses it (the
+    // client's polling repairs that).
+    void Notify(const std::string& userId, const wire::PubSubEvent& event);
+    void Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat = 0,
+                std::string aboutUser = {});
 
-  std::size_t OpenSockets() const;
-  bool IsOnline(const std::string& userId) const;
+    std::size_t OpenSockets() const;
+    bool IsOnline(const std::string& userId) const;
 
-  // Closes every socket (graceful stop).
-  void CloseAll();
+    // Closes every socket (graceful stop).
+    void CloseAll();
 
- private:
-  mutable std::mutex _mutex;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<ISocket>>> _sockets;
-  std::size_t _count = 0;
+private:
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<ISocket>>> _sockets;
+    std::size_t _count = 0;
 };
 
-}  // namespace quadlo::server::push
+} // namespace quadlo::server::push

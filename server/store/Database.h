@@ -16,116 +16,120 @@ struct sqlite3_stmt;
 namespace quadlo::server::store {
 
 struct Error : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 // Raised when a statement breaks a UNIQUE, CHECK or other constraint.
 struct ConstraintError : Error {
-  using Error::Error;
+    using Error::Error;
 };
 
 class Statement {
- public:
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : _db(db), _stmt(stmt) {}
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : _db(db), _stmt(stmt) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
-  // Parameters are numbered from 1, as in SQL's "?".
-  Statement& Bind(int index, std::int64_t value);
-  Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
-  Statement& Bind(int index, bool value) { return Bind(index, static_cast<std::int64_t>(value)); }
-  Statement& Bind(int index, double value);
-  Statement& Bind(int index, std::string_view value);
-  Statement& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
-  Statement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
-  Statement& BindBlob(int index, std::string_view bytes);
+    // Parameters are numbered from 1, as in SQL's "?".
+    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
+    Statement& Bind(int index, bool value) { return Bind(index, static_cast<std::int64_t>(value)); }
+    Statement& Bind(int index, double value);
+    Statement& Bind(int index, std::string_view value);
+    Statement& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
+    Statement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
+    Statement& BindBlob(int index, std::string_view bytes);
 
-  template <class... Args>
-  Statement& BindAll(const Args&... args) {
-    int index = 0;
-    (Bind(++index, args), ...);
-    return *this;
-  }
-
-  // Advances to the next row; false when done. Constraint violations throw ConstraintError.
-  bool Step();
-  // Runs a statement that returns no rows.
-  void Run() {
-    while (Step()) {
+    template <class... Args>
+    Statement& BindAll(const Args&... args)
+    {
+        int index = 0;
+        (Bind(++index, args), ...);
+        return *this;
     }
-  }
 
-  // Columns are numbered from 0.
-  std::int64_t Int(int column) const;
-  double Real(int column) const;
-  std::string Text(int column) const;
-  bool IsNull(int column) const;
+    // Advances to the next row; false when done. Constraint violations throw ConstraintError.
+    bool Step();
+    // Runs a statement that returns no rows.
+    void Run()
+    {
+        while (Step()) {}
+    }
 
-  void Reset();
+    // Columns are numbered from 0.
+    std::int64_t Int(int column) const;
+    double Real(int column) const;
+    std::string Text(int column) const;
+    bool IsNull(int column) const;
 
- private:
-  sqlite3* _db;
-  sqlite3_stmt* _stmt;
+    void Reset();
+
+private:
+    sqlite3* _db;
+    sqlite3_stmt* _stmt;
 };
 
 class Database {
- public:
-  // Opens (creating if needed) the file in WAL mode with full synchronous commits, so that a
-  // committed transaction survives a crash or a power cut.
-  explicit Database(const std::string& path);
-  ~Database();
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
+public:
+    // Opens (creating if needed) the file in WAL mode with full synchronous commits, so that a
+    // committed transaction survives a crash or a power cut.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
-  void Exec(std::string_view sql);
+    void Exec(std::string_view sql);
 
-  // A prepared statement, cached by its text and reset for this use. Valid until the next
-  // Query of the same text; do not nest two uses of one text.
-  Statement& Query(std::string_view sql);
+    // A prepared statement, cached by its text and reset for this use. Valid until the next
+    // Query of the same text; do not nest two uses of one text.
+    Statement& Query(std::string_view sql);
 
-  template <class... Args>
-  void Run(std::string_view sql, const Args&... args) {
-    Query(sql).BindAll(args...).Run();
-  }
+    template <class... Args>
+    void Run(std::string_view sql, const Args&... args)
+    {
+        Query(sql).BindAll(args...).Run();
+    }
 
-  // The first column of the first row, if there is a row.
-  template <class... Args>
-  std::optional<std::int64_t> QueryInt(std::string_view sql, const Args&... args) {
-    auto& statement = Query(sql).BindAll(args...);
-    if (!statement.Step()) return std::nullopt;
-    auto value = statement.Int(0);
-    statement.Reset();
-    return value;
-  }
+    // The first column of the first row, if there is a row.
+    template <class... Args>
+    std::optional<std::int64_t> QueryInt(std::string_view sql, const Args&... args)
+    {
+        auto& statement = Query(sql).BindAll(args...);
+        if (!statement.Step())
+            return std::nullopt;
+        auto value = statement.Int(0);
+        statement.Reset();
+        return value;
+    }
 
-  std::int64_t LastInsertId() const;
-  int Changes() const;
+    std::int64_t LastInsertId() const;
+    int Changes() const;
 
-  // Writes the WAL back into the main file (used at shutdown).
-  void Checkpoint();
+    // Writes the WAL back into the main file (used at shutdown).
+    void Checkpoint();
 
-  const std::string& Path() const { return _path; }
+    const std::string& Path() const { return _path; }
 
- private:
-  std::string _path;
-  sqlite3* _db = nullptr;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
+private:
+    std::string _path;
+    sqlite3* _db = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
 };
 
 // BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.
 class Transaction {
- public:
-  explicit Transaction(Database& db);
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
 
-  void Commit();
+    void Commit();
 
- private:
-  Database& _db;
-  bool _done = false;
+private:
+    Database& _db;
+    bool _done = false;
 };
 
-}  // namespace quadlo::server::store
+} // namespace quadlo::server::store

@@ -171,31 +171,36 @@ CREATE INDEX logs_user ON logs (user_id, time);
 )sql",
 };
 
-int CurrentVersion(Database& db) {
-  db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-  auto version = db.QueryInt("SELECT version FROM schema_version");
-  if (!version) {
-    db.Exec("INSERT INTO schema_version (version) VALUES (0)");
-    return 0;
-  }
-  return static_cast<int>(*version);
+int CurrentVersion(Database& db)
+{
+    db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    auto version = db.QueryInt("SELECT version FROM schema_version");
+    if (!version) {
+        db.Exec("INSERT INTO schema_version (version) VALUES (0)");
+        return 0;
+    }
+    return static_cast<int>(*version);
 }
 
-}  // namespace
+} // namespace
 
-int LatestSchemaVersion() { return static_cast<int>(kSteps.size()); }
-
-void Migrate(Database& db) {
-  int version = CurrentVersion(db);
-  if (version > LatestSchemaVersion())
-    throw Error("database " + db.Path() + " has schema version " + std::to_string(version) +
-                ", newer than this server's " + std::to_string(LatestSchemaVersion()));
-  for (; version < LatestSchemaVersion(); ++version) {
-    Transaction transaction(db);
-    db.Exec(kSteps[version]);
-    db.Run("UPDATE schema_version SET version = ?", version + 1);
-    transaction.Commit();
-  }
+int LatestSchemaVersion()
+{
+    return static_cast<int>(kSteps.size());
 }
 
-}  // namespace quadlo::server::store
+void Migrate(Database& db)
+{
+    int version = CurrentVersion(db);
+    if (version > LatestSchemaVersion())
+        throw Error("database " + db.Path() + " has schema version " + std::to_string(version) +
+                    ", newer than this server's " + std::to_string(LatestSchemaVersion()));
+    for (; version < LatestSchemaVersion(); ++version) {
+        Transaction transaction(db);
+        db.Exec(kSteps[version]);
+        db.Run("UPDATE schema_version SET version = ?", version + 1);
+        transaction.Commit();
+    }
+}
+
+} // namespace quadlo::server::store

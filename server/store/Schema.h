@@ -12,4 +12,4 @@ void Migrate(Database& db);
 // The schema version this server writes.
 int LatestSchemaVersion();
 
-}  // namespace quadlo::server::store
+} // namespace quadlo::server::store

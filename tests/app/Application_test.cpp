@@ -44,7 +44,7 @@ TEST(Application, ReplayingTheTutorialRestartsIntoLoadingAndThenTheTutorial)
     EXPECT_EQ(game.changes, (Changes{"Invalid->Loading", "Loading->Tutorial"}));
     game.Frames(1);
     EXPECT_EQ(game.SceneName(), "Tutorial2");
-    EXPECT_EQ(game.Get<match::model::MatchMaking>().CurrentStage, 0);  // models start afresh
+    EXPECT_EQ(game.Get<match::model::MatchMaking>().CurrentStage, 0); // models start afresh
 
     // A restart neither records the start again nor counts it.
     for (const auto& msg : game.Get<backend::Logging>().OutboxPublic())
@@ -77,7 +77,7 @@ TEST(Application, ARestartIntoTheErrorSceneTellsThePlayerToUpdate)
     EXPECT_EQ(game.SceneName(), "Error");
     EXPECT_EQ(game.CountLog("Error - please update"), 1);
     EXPECT_EQ(game.CountLog("alert: error: version incompatible, please update"), 1);
-    EXPECT_EQ(game.changes, before);  // no marker there: no state machine runs
+    EXPECT_EQ(game.changes, before); // no marker there: no state machine runs
 }
 
 TEST(Application, PlatformFocusAndPauseReachTheFocusSignal)
@@ -89,7 +89,7 @@ TEST(Application, PlatformFocusAndPauseReachTheFocusSignal)
         game.Bus().Subscribe<core::AppFocus>(&sent, [&](const core::AppFocus& s) { sent += s.focus ? '+' : '-'; });
     };
     listen();
-    game.platform.PushFocus(true);  // the first gain is no news
+    game.platform.PushFocus(true); // the first gain is no news
     game.Frames(1);
     game.platform.PushPause(true);
     game.Frames(1);
@@ -101,7 +101,7 @@ TEST(Application, PlatformFocusAndPauseReachTheFocusSignal)
     core::Restart::DoNow("Loading");
     game.Frames(1);
     listen();
-    game.platform.PushFocus(false);  // the new view starts unfocused, as at launch
+    game.platform.PushFocus(false); // the new view starts unfocused, as at launch
     game.platform.PushFocus(true);
     game.platform.PushFocus(false);
     game.Frames(1);

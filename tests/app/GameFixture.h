@@ -122,8 +122,8 @@ public:
         log.push_back(line);
     }};
     core::testing::TempFolder folder;
-    platform::HeadlessPlatform platform{{platform::HeadlessPlatform::Clock::Manual, 1.0 / 60, 60,
-                                         platform::HeadlessPlatform::DefaultDevice()}};
+    platform::HeadlessPlatform platform{
+        {platform::HeadlessPlatform::Clock::Manual, 1.0 / 60, 60, platform::HeadlessPlatform::DefaultDevice()}};
     platform::RecordingHapticDevice haptics;
     std::vector<std::string> changes;
     int containersBuilt = 0;

@@ -24,12 +24,12 @@ TEST(Scenes, EverySceneIsRegisteredWithTheMarkerOfItsState)
         std::optional<GameState> marker;
     };
     const Case cases[] = {
-        {"Start", GameState::Splash},       {"Loading", GameState::Loading},
-        {"Tutorial2", GameState::Tutorial}, {"Tutorial3", GameState::Tutorial},
-        {"Tutorial4", GameState::Tutorial}, {"Tutorial5", GameState::Tutorial},
-        {"MainMenu", GameState::Menu},      {"InGame", GameState::InGame},
+        {"Start", GameState::Splash},          {"Loading", GameState::Loading},
+        {"Tutorial2", GameState::Tutorial},    {"Tutorial3", GameState::Tutorial},
+        {"Tutorial4", GameState::Tutorial},    {"Tutorial5", GameState::Tutorial},
+        {"MainMenu", GameState::Menu},         {"InGame", GameState::InGame},
         {"Connecting", GameState::Connecting}, {"Matchmaking", GameState::MatchMaking},
-        {"GameOver", GameState::GameOver},  {"Error", std::nullopt},
+        {"GameOver", GameState::GameOver},     {"Error", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include "app/states/StateMachine.h"
 
-#include "app/states/StateMenu.h"
 #include "app/states/StateMatchmaking.h"
+#include "app/states/StateMenu.h"
 #include "core/Models.h"
 #include "core/Signals.h"
 #include "match/MatchMaking.h"
@@ -95,25 +95,25 @@ TEST(StateMachine, BeginASecondTimeChangesNothing)
 TEST(StateMachine, FollowsTheTransitionTableAndRefusesEveryOtherCommand)
 {
     struct Step {
-        bool next;  // StateNext, else StateCommand(cmd)
+        bool next; // StateNext, else StateCommand(cmd)
         StateCmd cmd;
         GameState after;
     };
     const Step steps[] = {
-        {false, StateCmd::LeaveGame, GameState::Connecting},        // refused
-        {false, StateCmd::SkipTutorial, GameState::Connecting},     // refused
+        {false, StateCmd::LeaveGame, GameState::Connecting}, // refused
+        {false, StateCmd::SkipTutorial, GameState::Connecting}, // refused
         {true, StateCmd::Next, GameState::Menu},
-        {true, StateCmd::Next, GameState::Menu},                     // refused: no Next from Menu
-        {false, StateCmd::ExitMatchmaking, GameState::Menu},         // refused
+        {true, StateCmd::Next, GameState::Menu}, // refused: no Next from Menu
+        {false, StateCmd::ExitMatchmaking, GameState::Menu}, // refused
         {false, StateCmd::StartMatchmaking, GameState::MatchMaking},
         {false, StateCmd::StartMatchmaking, GameState::MatchMaking}, // refused
         {false, StateCmd::ExitMatchmaking, GameState::Menu},
         {false, StateCmd::StartMatchmaking, GameState::MatchMaking},
         {true, StateCmd::Next, GameState::InGame},
-        {false, StateCmd::StartMatchmaking, GameState::InGame},      // refused
-        {true, StateCmd::Next, GameState::InGame},                   // refused
+        {false, StateCmd::StartMatchmaking, GameState::InGame}, // refused
+        {true, StateCmd::Next, GameState::InGame}, // refused
         {false, StateCmd::LeaveGame, GameState::GameOver},
-        {false, StateCmd::LeaveGame, GameState::GameOver},           // refused
+        {false, StateCmd::LeaveGame, GameState::GameOver}, // refused
         {true, StateCmd::Next, GameState::Menu},
     };
     Game game(true);
@@ -128,8 +128,8 @@ TEST(StateMachine, FollowsTheTransitionTableAndRefusesEveryOtherCommand)
         else
             game.Fire(core::StateCommand(step.cmd));
         game.Frames(1);
-        ASSERT_EQ(game.State(), step.after) << "after " << (step.next ? "Next" : core::Name(step.cmd)) << " in "
-                                            << core::Name(current);
+        ASSERT_EQ(game.State(), step.after)
+            << "after " << (step.next ? "Next" : core::Name(step.cmd)) << " in " << core::Name(current);
         if (step.after != current)
             expected.push_back(std::string(core::Name(current)) + "->" + std::string(core::Name(step.after)));
         current = step.after;
@@ -192,7 +192,7 @@ TEST(StateMachine, TheGameStateModelRunsExactlyWhileInGame)
     game.Fire(core::StateCommand(StateCmd::LeaveGame));
     EXPECT_FALSE(model.IsRunning);
     game.Frames(1);
-    EXPECT_EQ(game.SceneName(), "InGame");  // the game-over plays in the match scene
+    EXPECT_EQ(game.SceneName(), "InGame"); // the game-over plays in the match scene
 }
 
 TEST(StateMachine, GameOverPlaysItsAnimationAndTheNextMenuOpensTheStageSelectionOnce)
@@ -219,7 +219,7 @@ TEST(StateMachine, ACommandSentFromAnEnterHandlerThroughASignalIsRefused)
     Game game(true);
     ToMenu(game);
     game.Bus().Subscribe<core::UIControlEvent>(&game, [&](const core::UIControlEvent&) {
-        game.Fire(core::StateNext{});  // GameOver -> Menu would be allowed, but not from here
+        game.Fire(core::StateNext{}); // GameOver -> Menu would be allowed, but not from here
     });
     game.Fire(core::StateCommand(StateCmd::StartMatchmaking));
     game.Fire(core::StateNext{});
@@ -255,13 +255,13 @@ TEST(StateMachine, TheFirstMenuAfterThisSessionsTutorialSendsTheNameAndStartsAMa
     data.TutorialPlayedInCurrentlySession = true;
     game.Get<match::model::MatchMaking>().CurrentStage = 7;
 
-    game.Fire(core::StateNext{});  // Tutorial -> Connecting
-    game.Fire(core::StateNext{});  // Connecting -> Menu
+    game.Fire(core::StateNext{}); // Tutorial -> Connecting
+    game.Fire(core::StateNext{}); // Connecting -> Menu
     EXPECT_EQ(game.State(), GameState::Menu);
     EXPECT_FALSE(data.WasSet);
     EXPECT_FALSE(data.TutorialPlayedInCurrentlySession);
 
-    game.Frames(1);  // the one-frame wait of the first session
+    game.Frames(1); // the one-frame wait of the first session
     EXPECT_EQ(game.State(), GameState::MatchMaking);
     EXPECT_EQ(game.Get<match::model::MatchMaking>().CurrentStage, 0);
     // The name went out; the change fails against the unreachable server, which the REST

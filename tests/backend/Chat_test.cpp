@@ -45,10 +45,7 @@ struct Match {
         return client.device.RunUntil([&] { return shown.size() > before; });
     }
 
-    std::vector<std::string> Fetches() const
-    {
-        return server.Seen("/user/" + self.id + "/game/chat?");
-    }
+    std::vector<std::string> Fetches() const { return server.Seen("/user/" + self.id + "/game/chat?"); }
 
     const ServerProcess& server;
     Client client;
@@ -86,7 +83,7 @@ TEST(Chat, ThePlayersOwnPickGoesToTheServerAndAnEchoOfItDoesNot)
     ServerProcess server;
     Match match(server);
     match.client.device.bus.Fire(core::UIChatEvent(7, false));
-    match.client.device.bus.Fire(core::UIChatEvent(8, true));  // a message shown from the server
+    match.client.device.bus.Fire(core::UIChatEvent(8, true)); // a message shown from the server
     ASSERT_TRUE(match.client.device.RunUntil([&] {
         const auto answer = match.bob.Get(server, "/game/chat?v=0");
         return answer.body.find("\"msgType\":7") != std::string::npos;

@@ -63,7 +63,7 @@ inline std::string Text(const core::PurchaseEvent& event)
     if (event.status == core::PurchaseEventStatus::Pending)
         return "PurchaseEvent Pending";
     return std::string("PurchaseEvent Done ") + (event.success ? "true " : "false ") + std::to_string(event.amount) +
-           " " + event.id;
+        " " + event.id;
 }
 
 struct Client {
@@ -85,7 +85,7 @@ struct Client {
             return false;
         return device.RunUntil([this] {
             return Has("ModelChange Resources") && Has("ModelChange FriendsList") &&
-                   device.pubSub.State() == PubSubState::Opened;
+                device.pubSub.State() == PubSubState::Opened;
         });
     }
 
@@ -132,8 +132,8 @@ struct Client {
     ResourceController resourceController{resources, device.bus, clock};
     Friends friendsController{device.friends, device.bus, searchResult, friendIds, friendList};
     CurrentCube currentCube{device.bus, cubes, profile, resourceController, device.cubes};
-    Profile profileController{device.api, xp, friendsController, currentCube, profile, resources, device.bus,
-                              socialLogin};
+    Profile profileController{device.api, xp,        friendsController, currentCube,
+                              profile,    resources, device.bus,        socialLogin};
     OtherProfile otherProfileController{device.api, device.bus, otherProfile};
     Chat chat{device.api, device.bus};
 };

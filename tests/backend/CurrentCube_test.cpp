@@ -35,7 +35,7 @@ std::size_t SelectRequests(const ServerProcess& server, const Client& client)
 TEST(CurrentCube, ARefusedBuyRestoresTheOwnedSkinsAndKeepsTheGold)
 {
     const struct {
-        std::vector<int> before;  // what the client believes it owns
+        std::vector<int> before; // what the client believes it owns
     } cases[] = {{{0, 1}}, {{0, 1, 32}}};
     for (const auto& c : cases) {
         ServerProcess server;
@@ -44,7 +44,7 @@ TEST(CurrentCube, ARefusedBuyRestoresTheOwnedSkinsAndKeepsTheGold)
         client.cubes.CubeInventory = c.before;
         client.signals.clear();
 
-        client.currentCube.Buy(32, 2500);  // more than the 1000 gold of a new account
+        client.currentCube.Buy(32, 2500); // more than the 1000 gold of a new account
         EXPECT_TRUE(client.currentCube.OwnsCube(32)) << "owned while the request runs";
         ASSERT_TRUE(client.device.RunUntil([&] { return client.device.CountLog("Cube.Buy: ") == 1; }));
         EXPECT_EQ(client.cubes.CubeInventory, c.before);
@@ -81,7 +81,7 @@ TEST(CurrentCube, ARefusedSelectBringsBackThePreviousSkin)
     ASSERT_TRUE(client.currentCube.ChangeType(1));
     client.signals.clear();
 
-    client.currentCube.Select(20);  // not owned
+    client.currentCube.Select(20); // not owned
     EXPECT_EQ(client.cubes.CurrentCube, 20) << "shown at once";
     ASSERT_TRUE(client.device.RunUntil([&] { return client.Count("ModelChange CurrentCube") == 2; }));
     EXPECT_EQ(client.cubes.CurrentCube, 1);
@@ -110,7 +110,7 @@ TEST(CurrentCube, TheAccountRecordDecidesWhatIsOwnedAndShownWithoutARequest)
     const auto self = client.Self();
     ASSERT_EQ(self.Get(server, "/cubes/3/buy").status, 200);
     ASSERT_EQ(self.Get(server, "/cubes/3/select").status, 200);
-    client.cubes.CubeInventory.push_back(9);  // bought on this device, unknown to the server
+    client.cubes.CubeInventory.push_back(9); // bought on this device, unknown to the server
     client.signals.clear();
 
     client.profileController.Fetch();

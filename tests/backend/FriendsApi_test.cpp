@@ -22,7 +22,7 @@ TEST(FriendsApi, EachOperationRequestsItsPathUnderTheLoggedInUser)
     auto& d = account.device;
     struct Case {
         std::function<bool()> send;
-        std::string seen;  // U is the user id
+        std::string seen; // U is the user id
     };
     const Case cases[] = {
         {[&] { return d.Settle(friends.Search("Anna & Bo")); }, "GET /user/U/friends/search?v=Anna%20%26%20Bo"},

@@ -80,7 +80,7 @@ TEST(Friends, EachRefreshTriggerEndsWithTheFetchedList)
     const struct {
         const char* trigger;
         std::function<void()> run;
-        std::vector<std::string> nicks;  // the list afterwards
+        std::vector<std::string> nicks; // the list afterwards
     } cases[] = {
         // Another player befriends us: the server's notice arrives on the push channel.
         {"push notice", [&] { ASSERT_EQ(bob.Get(server, "/friends/" + self.id + "/add").status, 200); }, {"Bob"}},

@@ -15,8 +15,9 @@ struct SignIn {
     SignIn()
     {
         core::DeclareBaseSignals(bus);
-        bus.Subscribe<core::SocialLogin>(this, std::function<void(const core::SocialLogin&)>(
-                                                   [this](const core::SocialLogin& s) { signals.push_back(s.social); }));
+        bus.Subscribe<core::SocialLogin>(this,
+                                         std::function<void(const core::SocialLogin&)>(
+                                             [this](const core::SocialLogin& s) { signals.push_back(s.social); }));
     }
 
     std::vector<std::string> log;
@@ -30,7 +31,8 @@ TEST(GoogleSignIn, WithoutTheServiceOnThisDeviceAuthenticateReportsItAsAFailedSi
 {
     SignIn s;
     s.google.Authenticate();
-    EXPECT_EQ(s.log, (std::vector<std::string>{"GoogleSignIn.onError: " + std::to_string(GoogleSignIn::StatusNotAvailable)}));
+    EXPECT_EQ(s.log,
+              (std::vector<std::string>{"GoogleSignIn.onError: " + std::to_string(GoogleSignIn::StatusNotAvailable)}));
     EXPECT_EQ(s.google.GetId(), "");
     EXPECT_TRUE(s.signals.empty());
 }

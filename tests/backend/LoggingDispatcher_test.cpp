@@ -77,7 +77,8 @@ TEST(LoggingDispatcher, PublicEventsGoBeforeLoginAndPrivateOnesWithTheFirstUserB
 
     // Empty outboxes send nothing.
     ASSERT_TRUE(rig.Dispatch(2.5));
-    EXPECT_EQ(server.Seen("/logging").size() + server.Seen("/user/" + rig.device.store.UniqueUserId() + "/logging").size(),
+    EXPECT_EQ(server.Seen("/logging").size() +
+                  server.Seen("/user/" + rig.device.store.UniqueUserId() + "/logging").size(),
               2u);
 }
 

@@ -12,7 +12,10 @@
 namespace quadlo::backend {
 
 enum class Mood { Calm = 0, Angry = 1 };
-std::string_view Name(Mood mood) { return mood == Mood::Calm ? "Calm" : "Angry"; }
+std::string_view Name(Mood mood)
+{
+    return mood == Mood::Calm ? "Calm" : "Angry";
+}
 enum class Unnamed { Seven = 7 };
 
 namespace {
@@ -64,9 +67,8 @@ TEST(Logging, WritesValuesInTheirOrdinaryTextForm)
     std::string text = "nick";
     logging.Log("values", "int", -42, "float", 0.25, "bool", true, "named", Mood::Angry, "unnamed", Unnamed::Seven,
                 "text", text, 5, "key from number");
-    const Vars expected = {{"int", "-42"},   {"float", "0.25"},  {"bool", "true"},
-                           {"named", "Angry"}, {"unnamed", "7"}, {"text", "nick"},
-                           {"5", "key from number"}};
+    const Vars expected = {{"int", "-42"},   {"float", "0.25"}, {"bool", "true"},        {"named", "Angry"},
+                           {"unnamed", "7"}, {"text", "nick"},  {"5", "key from number"}};
     Vars got = Pairs(logging.OutboxPrivate().back());
     got.erase(got.begin(), got.begin() + 2);
     EXPECT_EQ(got, expected);
@@ -97,12 +99,13 @@ TEST(Logging, FirstCreationInTheProcessRecordsAppInitAndCountsTheStart)
         Vars vars = Pairs(first.OutboxPublic().front());
         vars.erase(vars.begin(), vars.begin() + 2);
         EXPECT_EQ(first.OutboxPublic().front().msg, "app-init");
-        EXPECT_EQ(vars, (Vars{{"starts", "0"},
-                              {"userid", ""},
-                              {"version", "203"},
-                              {"old-version", "0"},
-                              {"deviceModel", "Pixel 7"},
-                              {"deviceType", "Handheld"}}));
+        EXPECT_EQ(vars,
+                  (Vars{{"starts", "0"},
+                        {"userid", ""},
+                        {"version", "203"},
+                        {"old-version", "0"},
+                        {"deviceModel", "Pixel 7"},
+                        {"deviceType", "Handheld"}}));
         EXPECT_EQ(device.store.AppStarts(), 1);
     }
     // A full restart in the same process neither records nor counts again.

@@ -1,11 +1,11 @@
 #include "backend/Login.h"
 
 #include "app/Application.h"
-#include "engine/MainLoop.h"
 #include "backend/IPubSub.h"
 #include "core/LocalStoreController.h"
 #include "core/SceneHost.h"
 #include "core/Signals.h"
+#include "engine/MainLoop.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/RecordingHapticDevice.h"
 #include "platform/http/HttpClient.h"
@@ -153,9 +153,9 @@ TEST(Login, ATokenTheServerRejectsIsClearedAndALoginFollows)
     const std::string token = Store::SessionToken();
     EXPECT_FALSE(token.empty());
     EXPECT_NE(token, first.token);
-    EXPECT_EQ(LoginRequests(server, first.id),
-              (std::vector<std::string>{"/user/register?v=203", "/user/U/token/***/validate",
-                                        "/user/U/***/login?v=203"}));
+    EXPECT_EQ(
+        LoginRequests(server, first.id),
+        (std::vector<std::string>{"/user/register?v=203", "/user/U/token/***/validate", "/user/U/***/login?v=203"}));
     // The new token is the one the clients send.
     EXPECT_TRUE(device.Take(device.api.GetProfile(first.id)));
 }
@@ -166,7 +166,7 @@ TEST(Login, AnAnswer426OnValidateLoginOrRegisterRestartsIntoTheErrorScene)
         const char* name;
         bool registered;
         bool keepToken;
-        const char* refused;  // the request the server refused
+        const char* refused; // the request the server refused
         std::size_t attempts;
     };
     const Case cases[] = {
@@ -243,8 +243,9 @@ TEST(Login, AnErrorOfAnApiEventReceiverIsLoggedAndTheLoginStands)
     ServerProcess server;
     Device device(server);
     int owner = 0;
-    device.bus.Subscribe<core::ApiEvent>(
-        &owner, std::function<void(const core::ApiEvent&)>([](const core::ApiEvent&) { throw std::runtime_error("boom"); }));
+    device.bus.Subscribe<core::ApiEvent>(&owner, std::function<void(const core::ApiEvent&)>([](const core::ApiEvent&) {
+        throw std::runtime_error("boom");
+    }));
     ASSERT_TRUE(device.LogIn());
     EXPECT_EQ(device.CountLog("signal error: boom"), 1);
     EXPECT_TRUE(device.session.IsLoggedIn);
@@ -364,7 +365,7 @@ struct ClientRun {
 ClientRun Headless(const ServerProcess& server, const std::filesystem::path& data)
 {
     const std::string command = std::string(QUADLO_CLIENT_BIN) + " --headless --data '" + data.string() +
-                                "' --server " + server.RestUrl() + " --skip-tutorial --until Menu --timeout 30 2>&1";
+        "' --server " + server.RestUrl() + " --skip-tutorial --until Menu --timeout 30 2>&1";
     ClientRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)

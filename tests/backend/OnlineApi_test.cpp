@@ -29,15 +29,20 @@ TEST(OnlineApi, EachOperationSendsItsMethodAndPathWithEncodedArguments)
     const std::string& id = account.id;
     const std::vector<wire::LogMsg> msgs = {{"tut-init", {{"k", "v"}}}};
     struct Case {
-        std::function<bool()> send;  // settles the operation's promise
-        std::string seen;            // "METHOD target" as the server saw it; U is the user id
+        std::function<bool()> send; // settles the operation's promise
+        std::string seen; // "METHOD target" as the server saw it; U is the user id
     };
     Device& d = account.device;
     const Case cases[] = {
-        {[&] { return d.Settle(api.GoldPurchased(id, {"google", 12500, "gold_tier2", "s", "r", "t1"})); },
+        {[&] {
+             return d.Settle(api.GoldPurchased(id, {"google", 12500, "gold_tier2", "s", "r", "t1"}));
+         },
          "POST /user/U/gold/purchased"},
         {[&] { return d.Settle(api.ClaimFreeGold(id)); }, "GET /user/U/gold/claimfree"},
-        {[&] { return d.Settle(api.ClaimAdReward(id, {"shop", 0})); }, "POST /user/U/adreward"},
+        {[&] {
+             return d.Settle(api.ClaimAdReward(id, {"shop", 0}));
+         },
+         "POST /user/U/adreward"},
         {[&] { return d.Settle(api.GetProfile(id)); }, "GET /user/U/profile"},
         {[&] { return d.Settle(api.GetOtherProfile(id, "a b&c/d")); }, "GET /user/U/otherprofile/a%20b%26c%2Fd"},
         {[&] { return d.Settle(api.UserLogging(id, msgs)); }, "POST /user/U/logging"},
@@ -48,8 +53,14 @@ TEST(OnlineApi, EachOperationSendsItsMethodAndPathWithEncodedArguments)
         {[&] { return d.Settle(api.Register(203)); }, "GET /user/register?v=203"},
         {[&] { return d.Settle(api.GetTime()); }, "GET /time"},
         {[&] { return d.Settle(api.SetNickname(id, "Anna & Bo")); }, "GET /user/U/nick?v=Anna%20%26%20Bo"},
-        {[&] { return d.Settle(api.SetSSO(id, {"", "g-1"})); }, "POST /user/U/sso"},
-        {[&] { return d.Settle(api.SetPushID(id, {"push-1", "android"})); }, "POST /user/U/push"},
+        {[&] {
+             return d.Settle(api.SetSSO(id, {"", "g-1"}));
+         },
+         "POST /user/U/sso"},
+        {[&] {
+             return d.Settle(api.SetPushID(id, {"push-1", "android"}));
+         },
+         "POST /user/U/push"},
         {[&] { return d.Settle(api.Match(id, 2, 0)); }, "GET /user/U/match/2?d=0"},
         {[&] { return d.Settle(api.GetGame(id)); }, "GET /user/U/game"},
         {[&] { return d.Settle(api.Move(id, 3)); }, "GET /user/U/game/move?v=3"},
@@ -332,8 +343,8 @@ TEST(OnlineApi, AnAnswerThatDoesNotDecodeRejectsWithTheDecoderMessageOnly)
     const Case cases[] = {
         {server.RestUrl() + "/user/register?v=203&x=",
          [](Device& d, OnlineApi& api) { return d.Failure(api.GetTime()); }, "not an integer"},
-        {server.RestUrl() + "/time?x=",
-         [](Device& d, OnlineApi& api) { return d.Failure(api.GetProfile("u")); }, "body: expected an object"},
+        {server.RestUrl() + "/time?x=", [](Device& d, OnlineApi& api) { return d.Failure(api.GetProfile("u")); },
+         "body: expected an object"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);

@@ -31,8 +31,9 @@ TEST(Profile, LoginFetchesTheAccountAndSpreadsItInItsFixedOrder)
     ServerProcess server;
     Client client(server);
     ASSERT_TRUE(client.LogIn());
-    EXPECT_EQ(client.signals, (Signals{"ApiEvent Login", "ModelChange Profile", "ApiEvent Profile",
-                                       "ModelChange Resources", "ModelChange FriendsList"}));
+    EXPECT_EQ(client.signals,
+              (Signals{"ApiEvent Login", "ModelChange Profile", "ApiEvent Profile", "ModelChange Resources",
+                       "ModelChange FriendsList"}));
     EXPECT_EQ(client.resources.Gold, 1000);
     EXPECT_EQ(client.cubes.CubeInventory, (std::vector<int>{0, 1}));
 
@@ -47,8 +48,8 @@ TEST(Profile, LoginFetchesTheAccountAndSpreadsItInItsFixedOrder)
     Seen seen;
     client.device.bus.Subscribe<core::ApiEvent>(&seen, [&](const core::ApiEvent& e) {
         if (e.kind == core::ApiEventType::Profile)
-            seen = {client.profile.Nick, client.friendIds.Entries, client.cubes.CubeInventory,
-                    client.cubes.CurrentCube, client.resources.Gold};
+            seen = {client.profile.Nick, client.friendIds.Entries, client.cubes.CubeInventory, client.cubes.CurrentCube,
+                    client.resources.Gold};
     });
     client.signals.clear();
     client.profileController.Fetch();
@@ -60,8 +61,9 @@ TEST(Profile, LoginFetchesTheAccountAndSpreadsItInItsFixedOrder)
     EXPECT_EQ(seen.cubes, (std::vector<int>{0, 1}));
     EXPECT_EQ(seen.cube, 0);
     EXPECT_EQ(seen.gold, 1000);
-    EXPECT_EQ(client.signals, (Signals{"ModelChange Profile", "ApiEvent Profile", "ModelChange CurrentCube",
-                                       "ModelChange Resources", "ModelChange FriendsList"}));
+    EXPECT_EQ(client.signals,
+              (Signals{"ModelChange Profile", "ApiEvent Profile", "ModelChange CurrentCube", "ModelChange Resources",
+                       "ModelChange FriendsList"}));
     EXPECT_EQ(client.friendIds.Entries, (std::set<std::string>{bob.id}));
     EXPECT_EQ(client.friendsController.GetNickOfFriend(bob.id), "Bob");
     EXPECT_EQ(client.cubes.CubeInventory, (std::vector<int>{0, 1, 9}));
@@ -107,8 +109,8 @@ TEST(Profile, ANicknameChangeSpreadsTheAnswer)
     client.profileController.ChangeNickName("Ada & Bo");
     ASSERT_TRUE(client.device.RunUntil([&] { return client.Has("ModelChange FriendsList"); }));
     EXPECT_EQ(client.profile.Nick, "Ada & Bo");
-    EXPECT_EQ(client.signals, (Signals{"ModelChange Profile", "ApiEvent Profile", "ModelChange Resources",
-                                       "ModelChange FriendsList"}));
+    EXPECT_EQ(client.signals,
+              (Signals{"ModelChange Profile", "ApiEvent Profile", "ModelChange Resources", "ModelChange FriendsList"}));
 
     // A refused change (too long for the server) leaves the model as it was.
     client.signals.clear();
@@ -126,9 +128,9 @@ TEST(Profile, TheFreeGoldClaimShowsOneHundredAndTakesTheServersGold)
     client.signals.clear();
     client.profileController.ClaimFree();
     ASSERT_TRUE(client.device.RunUntil([&] { return client.signals.size() >= 6; }));
-    EXPECT_EQ(client.signals, (Signals{"PurchaseEvent Pending", "ModelChange Profile", "ApiEvent Profile",
-                                       "ModelChange Resources", "PurchaseEvent Done true 100 ",
-                                       "ModelChange FriendsList"}));
+    EXPECT_EQ(client.signals,
+              (Signals{"PurchaseEvent Pending", "ModelChange Profile", "ApiEvent Profile", "ModelChange Resources",
+                       "PurchaseEvent Done true 100 ", "ModelChange FriendsList"}));
     EXPECT_EQ(client.resources.Gold, 1100);
     EXPECT_GT(client.resources.LastFreeClaimTime, 0);
 
@@ -148,9 +150,9 @@ TEST(Profile, AnAdRewardShowsTheAmountAskedForAndTakesTheServersGold)
     client.signals.clear();
     client.profileController.ClaimAdReward("shop", 25);
     ASSERT_TRUE(client.device.RunUntil([&] { return client.signals.size() >= 6; }));
-    EXPECT_EQ(client.signals, (Signals{"PurchaseEvent Pending", "ModelChange Profile", "ApiEvent Profile",
-                                       "ModelChange Resources", "PurchaseEvent Done true 25 ",
-                                       "ModelChange FriendsList"}));
+    EXPECT_EQ(client.signals,
+              (Signals{"PurchaseEvent Pending", "ModelChange Profile", "ApiEvent Profile", "ModelChange Resources",
+                       "PurchaseEvent Done true 25 ", "ModelChange FriendsList"}));
     EXPECT_EQ(client.resources.Gold, 1040);
 
     client.signals.clear();
@@ -163,7 +165,7 @@ TEST(Profile, AnAdRewardShowsTheAmountAskedForAndTakesTheServersGold)
 TEST(Profile, AGoldPurchaseReportTakesTheServersGoldOrFailsWithoutChangingIt)
 {
     const struct {
-        bool devStore;  // the server credits purchases without a store check
+        bool devStore; // the server credits purchases without a store check
         Signals signals;
         std::int64_t gold;
     } cases[] = {
@@ -171,7 +173,8 @@ TEST(Profile, AGoldPurchaseReportTakesTheServersGoldOrFailsWithoutChangingIt)
         {false, {"PurchaseEvent Pending", "PurchaseEvent Done false 0 "}, 1000},
     };
     for (const auto& c : cases) {
-        ServerProcess server({.args = c.devStore ? std::vector<std::string>{"--dev-store"} : std::vector<std::string>{}});
+        ServerProcess server(
+            {.args = c.devStore ? std::vector<std::string>{"--dev-store"} : std::vector<std::string>{}});
         Client client(server);
         ASSERT_TRUE(client.LogIn());
         client.signals.clear();

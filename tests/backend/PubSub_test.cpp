@@ -25,8 +25,9 @@ using testing::ServerProcess;
 struct Notices {
     explicit Notices(core::SignalBus& bus) : bus(bus)
     {
-        bus.Subscribe<core::PubSubEvent>(this, std::function<void(const core::PubSubEvent&)>(
-                                                   [this](const core::PubSubEvent& e) { seen.push_back(e); }));
+        bus.Subscribe<core::PubSubEvent>(
+            this,
+            std::function<void(const core::PubSubEvent&)>([this](const core::PubSubEvent& e) { seen.push_back(e); }));
     }
     ~Notices() { bus.Unsubscribe<core::PubSubEvent>(this); }
 
@@ -131,8 +132,9 @@ TEST(PubSub, PushesOfEachKindReachTheirReceiversAsSignals)
     ASSERT_EQ(bo.Get(server, "/game/chat/send?v=3").status, 200);
     ASSERT_TRUE(arrived(7));
 
-    EXPECT_EQ(notices.Kinds(), (std::vector<Kind>{Kind::FriendsAddRemove, Kind::Challenge, Kind::ChallengeRejected,
-                                                  Kind::GameStarted, Kind::CamUpdate, Kind::MoveMade, Kind::Chat}));
+    EXPECT_EQ(notices.Kinds(),
+              (std::vector<Kind>{Kind::FriendsAddRemove, Kind::Challenge, Kind::ChallengeRejected, Kind::GameStarted,
+                                 Kind::CamUpdate, Kind::MoveMade, Kind::Chat}));
     for (const auto& notice : notices.seen)
         EXPECT_EQ(static_cast<int>(notice.kind), notice.msg.msgType);
     EXPECT_EQ(notices.seen[2].msg.userId, bo.id);
@@ -143,7 +145,7 @@ TEST(PubSub, AServerSideDropReconnectsExactlyOnceFiveSecondsLater)
 {
     struct Case {
         const char* name;
-        bool kill;            // no close frame: the socket reports an error and a close
+        bool kill; // no close frame: the socket reports an error and a close
         int errorsReported;
     };
     for (const Case& c : {Case{"closed", false, 0}, Case{"killed", true, 1}}) {
@@ -174,10 +176,10 @@ TEST(PubSub, AServerSideDropReconnectsExactlyOnceFiveSecondsLater)
         Advance(device, 30, 1);
         EXPECT_EQ(device.pubSub.State(), PubSubState::Opened);
         EXPECT_EQ(server.OpenSockets(), 1);
-        EXPECT_EQ(device.PubSubChanges(),
-                  (std::vector<std::string>{"Invalid -> Connecting", "Connecting -> Opened",
-                                            "Opened -> PendingReconnect", "PendingReconnect -> Connecting",
-                                            "Connecting -> Opened"}));
+        EXPECT_EQ(
+            device.PubSubChanges(),
+            (std::vector<std::string>{"Invalid -> Connecting", "Connecting -> Opened", "Opened -> PendingReconnect",
+                                      "PendingReconnect -> Connecting", "Connecting -> Opened"}));
     }
 }
 
@@ -199,11 +201,12 @@ TEST(PubSub, EachFailedAttemptWaitsFiveSecondsBeforeTheNext)
         device.Frame(0.5);
         states.emplace_back(std::string(Name(device.pubSub.State())), device.RealTime());
     }
-    EXPECT_EQ(states, (std::vector<std::pair<std::string, double>>{{"Connecting", 0},
-                                                                   {"PendingReconnect", 0},
-                                                                   {"Connecting", 5},
-                                                                   {"PendingReconnect", 5},
-                                                                   {"Connecting", 10}}));
+    EXPECT_EQ(states,
+              (std::vector<std::pair<std::string, double>>{{"Connecting", 0},
+                                                           {"PendingReconnect", 0},
+                                                           {"Connecting", 5},
+                                                           {"PendingReconnect", 5},
+                                                           {"Connecting", 10}}));
 }
 
 TEST(PubSub, AFailedPingDropsTheSocketAndReconnects)
@@ -241,7 +244,7 @@ TEST(PubSub, ConnectingDuringTheWaitConnectsAtOnceAndOnlyOnce)
     ServerProcess back({{}, port, server.Folder()});
 
     Advance(d, 2);
-    d.pubSub.Connect(account.secret);  // a re-login
+    d.pubSub.Connect(account.secret); // a re-login
     EXPECT_EQ(d.pubSub.State(), PubSubState::Connecting);
     ASSERT_TRUE(Opened(d, d.pubSub));
     Advance(d, 10);

@@ -19,17 +19,17 @@ using testing::ServerProcess;
 struct Rig {
     explicit Rig(const ServerProcess& server) : server(server), device(server)
     {
-        device.bus.Subscribe<core::ApiEvent>(this, [this](const core::ApiEvent& e) {
-            logins += e.kind == core::ApiEventType::Login;
-        });
+        device.bus.Subscribe<core::ApiEvent>(
+            this, [this](const core::ApiEvent& e) { logins += e.kind == core::ApiEventType::Login; });
     }
     ~Rig() { device.bus.UnsubscribeAll(this); }
 
     // The token and platform the server keeps for the account, as "platform:token".
     std::string Registered() const
     {
-        const auto rows = testing::Rows(server, "SELECT push_platform, push_id FROM users WHERE id = '" +
-                                                    core::LocalStoreController::UniqueUserId() + "'");
+        const auto rows = testing::Rows(server,
+                                        "SELECT push_platform, push_id FROM users WHERE id = '" +
+                                            core::LocalStoreController::UniqueUserId() + "'");
         return rows.size() == 1 ? rows[0][0] + ":" + rows[0][1] : "no account";
     }
 

@@ -58,7 +58,7 @@ TEST(ResourceController, FormatGoldGroupsThousandsWithAtLeastTwoDigits)
 TEST(ResourceController, FreeGoldTimerCountsWholeSecondsOnTheWallClock)
 {
     const struct {
-        std::int64_t sinceClaim;  // nanoseconds on the wall clock since the claim
+        std::int64_t sinceClaim; // nanoseconds on the wall clock since the claim
         std::int64_t secondsSince;
         std::int64_t secondsUntil;
         bool canClaim;

@@ -79,7 +79,7 @@ ServerProcess::~ServerProcess()
 void ServerProcess::Launch()
 {
     std::vector<std::string> argv = {QUADLO_SERVER_BIN, "--port", std::to_string(_port), "--db", _folder + "/quadlo.db",
-                                     "--threads", "2", "--log-level", "debug"};
+                                     "--threads",       "2",      "--log-level",         "debug"};
     if (_options.testClock)
         argv.push_back("--test-clock");
     argv.insert(argv.end(), _options.args.begin(), _options.args.end());
@@ -187,8 +187,7 @@ void ServerProcess::Pause()
     ::kill(_pid, SIGSTOP);
     // The signal only starts the stop; until all its threads halt the server still answers.
     int status = 0;
-    while (::waitpid(_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(_pid, &status, WUNTRACED) < 0 && errno == EINTR) {}
 }
 
 void ServerProcess::Resume()
@@ -313,13 +312,11 @@ Player RegisterPlayer(const ServerProcess& server, const std::string& nick)
 
 Device::Device(const ServerProcess& server, const std::filesystem::path& folder)
     : Device(server.RestUrl(), server.PubSubUrl(), folder)
-{
-}
+{}
 
 Device::Device(const std::string& restUrl, const std::string& pubSubUrl, const std::filesystem::path& at)
     : ownFolder(at.empty() ? std::make_unique<core::testing::TempFolder>() : nullptr),
-      folder(at.empty() ? ownFolder->Path() : at),
-      capture([this](core::log::Level, const std::string& line) {
+      folder(at.empty() ? ownFolder->Path() : at), capture([this](core::log::Level, const std::string& line) {
           std::scoped_lock lock(logMutex);
           log.push_back(line);
       }),
@@ -348,8 +345,7 @@ void Device::Frame(double advanceSeconds)
 
 bool Device::RunUntil(const std::function<bool()>& done)
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(NetworkDeadlineSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(NetworkDeadlineSeconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

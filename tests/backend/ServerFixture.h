@@ -51,11 +51,11 @@ struct SeenRequest {
 class ServerProcess {
 public:
     struct Options {
-        std::vector<std::string> args{};  // more flags for quadlo-server
-        std::uint16_t port = 0;         // 0: a free one
+        std::vector<std::string> args{}; // more flags for quadlo-server
+        std::uint16_t port = 0; // 0: a free one
         // The database folder of an earlier server (kept with KeepFolder); empty: a fresh one.
         std::string folder{};
-        bool testClock = true;  // the server clock moves only with Advance
+        bool testClock = true; // the server clock moves only with Advance
     };
 
     ServerProcess() : ServerProcess(Options{}) {}
@@ -128,7 +128,8 @@ Player RegisterPlayer(const ServerProcess& server, const std::string& nick = "")
 // done by running frames until the answer is there.
 class Device {
 public:
-    static constexpr double NetworkDeadlineSeconds = 30;  // of wall time, only as a failure guard (sanitizer builds on 2 busy cores are slow)
+    static constexpr double NetworkDeadlineSeconds =
+        30; // of wall time, only as a failure guard (sanitizer builds on 2 busy cores are slow)
 
     // `folder`: an earlier device's folder (a restart); empty: a fresh one.
     explicit Device(const ServerProcess& server, const std::filesystem::path& folder = {});

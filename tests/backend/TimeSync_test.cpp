@@ -46,7 +46,7 @@ TEST(TimeSync, MeasuresAServerTenSecondsAheadAtTheMiddleOfTheExchange)
     const double sent = RealSeconds();
     const double sentOnClock = rig.clock.Seconds();
     rig.sync.Initialize();
-    rig.clock.Advance(0.2);  // the exchange takes 0.2 s on the device's clock
+    rig.clock.Advance(0.2); // the exchange takes 0.2 s on the device's clock
     ASSERT_TRUE(rig.device.RunUntil([&] { return !rig.logging.OutboxPrivate().empty(); }));
     const double answered = RealSeconds();
 

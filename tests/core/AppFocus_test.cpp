@@ -38,13 +38,12 @@ TEST(AppFocus, SendsTheSignalOnlyWhenForegroundAndUnpausedChanges)
         const char* sent;
     };
     const Case cases[] = {
-        {"F", ""},          // the first focus gained sends nothing
-        {"f", ""},          // losing a focus never gained is no change of the stored value
-        {"Ff", "-"},        // the first signal: focus lost
-        {"P", "-"},         // paused right away
-        {"FfF", "-+"},
-        {"FPfpF", "-+"},    // losing focus while paused, resuming while unfocused: no news
-        {"FFffFF", "-+"},   // repeated values do nothing
+        {"F", ""}, // the first focus gained sends nothing
+        {"f", ""}, // losing a focus never gained is no change of the stored value
+        {"Ff", "-"}, // the first signal: focus lost
+        {"P", "-"}, // paused right away
+        {"FfF", "-+"},     {"FPfpF", "-+"}, // losing focus while paused, resuming while unfocused: no news
+        {"FFffFF", "-+"}, // repeated values do nothing
         {"FPpPp", "-+-+"},
     };
     for (const auto& c : cases)
@@ -58,10 +57,10 @@ TEST(AppFocus, IgnoresCallbacksBeforeItHasTheBus)
     int sent = 0;
     bus.Subscribe<core::AppFocus>(&sent, [&](const core::AppFocus&) { ++sent; });
     AppFocus focus;
-    focus.OnFocus(true);  // not stored: the next focus-gained still counts as the first
+    focus.OnFocus(true); // not stored: the next focus-gained still counts as the first
     focus.OnPause(true);
     focus.Init(bus);
-    focus.OnPause(false);  // still the initial value: nothing
+    focus.OnPause(false); // still the initial value: nothing
     EXPECT_EQ(sent, 0);
     focus.OnFocus(true);
     EXPECT_EQ(sent, 0);

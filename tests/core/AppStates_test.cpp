@@ -15,8 +15,8 @@ TEST(AppStates, SceneNamesAreTheTextsScenesAreLoadedBy)
         const char* name;
     };
     const Case cases[] = {
-        {Scene::Loading, "Loading"},       {Scene::Tutorial2, "Tutorial2"}, {Scene::Tutorial5, "Tutorial5"},
-        {Scene::MainMenu, "MainMenu"},     {Scene::InGame, "InGame"},       {Scene::Connecting, "Connecting"},
+        {Scene::Loading, "Loading"},         {Scene::Tutorial2, "Tutorial2"}, {Scene::Tutorial5, "Tutorial5"},
+        {Scene::MainMenu, "MainMenu"},       {Scene::InGame, "InGame"},       {Scene::Connecting, "Connecting"},
         {Scene::Matchmaking, "Matchmaking"}, {Scene::GameOver, "GameOver"},
     };
     for (const Case& k : cases) {

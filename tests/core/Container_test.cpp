@@ -88,7 +88,7 @@ TEST(Container, CreatesEagerBindingsAtStartAndLazyOnesOnFirstRequest)
     EXPECT_THAT(journal, ElementsAre("new eager"));
 
     S<1>& lazy = c.Resolve<S<1>>();
-    EXPECT_EQ(&lazy, &c.Resolve<S<1>>());  // single instance
+    EXPECT_EQ(&lazy, &c.Resolve<S<1>>()); // single instance
     EXPECT_THAT(journal, ElementsAre("new eager", "new lazy"));
 }
 
@@ -98,7 +98,7 @@ TEST(Container, BindingWithHooksIsCreatedAtStartAndHooksRunInOrder)
     {
         Container c;
         c.Bind<S<1>>().AsSelf().WithInterfaces<ITickable>().From(Make<S<1>>(journal, "ticking"));
-        c.Bind<S<2>>().AsSelf().Eager().From(Make<S<2>>(journal, "plain"));  // hooks not declared
+        c.Bind<S<2>>().AsSelf().Eager().From(Make<S<2>>(journal, "plain")); // hooks not declared
         c.Bind<S<3>>().AsSelf().WithInterfaces<IInitializable, IDisposable>().From(Make<S<3>>(journal, "init"));
         c.Bind<S<4>>().AsSelf().WithInterfaces<ITickable, IInitializable, IDisposable>().Eager().From(
             Make<S<4>>(journal, "all"));
@@ -107,11 +107,11 @@ TEST(Container, BindingWithHooksIsCreatedAtStartAndHooksRunInOrder)
         c.Tick(0.02);
     }
 
-    EXPECT_THAT(journal, ElementsAre("new ticking", "new plain", "new init", "new all",  //
-                                     "init init", "init all",                           //
-                                     "tick ticking", "tick all", "tick ticking", "tick all",
-                                     "dispose all", "dispose init",  //
-                                     "delete all", "delete init", "delete plain", "delete ticking"));
+    EXPECT_THAT(journal,
+                ElementsAre("new ticking", "new plain", "new init", "new all", //
+                            "init init", "init all", //
+                            "tick ticking", "tick all", "tick ticking", "tick all", "dispose all", "dispose init", //
+                            "delete all", "delete init", "delete plain", "delete ticking"));
 }
 
 TEST(Container, EagerServiceIsCreatedAfterItsLazyCollaboratorAndInitializeSeesEveryEagerService)
@@ -122,9 +122,8 @@ TEST(Container, EagerServiceIsCreatedAfterItsLazyCollaboratorAndInitializeSeesEv
         S<1>& dep;
     };
     Container c;
-    c.Bind<Uses>().AsSelf().WithInterfaces<IInitializable>().From([&](Container& c) {
-        return std::make_unique<Uses>(journal, c.Resolve<S<1>>());
-    });
+    c.Bind<Uses>().AsSelf().WithInterfaces<IInitializable>().From(
+        [&](Container& c) { return std::make_unique<Uses>(journal, c.Resolve<S<1>>()); });
     c.Bind<S<1>>().AsSelf().From(Make<S<1>>(journal, "dep"));
     c.Bind<S<2>>().AsSelf().Eager().From(Make<S<2>>(journal, "late"));
     c.Start();
@@ -166,7 +165,12 @@ TEST(Container, ProgrammingErrorsThrowAndNameTheType)
         explicit Loop(Loop*) {}
     };
     const Case cases[] = {
-        {"missing binding", [](Container& c) { c.Start(); c.Resolve<Greeter>(); }, "Greeter"},
+        {"missing binding",
+         [](Container& c) {
+             c.Start();
+             c.Resolve<Greeter>();
+         },
+         "Greeter"},
         {"missing collaborator at start",
          [](Container& c) {
              c.Bind<Counter>().AsSelf().Eager().From([](Container& c) {
@@ -191,7 +195,8 @@ TEST(Container, ProgrammingErrorsThrowAndNameTheType)
          "Counter"},
         {"interface declared by two bindings",
          [](Container& c) {
-             c.Bind<Greeter>().WithInterfaces<IGreeter>().From([](Container&) { return std::make_unique<Greeter>("a"); });
+             c.Bind<Greeter>().WithInterfaces<IGreeter>().From(
+                 [](Container&) { return std::make_unique<Greeter>("a"); });
              c.Bind<LoudGreeter>().WithInterfaces<IGreeter>();
              c.Start();
              c.Resolve<IGreeter>();
@@ -244,15 +249,15 @@ TEST(Container, SceneInstanceIsInitialisedAtStartBeforeAnyTickAndNotDeleted)
             journal.push_back("Init view");
             v.Init(c.Resolve<Counter>());
         });
-        c.Bind<Counter>().AsSelf();  // bound after the view: Init still finds it
+        c.Bind<Counter>().AsSelf(); // bound after the view: Init still finds it
         c.Start();
         EXPECT_EQ(view.counter, &c.Resolve<Counter>());
         EXPECT_EQ(&c.Resolve<View>(), &view);
         c.Tick(0.02);
     }
 
-    EXPECT_THAT(journal, ElementsAre("new view", "new ticker", "Init view", "tick ticker", "dispose view",
-                                     "delete ticker"));
+    EXPECT_THAT(journal,
+                ElementsAre("new view", "new ticker", "Init view", "tick ticker", "dispose view", "delete ticker"));
 }
 
 TEST(Container, InitRunsRightAfterCreationOfAFactoryObject)
@@ -280,7 +285,7 @@ TEST(Container, RootObjectsAreHandedToTheHookAndDetachedBeforeDestruction)
         return [&journal] { journal.push_back("detach"); };
     });
     {
-        Container scene(app);  // inherits the hook
+        Container scene(app); // inherits the hook
         scene.Bind<S<1>>().AsSelf().AsRootObject().Eager().From(Make<S<1>>(journal, "keys"));
         scene.Start();
     }
@@ -337,7 +342,7 @@ TEST_F(ChildContainerTest, ChildResolvesThroughItsParentButNotTheReverse)
 
     EXPECT_EQ(&scene->Resolve<S<1>>(), &app.Resolve<S<1>>());
     EXPECT_EQ(app.TryResolve<S<2>>(), nullptr);
-    EXPECT_NE(&scene->Resolve<SceneListener>(), &app.Resolve<SceneListener>());  // a child may shadow
+    EXPECT_NE(&scene->Resolve<SceneListener>(), &app.Resolve<SceneListener>()); // a child may shadow
     EXPECT_NE(&scene->Resolve<SignalBus>(), &app.Resolve<SignalBus>());
 }
 
@@ -356,7 +361,7 @@ TEST_F(ChildContainerTest, NewSceneReplacesTheOldSceneServicesAndSubscriptions)
 {
     auto scene = LoadScene("menu");
     app.Resolve<SignalBus>().Fire(GameStart{});
-    scene = LoadScene("match");  // the old scene ends once the new one is built
+    scene = LoadScene("match"); // the old scene ends once the new one is built
     journal.clear();
 
     app.Resolve<SignalBus>().Fire(GameStart{});
@@ -388,7 +393,7 @@ TEST_F(ChildContainerTest, DiscardingTheParentDiscardsItsChildrenFirst)
     EXPECT_TRUE(scene->IsDisposed());
     EXPECT_EQ(scene->Parent(), nullptr);
     EXPECT_THROW(scene->Resolve<S<2>>(), std::logic_error);
-    scene.reset();  // destroying the discarded child afterwards is harmless
+    scene.reset(); // destroying the discarded child afterwards is harmless
 }
 
 TEST_F(ChildContainerTest, SignalDeclaredInASceneEndsWithIt)
@@ -415,7 +420,7 @@ TEST(Container, BusOfADiscardedSceneStaysSafeForTeardownCodeAfterTheParentIsGone
     auto count = [&](const GameStart&) { ++calls; };
     bus.Subscribe<GameStart>(&calls, count);
 
-    app.reset();  // a full restart discards the scene with the application
+    app.reset(); // a full restart discards the scene with the application
     bus.Unsubscribe<GameStart>(&calls);
     bus.Subscribe<GameStart>(&calls, count);
     bus.Fire(GameStart{});

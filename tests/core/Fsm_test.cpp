@@ -82,8 +82,7 @@ TEST(Fsm, FollowsTransitionsByStateAndCommand)
     };
     const Step steps[] = {
         {Press::Hold, false, Light::Off}, // Off has no Hold
-        {Press::Toggle, true, Light::On},
-        {Press::Hold, true, Light::Blink},
+        {Press::Toggle, true, Light::On},     {Press::Hold, true, Light::Blink},
         {Press::Toggle, false, Light::Blink}, // Blink has no way out
         {Press::Hold, false, Light::Blink},
     };
@@ -110,8 +109,8 @@ TEST(Fsm, RunsExitThenChangeThenEnterEachInRegistrationOrder)
     s.fsm.AddExitHandler(Light::On, [&] { s.journal.push_back("wrong exit"); });
 
     ASSERT_TRUE(s.fsm.IssueCommand(Press::Toggle));
-    const std::vector<std::string> expected = {
-        "exit1 in 0", "exit2 in 0", "change1 0->1 in 1", "change2", "enter1 in 1", "enter2"};
+    const std::vector<std::string> expected = {"exit1 in 0", "exit2 in 0",  "change1 0->1 in 1",
+                                               "change2",    "enter1 in 1", "enter2"};
     EXPECT_EQ(s.journal, expected);
 }
 

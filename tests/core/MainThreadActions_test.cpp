@@ -16,7 +16,7 @@ TEST(MainThreadActions, RunsActionsFromSeveralThreadsEachInItsOrder)
     constexpr int Threads = 4;
     constexpr int PerThread = 500;
     MainThreadActions actions;
-    std::vector<std::vector<int>> seen(Threads);  // touched only by the main thread
+    std::vector<std::vector<int>> seen(Threads); // touched only by the main thread
 
     std::vector<std::thread> workers;
     for (int t = 0; t < Threads; ++t)

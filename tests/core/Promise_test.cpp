@@ -15,7 +15,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-Error Failure(std::string message, int status = 0) { return Error{std::move(message), status, "{}"}; }
+Error Failure(std::string message, int status = 0)
+{
+    return Error{std::move(message), status, "{}"};
+}
 
 TEST(Promise, SettlesOnceAndIgnoresLaterSettling)
 {
@@ -51,10 +54,11 @@ TEST(Promise, ChainsValuesAndPromisesInOrder)
     Promise<std::string> inner;
     std::vector<std::string> journal;
 
-    first.Then([&](int v) {
-             journal.push_back("got " + std::to_string(v));
-             return v * 2;
-         })
+    first
+        .Then([&](int v) {
+            journal.push_back("got " + std::to_string(v));
+            return v * 2;
+        })
         .Then([&](int v) {
             journal.push_back("doubled " + std::to_string(v));
             return inner;
@@ -63,7 +67,7 @@ TEST(Promise, ChainsValuesAndPromisesInOrder)
         .Then([&] { journal.push_back("void step"); });
 
     first.Resolve(21);
-    EXPECT_THAT(journal, ElementsAre("got 21", "doubled 42"));  // waits for the inner promise
+    EXPECT_THAT(journal, ElementsAre("got 21", "doubled 42")); // waits for the inner promise
     inner.Resolve("done");
     EXPECT_THAT(journal, ElementsAre("got 21", "doubled 42", "inner done", "void step"));
 }
@@ -90,8 +94,9 @@ TEST(Promise, StepReturningARejectedPromiseFailsTheChain)
 {
     Promise<int> p;
     Error error;
-    p.Then([](int v) { return v > 0 ? Promise<int>::Resolved(v) : Promise<int>::Rejected(Failure("refused", 400)); })
-        .Catch([&](const Error& e) { error = e; });
+    p.Then([](int v) {
+         return v > 0 ? Promise<int>::Resolved(v) : Promise<int>::Rejected(Failure("refused", 400));
+     }).Catch([&](const Error& e) { error = e; });
 
     p.Resolve(-1);
 

@@ -61,7 +61,8 @@ protected:
                     });
                 });
         DeclareBaseSignals(app.Resolve<SignalBus>());
-        app.Resolve<SignalBus>().Subscribe<GameStart>(&app, [this](const GameStart&) { journal.push_back("app heard"); });
+        app.Resolve<SignalBus>().Subscribe<GameStart>(&app,
+                                                      [this](const GameStart&) { journal.push_back("app heard"); });
         app.Start();
     }
 
@@ -120,7 +121,7 @@ TEST_F(SceneLoaderTest, RequestsOfOneFrameEndInTheLastOne)
 {
     loader.LoadScene(Scene::InGame);
     loader.LoadScene(Scene::MainMenu);
-    loader.LoadScene(Scene::MainMenu);  // already on its way: nothing more
+    loader.LoadScene(Scene::MainMenu); // already on its way: nothing more
     loop.RunFrame();
     EXPECT_EQ(Shown(), "MainMenu");
     EXPECT_EQ(journal, (std::vector<std::string>{"MainMenu created"}));

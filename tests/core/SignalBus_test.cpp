@@ -45,7 +45,10 @@ struct Listener {
     std::function<void()> duringDelivery;
 };
 
-MoveAdded Drop(int column) { return MoveAdded{false, Move{0, column}, 0}; }
+MoveAdded Drop(int column)
+{
+    return MoveAdded{false, Move{0, column}, 0};
+}
 
 class SignalBusTest : public ::testing::Test {
 protected:
@@ -77,13 +80,13 @@ TEST_F(SignalBusTest, DeliversToEverySubscriberInSubscriptionOrder)
 TEST_F(SignalBusTest, SubscriptionIsIdentifiedByObjectAndHandler)
 {
     bus.Subscribe<MoveAdded>(&a, &Listener::OnMoveAdded);
-    bus.Subscribe<MoveAdded>(&a, &Listener::OnMoveAdded);       // equal pair: nothing new
-    bus.Subscribe<MoveAdded>(&a, &Listener::OnMoveAddedAgain);  // same object, other handler
-    bus.Subscribe<MoveAdded>(&b, &Listener::OnMoveAdded);       // same handler, other object
+    bus.Subscribe<MoveAdded>(&a, &Listener::OnMoveAdded); // equal pair: nothing new
+    bus.Subscribe<MoveAdded>(&a, &Listener::OnMoveAddedAgain); // same object, other handler
+    bus.Subscribe<MoveAdded>(&b, &Listener::OnMoveAdded); // same handler, other object
     bus.Fire(Drop(1));
 
     bus.Unsubscribe<MoveAdded>(&a, &Listener::OnMoveAdded);
-    bus.Unsubscribe<MoveAdded>(&c, &Listener::OnMoveAdded);  // never subscribed: nothing happens
+    bus.Unsubscribe<MoveAdded>(&c, &Listener::OnMoveAdded); // never subscribed: nothing happens
     bus.Fire(Drop(2));
 
     EXPECT_THAT(journal, ElementsAre("a:1", "a+:1", "b:1", "a+:2", "b:2"));
@@ -173,7 +176,7 @@ TEST_F(SignalBusTest, SignalWithoutSubscriberWarnsUnlessOptional)
 
     bus.Subscribe<GameStart>(&a, &Listener::OnGameStart);
     bus.Unsubscribe<GameStart>(&a, &Listener::OnGameStart);
-    bus.Fire(GameStart{});  // subscribed once, but nobody now
+    bus.Fire(GameStart{}); // subscribed once, but nobody now
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
@@ -181,7 +184,7 @@ TEST_F(SignalBusTest, FunctionHandlerIsIdentifiedByItsOwner)
 {
     int calls = 0;
     bus.Subscribe<GameStart>(&a, [&](const GameStart&) { ++calls; });
-    bus.Subscribe<GameStart>(&a, [&](const GameStart&) { calls += 100; });  // same owner: ignored
+    bus.Subscribe<GameStart>(&a, [&](const GameStart&) { calls += 100; }); // same owner: ignored
     bus.Fire(GameStart{});
     bus.Unsubscribe<GameStart>(&a);
     bus.Subscribe<ModelChange>(&a, [&](const ModelChange&) { ++calls; });
@@ -215,7 +218,7 @@ TEST(SignalBusChain, DeclarationsInTheParentServeTheChildAndChildSubscriptionsEn
     {
         SignalBus child(root);
         child.Subscribe<MoveAdded>(&scene, &Listener::OnMoveAdded);
-        root.Fire(Drop(1));   // a child's subscriber hears signals sent anywhere in the chain
+        root.Fire(Drop(1)); // a child's subscriber hears signals sent anywhere in the chain
         child.Fire(Drop(2));
     }
     root.Fire(Drop(3));
@@ -243,7 +246,7 @@ TEST(SignalBusChain, SubscriberWhoseBusEndsDuringDeliveryIsSkipped)
     auto child = std::make_unique<SignalBus>(root);
     root.Subscribe<MoveAdded>(&app, &Listener::OnMoveAdded);
     child->Subscribe<MoveAdded>(&scene, &Listener::OnMoveAdded);
-    app.duringDelivery = [&] { child.reset(); };  // a scene replaced from inside a handler
+    app.duringDelivery = [&] { child.reset(); }; // a scene replaced from inside a handler
 
     root.Fire(Drop(1));
 

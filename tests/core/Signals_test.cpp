@@ -27,7 +27,11 @@ TEST(Signals, BaseDeclarationsCoverTheCatalogueAndOnlyRequiredSignalsWarnWithout
         bool warns;
     };
     const Case cases[] = {
-        {"MoveAdded", [&] { bus.Fire(MoveAdded{true, {1, 4}, 2}); }, true},
+        {"MoveAdded",
+         [&] {
+             bus.Fire(MoveAdded{true, {1, 4}, 2});
+         },
+         true},
         {"GameInput", [&] { bus.Fire(GameInput{InputType::Drop}); }, true},
         {"ModelChange", [&] { bus.Fire(ModelChange(ModelChange::Kind::Resources)); }, false},
         {"PubSubEvent", [&] { bus.Fire(PubSubEvent(PubSubEventType::Chat, {})); }, false},
@@ -45,7 +49,11 @@ TEST(Signals, BaseDeclarationsCoverTheCatalogueAndOnlyRequiredSignalsWarnWithout
         {"PurchasesInitialized", [&] { bus.Fire(PurchasesInitialized{true}); }, true},
         {"StoreRatingRequest", [&] { bus.Fire(StoreRatingRequest{}); }, true},
         {"UIChallengeEvent", [&] { bus.Fire(UIChallengeEvent::CreateSent()); }, false},
-        {"AdSignals::Reward", [&] { bus.Fire(AdSignals::Reward{"gold", 50}); }, true},
+        {"AdSignals::Reward",
+         [&] {
+             bus.Fire(AdSignals::Reward{"gold", 50});
+         },
+         true},
         {"AdSignals::Status", [&] { bus.Fire(AdSignals::Status{}); }, false},
     };
     for (const Case& k : cases) {

@@ -24,8 +24,7 @@ TEST(StoreFile, WriteCreatesAPrivateFolderAndFile)
     EXPECT_EQ(file.Read(), "second, longer");
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(root / "deep/data").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(fs::status(file.Path()).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file.Path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(StoreFile, ACrashAtAnyStepLeavesEitherTheOldOrTheNewBytes)

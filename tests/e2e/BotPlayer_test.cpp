@@ -77,11 +77,11 @@ TEST(BotPlayer, BadBotOptionsAreRefusedWithAMessageBeforeAnythingRuns)
     core::testing::TempFolder folder;
     const std::string data = (folder.Path() / "device").string();
     const std::vector<std::vector<std::string>> refused{
-        {"--headless", "--matches", "2"},                 // matches without the bot
-        {"--bot"},                                        // the bot needs the headless game
-        {"--headless", "--bot", "--matches", "0"},        // at least one match
-        {"--headless", "--bot", "--stage", "-1"},         // no such stage
-        {"--headless", "--bot", "--until", "Menu"},       // the bot decides when it is done
+        {"--headless", "--matches", "2"}, // matches without the bot
+        {"--bot"}, // the bot needs the headless game
+        {"--headless", "--bot", "--matches", "0"}, // at least one match
+        {"--headless", "--bot", "--stage", "-1"}, // no such stage
+        {"--headless", "--bot", "--until", "Menu"}, // the bot decides when it is done
     };
     for (const auto& args : refused) {
         std::vector<std::string> argv{QUADLO_CLIENT_BIN, "--data", data};

@@ -209,15 +209,25 @@ std::vector<std::string> ScriptedClient(const backend::testing::ServerProcess& s
                                         const std::filesystem::path& folder, const std::string& asA,
                                         const std::string& asB)
 {
-    return {QUADLO_E2E_PLAYER_BIN, "--server", server.RestUrl(), "--data", folder.string(),
-            "--as-a", asA, "--as-b", asB, "--timeout", "150"};
+    return {
+        QUADLO_E2E_PLAYER_BIN, "--server", server.RestUrl(), "--data", folder.string(), "--as-a", asA, "--as-b", asB,
+        "--timeout",           "150"};
 }
 
 std::vector<std::string> BotClient(const backend::testing::ServerProcess& server, const std::filesystem::path& folder,
                                    int matches)
 {
-    return {QUADLO_CLIENT_BIN, "--headless", "--bot", "--matches", std::to_string(matches), "--server",
-            server.RestUrl(), "--data", folder.string(), "--timeout", "190"};
+    return {QUADLO_CLIENT_BIN,
+            "--headless",
+            "--bot",
+            "--matches",
+            std::to_string(matches),
+            "--server",
+            server.RestUrl(),
+            "--data",
+            folder.string(),
+            "--timeout",
+            "190"};
 }
 
 std::vector<std::pair<int, int>> BoardOf(const json& event)

@@ -58,7 +58,7 @@ private:
     std::optional<int> _status;
     mutable std::mutex _mutex;
     std::condition_variable _changed;
-    std::vector<std::string> _lines;  // stdout
+    std::vector<std::string> _lines; // stdout
     std::string _stderr;
     int _openStreams = 2;
     std::thread _out;

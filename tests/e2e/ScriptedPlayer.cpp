@@ -117,7 +117,6 @@ public:
         return _bot.AfterFrame();
     }
 
-
 private:
     GameState State() const { return _app->AppContainer().Resolve<app::StateMachine>().CurrentState(); }
 
@@ -138,12 +137,9 @@ private:
     int LocalIndex(core::Container& scene) const
     {
         switch (scene.Resolve<model::ServerGameInfo>().LocalPlayer) {
-        case model::ServerGameInfo::LocalPlayerInfo::PlayerA:
-            return 0;
-        case model::ServerGameInfo::LocalPlayerInfo::PlayerB:
-            return 1;
-        default:
-            return -1;
+        case model::ServerGameInfo::LocalPlayerInfo::PlayerA: return 0;
+        case model::ServerGameInfo::LocalPlayerInfo::PlayerB: return 1;
+        default: return -1;
         }
     }
 
@@ -161,11 +157,8 @@ private:
         const Step step = script[_step++];
         Emit({{"e", "step"}, {"turn", turn}, {"index", _step - 1}});
         switch (step.kind) {
-        case Step::Kind::Wait:
-            return std::nullopt;
-        case Step::Kind::GiveUp:
-            _givingUp = true;
-            return std::nullopt;
+        case Step::Kind::Wait: return std::nullopt;
+        case Step::Kind::GiveUp: _givingUp = true; return std::nullopt;
         case Step::Kind::Late: {
             // The device's clock lags: it still sees its own turn when the server's has ended.
             auto& wall = _app->AppContainer().Resolve<match::WallClock>();
@@ -177,8 +170,7 @@ private:
             Emit({{"e", "clock"}, {"running", false}});
             return step.column;
         }
-        case Step::Kind::Drop:
-            return step.column;
+        case Step::Kind::Drop: return step.column;
         }
         return std::nullopt;
     }
@@ -187,8 +179,8 @@ private:
     {
         if (turn != _lateTurn)
             return true;
-        const double realNow = match::WallClock::SecondsFrom(
-            _app->AppContainer().Resolve<platform::RulesLibrary>().GetTime());
+        const double realNow =
+            match::WallClock::SecondsFrom(_app->AppContainer().Resolve<platform::RulesLibrary>().GetTime());
         if (realNow < _lateDropAt)
             return false;
         if (core::Container* scene = _bot.MatchScene())
@@ -211,7 +203,10 @@ private:
         const auto& server = scene.Resolve<model::ServerGameInfo>();
         if (_gameId.empty() && !server.GameInfo.gameid.empty()) {
             _gameId = server.GameInfo.gameid;
-            Emit({{"e", "match"}, {"id", _gameId}, {"me", LocalIndex(scene)}, {"stage", server.GameInfo.stageId},
+            Emit({{"e", "match"},
+                  {"id", _gameId},
+                  {"me", LocalIndex(scene)},
+                  {"stage", server.GameInfo.stageId},
                   {"fee", server.GameInfo.fee}});
         }
 
@@ -225,7 +220,10 @@ private:
         const json now = {turn.CurrentTurn, turn.IsLocalPlayerTurn, turn.WarmUp};
         if (!_turn || *_turn != now) {
             _turn = now;
-            Emit({{"e", "turn"}, {"turn", turn.CurrentTurn}, {"local", turn.IsLocalPlayerTurn}, {"warmUp", turn.WarmUp},
+            Emit({{"e", "turn"},
+                  {"turn", turn.CurrentTurn},
+                  {"local", turn.IsLocalPlayerTurn},
+                  {"warmUp", turn.WarmUp},
                   {"moves", moves.size()}});
         }
 

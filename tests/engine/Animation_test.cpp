@@ -55,7 +55,8 @@ protected:
     Node root{"Screen"};
     Node& coin = root.AddChild("Coin");
     Animation& anim = root.AddComponent<Animation>();
-    Handlers& handlers = root.AddComponent<Handlers>(log, std::vector<std::string>{"A", "B", "C", "D", "Freeze", "End"});
+    Handlers& handlers =
+        root.AddComponent<Handlers>(log, std::vector<std::string>{"A", "B", "C", "D", "Freeze", "End"});
 };
 
 TEST(Clip, SamplesTracksByInterpolation)
@@ -66,8 +67,9 @@ TEST(Clip, SamplesTracksByInterpolation)
         float x;
     };
     const Case cases[] = {
-        {Interpolation::Linear, -1.0f, 0.0f}, {Interpolation::Linear, 0.5f, 5.0f},   {Interpolation::Linear, 1.5f, 15.0f},
-        {Interpolation::Linear, 3.0f, 20.0f}, {Interpolation::Step, 0.99f, 0.0f},    {Interpolation::Step, 1.0f, 10.0f},
+        {Interpolation::Linear, -1.0f, 0.0f},    {Interpolation::Linear, 0.5f, 5.0f},
+        {Interpolation::Linear, 1.5f, 15.0f},    {Interpolation::Linear, 3.0f, 20.0f},
+        {Interpolation::Step, 0.99f, 0.0f},      {Interpolation::Step, 1.0f, 10.0f},
         {Interpolation::Smooth, 0.25f, 1.5625f}, {Interpolation::Smooth, 0.5f, 5.0f},
     };
     for (const Case& c : cases) {
@@ -99,7 +101,7 @@ TEST(Clip, DrivesScaleRotationVisibilityAndNamedValues)
         .Rotation("", {{0.0f, {0, 0, 0}}, {1.0f, {0, 180, 0}}})
         .Active("Pot", {{0.0f, {0, 0, 0}}, {0.5f, {1, 0, 0}}})
         .Value("Pot", "Position", {{0.0f, {0, 0, 0}}, {1.0f, {1, 0, 0}}})
-        .Position("Gone", {{0.0f, {5, 5, 5}}});  // a node that is not there: skipped
+        .Position("Gone", {{0.0f, {5, 5, 5}}}); // a node that is not there: skipped
     clip.Sample(root, 0.25f);
     EXPECT_FALSE(label.ActiveSelf());
     clip.Sample(root, 0.5f);
@@ -120,9 +122,9 @@ TEST(Clip, MapsPlayTimeToClipTimeByWrapMode)
         float clipTime;
     };
     const Case cases[] = {
-        {WrapMode::Once, 0.5, 0.5f},         {WrapMode::Once, 3.0, 2.0f},     {WrapMode::ClampForever, 9.0, 2.0f},
-        {WrapMode::Loop, 2.5, 0.5f},         {WrapMode::Loop, 4.0, 2.0f},     {WrapMode::PingPong, 1.5, 1.5f},
-        {WrapMode::PingPong, 2.5, 1.5f},     {WrapMode::PingPong, 4.0, 0.0f}, {WrapMode::PingPong, 2.0, 2.0f},
+        {WrapMode::Once, 0.5, 0.5f},     {WrapMode::Once, 3.0, 2.0f},     {WrapMode::ClampForever, 9.0, 2.0f},
+        {WrapMode::Loop, 2.5, 0.5f},     {WrapMode::Loop, 4.0, 2.0f},     {WrapMode::PingPong, 1.5, 1.5f},
+        {WrapMode::PingPong, 2.5, 1.5f}, {WrapMode::PingPong, 4.0, 0.0f}, {WrapMode::PingPong, 2.0, 2.0f},
     };
     for (const Case& c : cases) {
         Clip clip("Two seconds");
@@ -137,14 +139,14 @@ TEST_F(AnimationTest, AClipStartsAtItsFirstFrameAndThenMovesWithFrameTimeAndSpee
     anim.AddClip(Slide("Fly", 1.0f));
     coin.SetLocalPosition({7, 0, 0});
     ASSERT_TRUE(anim.Play("Fly"));
-    anim.Advance(0.5);  // the frame it was started in: first frame, no movement
+    anim.Advance(0.5); // the frame it was started in: first frame, no movement
     EXPECT_FLOAT_EQ(CoinX(), 0.0f);
     anim.Advance(0.25);
     EXPECT_FLOAT_EQ(CoinX(), 2.5f);
     anim.State("Fly")->SetSpeed(2.0f);
     anim.Advance(0.25);
     EXPECT_FLOAT_EQ(CoinX(), 7.5f);
-    anim.Advance(1.0);  // ends: the last frame stays shown
+    anim.Advance(1.0); // ends: the last frame stays shown
     EXPECT_FLOAT_EQ(CoinX(), 10.0f);
     EXPECT_FALSE(anim.IsPlaying("Fly"));
     EXPECT_FALSE(anim.Play("Missing"));
@@ -221,11 +223,11 @@ TEST_F(AnimationTest, AQueuedClipStartsWhenTheLoopEndsItsCycleAndTakesTheRestOfT
     anim.Advance(0);
     anim.Advance(1.4);
     ASSERT_NE(anim.PlayQueued("Next"), nullptr);
-    anim.Advance(0.4);  // the loop stands at 1.8 of its second cycle; Next waits
+    anim.Advance(0.4); // the loop stands at 1.8 of its second cycle; Next waits
     EXPECT_EQ(Take(), Log{});
     EXPECT_NEAR(CoinX(), 8.0f, 1e-4f);
     EXPECT_TRUE(anim.IsPlaying("Next"));
-    anim.Advance(0.4);  // the loop ends at 2.0, Next runs the remaining 0.2 s
+    anim.Advance(0.4); // the loop ends at 2.0, Next runs the remaining 0.2 s
     EXPECT_EQ(Take(), (Log{"A@0.00"}));
     EXPECT_FALSE(anim.IsPlaying("Wait"));
     EXPECT_NEAR(CoinX(), 102.0f, 1e-4f);
@@ -248,7 +250,7 @@ TEST_F(AnimationTest, QueuedClipsChainWithinOneFrame)
     anim.Advance(0);
     anim.Advance(0.5);
     EXPECT_EQ(Take(), (Log{"A@0.20", "B@0.20"}));
-    EXPECT_NEAR(CoinX(), 1.0f, 1e-4f);  // the second First, 0.1 s in
+    EXPECT_NEAR(CoinX(), 1.0f, 1e-4f); // the second First, 0.1 s in
     anim.Advance(0.2);
     EXPECT_EQ(Take(), (Log{"A@0.20"}));
 }
@@ -314,13 +316,13 @@ TEST_F(AnimationTest, AHandlerMayReplaceTheClipWhoseEventRuns)
     auto clip = Slide("Swap", 1.0f);
     clip->AddEvent(0.5f, "A").AddEvent(0.7f, "B");
     anim.AddClip(clip);
-    clip.reset();  // the player holds the only reference
+    clip.reset(); // the player holds the only reference
     handlers.actions["A"] = [this](const AnimationEvent&) { anim.AddClip(Slide("Swap", 2.0f)); };
     anim.Play("Swap");
     anim.Advance(0);
     anim.Advance(1.0);
     EXPECT_EQ(Take(), (Log{"A@0.50"}));
-    EXPECT_FALSE(anim.IsPlaying("Swap"));  // replacing a clip stops it
+    EXPECT_FALSE(anim.IsPlaying("Swap")); // replacing a clip stops it
     EXPECT_FLOAT_EQ(anim.State("Swap")->Length(), 2.0f);
 }
 

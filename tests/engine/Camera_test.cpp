@@ -31,7 +31,14 @@ TEST(Camera, ViewPointsAndWorldPointsRoundTrip)
     const Case cases[] = {
         {"orbit", Projection::Perspective, {0, 0, 0}, 0, {0, 10, -10}, {0, 0, 0}, {0, 0}, {1, 1}},
         {"under a turned parent", Projection::Perspective, {3, 1, 2}, 70, {1, 2, -6}, {0, 0, 4}, {0, 0}, {1, 1}},
-        {"portrait in a corner", Projection::Perspective, {0, 0, 0}, 0, {5, 5, 5}, {0, 1, 0}, {0.5f, 0.25f}, {0.5f, 0.5f}},
+        {"portrait in a corner",
+         Projection::Perspective,
+         {0, 0, 0},
+         0,
+         {5, 5, 5},
+         {0, 1, 0},
+         {0.5f, 0.25f},
+         {0.5f, 0.5f}},
         {"orthographic", Projection::Orthographic, {0, 0, 0}, 30, {0, 3, -8}, {0, 0, 0}, {0, 0}, {1, 1}},
     };
     const glm::vec3 viewPoints[] = {{0.5f, 0.5f, 10.0f}, {0, 0, 1.0f}, {1, 1, 250.0f}, {0.2f, 0.9f, 0.5f}};
@@ -69,9 +76,9 @@ TEST(Camera, LooksAlongItsForwardAxisWithTheWorldsUpAboveAndItsRightAtMinusX)
     LookAt(node, {0, 0, 0});
     const glm::vec3 centre = camera.WorldToViewportPoint({0, 0, 0});
     ExpectNear(centre, {0.5f, 0.5f, std::sqrt(200.0f)}, 1e-4f, "centre");
-    EXPECT_LT(camera.WorldToViewportPoint({1, 0, 0}).x, 0.5f);  // seen from -z, +x lies to the left
+    EXPECT_LT(camera.WorldToViewportPoint({1, 0, 0}).x, 0.5f); // seen from -z, +x lies to the left
     EXPECT_GT(camera.WorldToViewportPoint({0, 1, 0}).y, 0.5f);
-    EXPECT_LT(camera.WorldToViewportPoint({0, 0, -20}).z, 0.0f);  // behind the camera
+    EXPECT_LT(camera.WorldToViewportPoint({0, 0, -20}).z, 0.0f); // behind the camera
 }
 
 TEST(Camera, TheViewCornersAtADepthSpanTheFieldOfViewAndTheAspect)

@@ -73,16 +73,15 @@ TEST_F(CanvasTest, HitsTheTopmostShownTargetUnderTheScreenPoint)
         const char* expected;
     };
     const Case cases[] = {
-        {270, 50, "Bar"},       // under the label, which takes no touches
-        {171, 21, "Bar"},       // just inside the bar's min corner
-        {370, 50, "none"},      // the bar's max edge is outside it
-        {169, 50, "none"},
-        {480, 850, "Corner"},   // top right of the panel
-        {489, 859, "Corner"},   // just inside the corner's max edge
-        {495, 500, "none"},     // right of the panel
-        {270, 480, "Badge"},    // the badge's centre
-        {225, 435, "Badge"},    // inside the doubled badge but outside its unscaled rect
-        {215, 480, "Panel"},    // beyond the doubled badge
+        {270, 50, "Bar"}, // under the label, which takes no touches
+        {171, 21, "Bar"}, // just inside the bar's min corner
+        {370, 50, "none"}, // the bar's max edge is outside it
+        {169, 50, "none"},    {480, 850, "Corner"}, // top right of the panel
+        {489, 859, "Corner"}, // just inside the corner's max edge
+        {495, 500, "none"}, // right of the panel
+        {270, 480, "Badge"}, // the badge's centre
+        {225, 435, "Badge"}, // inside the doubled badge but outside its unscaled rect
+        {215, 480, "Panel"}, // beyond the doubled badge
         {10, 10, "none"},
     };
     for (const Case& c : cases)
@@ -121,11 +120,12 @@ TEST_F(CanvasTest, MatchingTheHeightScalesByTheHeightRatio)
 TEST_F(CanvasTest, ClippingElementsCutTheirChildren)
 {
     Node& viewport = canvasNode.AddChild("Viewport");
-    auto& element = viewport.AddComponent<Element>().Place({0.0f, 0.0f}, {0.0f, 400.0f}, {200.0f, 200.0f}, {0.0f, 0.0f});
+    auto& element =
+        viewport.AddComponent<Element>().Place({0.0f, 0.0f}, {0.0f, 400.0f}, {200.0f, 200.0f}, {0.0f, 0.0f});
     element.SetClipsChildren(true);
     // A child sticking out to the right of the 200-unit viewport.
     Box(viewport, "Item", {0.0f, 0.0f}, {250.0f, 100.0f}, {300.0f, 100.0f});
-    EXPECT_EQ(HitAt(90, 250), "Item");  // canvas (180, 500): inside both
+    EXPECT_EQ(HitAt(90, 250), "Item"); // canvas (180, 500): inside both
     EXPECT_EQ(HitAt(150, 250), "Panel"); // canvas (300, 500): the item is cut off there
     const auto items = canvas.DrawList();
     const auto item = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.node->Name() == "Item"; });

@@ -46,7 +46,11 @@ struct Clicks : ClonableComponent<Clicks>, IPointerClickHandler {
 };
 
 // Takes a whole drag.
-struct Drags : ClonableComponent<Drags>, IInitializePotentialDragHandler, IBeginDragHandler, IDragHandler, IEndDragHandler {
+struct Drags : ClonableComponent<Drags>,
+               IInitializePotentialDragHandler,
+               IBeginDragHandler,
+               IDragHandler,
+               IEndDragHandler {
     explicit Drags(Log& log, bool immediate = false) : log(&log), immediate(immediate) {}
     void OnInitializePotentialDrag(PointerEvent& e) override
     {
@@ -57,7 +61,8 @@ struct Drags : ClonableComponent<Drags>, IInitializePotentialDragHandler, IBegin
     void OnBeginDrag(PointerEvent& e) override { log->push_back(Line(GetNode(), "begin", e)); }
     void OnDrag(PointerEvent& e) override
     {
-        log->push_back(Line(GetNode(), "drag", e) + " " + std::to_string(int(e.delta.x)) + "," + std::to_string(int(e.delta.y)));
+        log->push_back(Line(GetNode(), "drag", e) + " " + std::to_string(int(e.delta.x)) + "," +
+                       std::to_string(int(e.delta.y)));
     }
     void OnEndDrag(PointerEvent& e) override { log->push_back(Line(GetNode(), "end", e)); }
     Log* log;
@@ -117,7 +122,7 @@ protected:
 TEST_F(EventSystemTest, ATapIsADownAnUpAndAClickOnTheNodeThatTookThePress)
 {
     Down(0, 100, 100);
-    Move(0, 104, 103);  // below the 10 px threshold: no drag
+    Move(0, 104, 103); // below the 10 px threshold: no drag
     Up(0, 104, 103);
     EXPECT_EQ(Take(), (Log{"Field down #0", "Field potential #0", "Field up #0", "Field click #0 tap"}));
 }
@@ -126,16 +131,17 @@ TEST_F(EventSystemTest, ADragOnANodeThatAlsoClicksEndsWithAClickMarkedAsEndingAD
 {
     Down(0, 100, 100);
     Move(0, 108, 100);
-    Move(0, 130, 90);   // 30 px from the press: the drag begins and moves in the same event
+    Move(0, 130, 90); // 30 px from the press: the drag begins and moves in the same event
     Move(0, 150, 95);
     Up(0, 150, 95);
-    EXPECT_EQ(Take(), (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 22,-10",
-                           "Field drag #0 20,5", "Field up #0", "Field click #0 after drag", "Field end #0"}));
+    EXPECT_EQ(Take(),
+              (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 22,-10",
+                   "Field drag #0 20,5", "Field up #0", "Field click #0 after drag", "Field end #0"}));
 }
 
 TEST_F(EventSystemTest, AButtonInsideAScrollAreaDoesNotClickOnceTheAreaScrolls)
 {
-    Down(0, 120, 550);  // on the item's icon
+    Down(0, 120, 550); // on the item's icon
     Up(0, 120, 550);
     EXPECT_EQ(Take(), (Log{"List potential #0", "Item click #0 tap"}));
 
@@ -148,9 +154,9 @@ TEST_F(EventSystemTest, AButtonInsideAScrollAreaDoesNotClickOnceTheAreaScrolls)
 TEST_F(EventSystemTest, AReleaseAwayFromThePressedButtonDoesNotClick)
 {
     Down(0, 350, 125);
-    Up(0, 350, 250);  // the release lands on the field, which did not take the press
+    Up(0, 350, 250); // the release lands on the field, which did not take the press
     Down(0, 350, 125);
-    Up(0, 399, 149);  // still on the button
+    Up(0, 399, 149); // still on the button
     EXPECT_EQ(Take(), (Log{"Ok click #0 tap"}));
 }
 
@@ -176,9 +182,9 @@ TEST_F(EventSystemTest, PointersAreTrackedApartByTheirIds)
     Up(2, 350, 125);
     Move(1, 160, 100);
     Up(1, 160, 100);
-    EXPECT_EQ(Take(), (Log{"Field down #1", "Field potential #1", "Field begin #1", "Field drag #1 40,0",
-                           "Ok click #2 tap", "Field drag #1 20,0", "Field up #1", "Field click #1 after drag",
-                           "Field end #1"}));
+    EXPECT_EQ(Take(),
+              (Log{"Field down #1", "Field potential #1", "Field begin #1", "Field drag #1 40,0", "Ok click #2 tap",
+                   "Field drag #1 20,0", "Field up #1", "Field click #1 after drag", "Field end #1"}));
     EXPECT_TRUE(events.PointersDown().empty());
 }
 
@@ -187,8 +193,9 @@ TEST_F(EventSystemTest, ACancelOrALostFocusEndsPointersWithoutAClick)
     Down(0, 100, 100);
     Move(0, 140, 100);
     events.Dispatch(PointerInput{0, PointerAction::Cancel, {140, 100}});
-    EXPECT_EQ(Take(), (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 40,0",
-                           "Field up #0", "Field end #0"}));
+    EXPECT_EQ(Take(),
+              (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 40,0", "Field up #0",
+                   "Field end #0"}));
 
     Down(3, 100, 100);
     events.Process(FocusChanged{false});
@@ -208,8 +215,9 @@ TEST_F(EventSystemTest, AHandlerMayEndEveryPointerWhileADragRuns)
     Move(0, 140, 100);
     Move(0, 160, 100);
     Up(0, 160, 100);
-    EXPECT_EQ(Take(), (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 40,0",
-                           "Field up #0", "Field end #0"}));
+    EXPECT_EQ(Take(),
+              (Log{"Field down #0", "Field potential #0", "Field begin #0", "Field drag #0 40,0", "Field up #0",
+                   "Field end #0"}));
     EXPECT_FALSE(events.IsPointerDown(0));
 }
 
@@ -227,8 +235,9 @@ TEST_F(EventSystemTest, APotentialDragHandlerCanBeginTheDragAtTheFirstMovement)
     Down(0, 120, 550);
     Move(0, 121, 550);
     Up(0, 121, 550);
-    EXPECT_EQ(Take(), (Log{"List potential #0", "List potential #0", "List begin #0", "List begin #0",
-                           "List drag #0 1,0", "List drag #0 1,0", "List end #0", "List end #0"}));
+    EXPECT_EQ(Take(),
+              (Log{"List potential #0", "List potential #0", "List begin #0", "List begin #0", "List drag #0 1,0",
+                   "List drag #0 1,0", "List end #0", "List end #0"}));
 }
 
 TEST_F(EventSystemTest, TheHigherCanvasTakesTheTouchFirst)
@@ -253,7 +262,7 @@ TEST(Keyboard, ReportsHeldKeysAndTheKeysThatWentDownInThisFrame)
     EXPECT_TRUE(keys.WentDown(Key::Down));
     EXPECT_FALSE(keys.IsHeld(Key::Down));
     keys.BeginFrame();
-    keys.Apply(KeyInput{Key::Left, true, true});  // auto-repeat
+    keys.Apply(KeyInput{Key::Left, true, true}); // auto-repeat
     EXPECT_TRUE(keys.IsHeld(Key::Left));
     EXPECT_FALSE(keys.WentDown(Key::Left));
     EXPECT_FALSE(keys.WentDown(Key::Down));
@@ -264,11 +273,13 @@ TEST(Keyboard, ReportsHeldKeysAndTheKeysThatWentDownInThisFrame)
 
 TEST(TextInput, SplitsLongTextBetweenCodePoints)
 {
-    const std::string text = std::string(30, 'a') + "\xC3\xA9" + "bc";  // 30 + é (2 bytes) + 2
+    const std::string text = std::string(30, 'a') + "\xC3\xA9" + "bc"; // 30 + é (2 bytes) + 2
     const std::vector<TextInput> parts = TextInput::Split(text);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].Text(), std::string(30, 'a'));
-    EXPECT_EQ(parts[1].Text(), "\xC3\xA9" "bc");
+    EXPECT_EQ(parts[1].Text(),
+              "\xC3\xA9"
+              "bc");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(InputFieldTest, APressFocusesItTypingFillsItAndEnterSubmits)
 {
-    Type("ignored");  // not focused yet
+    Type("ignored"); // not focused yet
     Tap(100, 25);
     ASSERT_TRUE(field.IsFocused());
     EXPECT_TRUE(events.IsTextInputActive());
@@ -61,7 +61,7 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditingWithoutSubmitting)
     EXPECT_FALSE(field.IsFocused());
     EXPECT_EQ(log, (std::vector<std::string>{"changed Bo", "end Bo"}));
     field.Focus();
-    Tap(100, 25);  // a press on the field itself keeps it
+    Tap(100, 25); // a press on the field itself keeps it
     EXPECT_TRUE(field.IsFocused());
 }
 
@@ -74,8 +74,8 @@ TEST_F(InputFieldTest, KeepsToItsLimitAndContentTypeCountingCodePoints)
         const char* text;
     };
     const Case cases[] = {
-        {ContentType::Standard, 5, "J\xC3\xBCrgen!", "J\xC3\xBCrge"},    // ü is one character
-        {ContentType::Standard, 0, "tab\there\n", "tabhere"},           // control characters dropped
+        {ContentType::Standard, 5, "J\xC3\xBCrgen!", "J\xC3\xBCrge"}, // ü is one character
+        {ContentType::Standard, 0, "tab\there\n", "tabhere"}, // control characters dropped
         {ContentType::Integer, 0, "-1a2-3", "-123"},
         {ContentType::Alphanumeric, 4, "a b_c1d", "abc1"},
     };
@@ -98,7 +98,8 @@ TEST_F(InputFieldTest, KeepsToItsLimitAndContentTypeCountingCodePoints)
 TEST_F(InputFieldTest, APasswordShowsStarsAndAnEmptyFieldShowsItsHint)
 {
     field.SetContentType(ContentType::Password);
-    field.SetText("s\xC3\xA9" "cret");
+    field.SetText("s\xC3\xA9"
+                  "cret");
     EXPECT_EQ(shown.GetComponent<Label>()->Text(), "******");
     EXPECT_FALSE(hint.ActiveSelf());
     field.SetText("");

@@ -87,14 +87,14 @@ TEST_F(MainLoopTest, RunsAFrameInItsFixedOrder)
 
     loop.RunFrame();
     const std::vector<std::string> order = {
-        "events", "input", "http", "app container 1", "app container 2", "persistent scene",
-        "scene container", "current scene", "task", "after tasks", "animation", "3d pass", "ui pass",
-        "end of frame", "end frame"};
+        "events",          "input",         "http",     "app container 1", "app container 2", "persistent scene",
+        "scene container", "current scene", "task",     "after tasks",     "animation",       "3d pass",
+        "ui pass",         "end of frame",  "end frame"};
     EXPECT_EQ(Take(), order);
 
     loop.RunFrame();
     std::vector<std::string> again = order;
-    again.erase(again.end() - 2);  // end-of-frame actions run once
+    again.erase(again.end() - 2); // end-of-frame actions run once
     EXPECT_EQ(Take(), again);
 }
 
@@ -136,8 +136,9 @@ TEST_F(MainLoopTest, DeliversFocusAndPauseToBothScenesBeforeTheHooks)
     loop.RunFrame();
     const std::vector<std::string> got = Take();
     const std::vector<std::string> head(got.begin(), got.begin() + 6);
-    EXPECT_EQ(head, (std::vector<std::string>{"events", "persistent blur", "current blur", "persistent pause",
-                                              "current pause", "input"}));
+    EXPECT_EQ(head,
+              (std::vector<std::string>{"events", "persistent blur", "current blur", "persistent pause",
+                                        "current pause", "input"}));
     EXPECT_FALSE(loop.IsFocused());
     EXPECT_TRUE(loop.IsPaused());
 }
@@ -150,7 +151,7 @@ TEST_F(MainLoopTest, RunEndsOnQuitOrWhenItsConditionHolds)
             platform.pending.push_back(QuitRequested{});
     });
     EXPECT_EQ(loop.Run(), MainLoop::RunResult::Stopped);
-    EXPECT_EQ(frames, 4);  // the quit arrives with the fourth frame's events and ends it
+    EXPECT_EQ(frames, 4); // the quit arrives with the fourth frame's events and ends it
     EXPECT_FALSE(loop.StopRequested());
 
     EXPECT_EQ(loop.Run([&] { return frames == 6; }), MainLoop::RunResult::UntilReached);
@@ -158,7 +159,7 @@ TEST_F(MainLoopTest, RunEndsOnQuitOrWhenItsConditionHolds)
 
     loop.AddHook(Phase::Tasks, [&] { loop.RequestStop(); });
     EXPECT_EQ(loop.Run(), MainLoop::RunResult::Stopped);
-    EXPECT_EQ(frames, 7);  // a hook added between frames runs in the next one
+    EXPECT_EQ(frames, 7); // a hook added between frames runs in the next one
 }
 
 TEST_F(MainLoopTest, DestroyedNodesAreGoneBeforeRendering)

@@ -43,7 +43,7 @@ TEST(Node, ChildrenAreFoundByNameAndPath)
 
     EXPECT_EQ(cube.Parent(), &column);
     EXPECT_EQ(root.FindChild("Field"), &field);
-    EXPECT_EQ(root.FindChild("Column3"), nullptr);  // not a direct child
+    EXPECT_EQ(root.FindChild("Column3"), nullptr); // not a direct child
     EXPECT_EQ(root.Find("Field/Column3/Cube"), &cube);
     EXPECT_EQ(field.Find("Column3"), &column);
     EXPECT_EQ(root.Find("Field/Missing/Cube"), nullptr);
@@ -99,8 +99,8 @@ TEST(Node, ActiveInHierarchyNeedsEveryAncestorActive)
     struct Case {
         bool root, mid, leaf, expected;
     };
-    const Case cases[] = {{true, true, true, true}, {false, true, true, false}, {true, false, true, false},
-                          {true, true, false, false}};
+    const Case cases[] = {
+        {true, true, true, true}, {false, true, true, false}, {true, false, true, false}, {true, true, false, false}};
     for (const Case& c : cases) {
         root.SetActive(c.root);
         mid.SetActive(c.mid);
@@ -119,7 +119,7 @@ TEST(Node, ComponentsAreFoundByType)
 
     EXPECT_EQ(root.GetComponent<Counter>(), &counter);
     EXPECT_EQ(root.GetComponent<Label>(), nullptr);
-    EXPECT_EQ(child.GetComponent<Base>(), &derived);  // found through its base
+    EXPECT_EQ(child.GetComponent<Base>(), &derived); // found through its base
     EXPECT_EQ(root.GetComponentInChildren<Base>(), &derived);
     EXPECT_EQ(&counter.GetNode(), &root);
     EXPECT_THROW(root.AddComponent(nullptr), std::invalid_argument);
@@ -175,7 +175,7 @@ TEST(Node, DestroyInADetachedTreeRemovesAtOnceAndCallsOnDestroy)
     root.AddChild("b");
 
     a.Destroy();
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "a1"}));  // parent first, then children
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "a1"})); // parent first, then children
     ASSERT_EQ(root.Children().size(), 1u);
     EXPECT_EQ(root.Children()[0]->Name(), "b");
     EXPECT_THROW(root.Destroy(), std::logic_error);

@@ -60,7 +60,7 @@ TEST_F(PagerTest, LaysThePagesSideBySideAndShowsTheFirst)
 
 TEST_F(PagerTest, ASlowDragPastHalfAPageSnapsToTheNextPage)
 {
-    Drag(-250, 10, 0.1, 0.2);  // 500 units left, slowly, then held
+    Drag(-250, 10, 0.1, 0.2); // 500 units left, slowly, then held
     EXPECT_TRUE(pager.IsSnapping());
     EXPECT_EQ(pager.CurrentPage(), 1);
     EXPECT_EQ(changes, std::vector<int>{1});
@@ -82,13 +82,13 @@ TEST_F(PagerTest, ASlowShortDragSnapsBack)
 
 TEST_F(PagerTest, AQuickFlickGoesOnePageInItsDirection)
 {
-    Drag(-60, 2, 0.025);  // 120 units in 0.05 s
+    Drag(-60, 2, 0.025); // 120 units in 0.05 s
     EXPECT_EQ(pager.CurrentPage(), 1);
     Settle();
     Drag(60, 2, 0.025);
     Settle();
     EXPECT_EQ(pager.CurrentPage(), 0);
-    Drag(60, 2, 0.025);  // no page before the first
+    Drag(60, 2, 0.025); // no page before the first
     EXPECT_EQ(pager.CurrentPage(), 0);
     EXPECT_EQ(changes, (std::vector<int>{1, 0}));
 }
@@ -96,7 +96,7 @@ TEST_F(PagerTest, AQuickFlickGoesOnePageInItsDirection)
 TEST_F(PagerTest, PullingPastTheFirstPageMovesThePagesHalfAsFar)
 {
     Down(270, 450);
-    Move(370, 450);  // 200 units right
+    Move(370, 450); // 200 units right
     EXPECT_FLOAT_EQ(PageLeft("Phrases"), 240.0f);
     Up(370, 450);
     Settle();

@@ -18,7 +18,7 @@ ParticleSettings Dust()
     s.startLifetime = Range::Of(0.5f);
     s.startSpeed = Range::Of(2.0f);
     s.shape = EmitterShape::Cone;
-    s.angle = 0.0f;  // straight up
+    s.angle = 0.0f; // straight up
     return s;
 }
 
@@ -31,12 +31,12 @@ protected:
 TEST_F(ParticleSystemTest, EmitsItsBurstAtOnceThenByRateAndLetsParticlesDie)
 {
     dust.Play();
-    dust.Simulate(0.016f);  // the frame it was started in: the burst only
+    dust.Simulate(0.016f); // the frame it was started in: the burst only
     EXPECT_EQ(dust.ParticleCount(), 5u);
     dust.Simulate(0.25f);
-    EXPECT_EQ(dust.ParticleCount(), 7u);  // 5 + 2.5 owed, 2 emitted
-    dust.Simulate(0.3f);                  // the burst dies at 0.5 s of age
-    EXPECT_EQ(dust.ParticleCount(), 5u);  // 2 at 0.3 s of age, 3 new
+    EXPECT_EQ(dust.ParticleCount(), 7u); // 5 + 2.5 owed, 2 emitted
+    dust.Simulate(0.3f); // the burst dies at 0.5 s of age
+    EXPECT_EQ(dust.ParticleCount(), 5u); // 2 at 0.3 s of age, 3 new
     EXPECT_TRUE(dust.IsEmitting());
 }
 
@@ -84,7 +84,7 @@ TEST_F(ParticleSystemTest, ClearAndRestartRemoveTheLiveParticlesAtOnce)
     dust.Restart();
     EXPECT_EQ(dust.ParticleCount(), 0u);
     dust.Simulate(0);
-    EXPECT_EQ(dust.ParticleCount(), 5u);  // the restart's burst
+    EXPECT_EQ(dust.ParticleCount(), 5u); // the restart's burst
     dust.Clear();
     EXPECT_EQ(dust.ParticleCount(), 0u);
     EXPECT_TRUE(dust.IsEmitting());
@@ -94,7 +94,7 @@ TEST_F(ParticleSystemTest, AOneShotEffectEndsAfterItsCycleAndItsLastParticle)
 {
     dust.Play();
     dust.Simulate(0);
-    dust.Simulate(1.5f);  // past the cycle: emission over
+    dust.Simulate(1.5f); // past the cycle: emission over
     EXPECT_FALSE(dust.IsEmitting());
     EXPECT_TRUE(dust.IsPlaying());
     dust.Simulate(0.5f);
@@ -110,7 +110,7 @@ TEST_F(ParticleSystemTest, ALoopingEffectBurstsEveryCycle)
     s.startLifetime = Range::Of(10.0f);
     dust.Play();
     dust.Simulate(0);
-    dust.Simulate(2.5f);  // cycles begin at 1 and 2
+    dust.Simulate(2.5f); // cycles begin at 1 and 2
     EXPECT_EQ(dust.ParticleCount(), 15u);
     EXPECT_NEAR(dust.Time(), 0.5, 1e-6);
 }
@@ -122,7 +122,7 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayWhereTheyWereEmitted)
     node.SetLocalPosition({3, 0, 0});
     dust.Play();
     dust.Simulate(0);
-    EXPECT_EQ(dust.Particles()[0].position, glm::vec3(0.0f));  // local: at the node, whatever its place
+    EXPECT_EQ(dust.Particles()[0].position, glm::vec3(0.0f)); // local: at the node, whatever its place
 
     ParticleSystem& world = node.AddComponent<ParticleSystem>(dust.Settings());
     world.Settings().space = SimulationSpace::World;

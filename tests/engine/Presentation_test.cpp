@@ -25,7 +25,10 @@ class PhonePlatform : public IPlatform {
 public:
     DeviceInfo Device() const override
     {
-        return {.platform = "Test", .model = "phone", .screenWidth = 540, .screenHeight = 960,
+        return {.platform = "Test",
+                .model = "phone",
+                .screenWidth = 540,
+                .screenHeight = 960,
                 .safeArea = {0, 60, 540, 870}};
     }
     double Seconds() override { return seconds; }
@@ -48,8 +51,8 @@ struct Taps : ClonableComponent<Taps>, ui::IPointerDownHandler, ui::IPointerClic
     void OnPointerClick(ui::PointerEvent& e) override { log->push_back("click at " + Where(e)); }
     std::string Where(const ui::PointerEvent& e) const
     {
-        return std::to_string(int(e.position.x)) + "," + std::to_string(int(e.position.y)) + " frame "
-             + std::to_string(time->FrameCount());
+        return std::to_string(int(e.position.x)) + "," + std::to_string(int(e.position.y)) + " frame " +
+            std::to_string(time->FrameCount());
     }
     Log* log;
     const Time* time;
@@ -112,7 +115,7 @@ TEST_F(PresentationTest, GivesCanvasesAndCamerasTheScreenAndItsSafeAreaFromTheBo
 TEST_F(PresentationTest, PlatformInputReachesTheUiAndTheKeysBeforeTheFramesUpdates)
 {
     scene.Root().AddChild("Keys").AddComponent<KeyReader>(log, presentation.Keys());
-    loop.RunFrame();  // the hooks take part from the frame after they were added
+    loop.RunFrame(); // the hooks take part from the frame after they were added
     Push(ui::PointerInput{0, ui::PointerAction::Down, {270, 100}});
     Push(ui::PointerInput{0, ui::PointerAction::Up, {272, 101}});
     Push(ui::KeyInput{ui::Key::Left, true});
@@ -122,8 +125,9 @@ TEST_F(PresentationTest, PlatformInputReachesTheUiAndTheKeysBeforeTheFramesUpdat
     loop.RunFrame();
     Push(ui::KeyInput{ui::Key::Left, false});
     loop.RunFrame();
-    EXPECT_EQ(Take(), (Log{"down at 270,100 frame 2", "click at 272,101 frame 2", "left held in frame 2",
-                           "drop in frame 2", "left held in frame 3"}));
+    EXPECT_EQ(Take(),
+              (Log{"down at 270,100 frame 2", "click at 272,101 frame 2", "left held in frame 2", "drop in frame 2",
+                   "left held in frame 3"}));
 }
 
 TEST_F(PresentationTest, ALostFocusLetsGoOfKeysAndPointers)
@@ -165,7 +169,7 @@ TEST_F(PresentationTest, AnimationsTweensAndParticlesMoveAfterTheFramesTasks)
     EXPECT_EQ(coin.LocalPosition().x, 0.0f);
     EXPECT_EQ(dust.ParticleCount(), 3u);
     EXPECT_EQ(coin.LocalScale(), glm::vec3(1.0f));
-    loop.RunFrame();  // 0.1 s later
+    loop.RunFrame(); // 0.1 s later
     EXPECT_NEAR(coin.LocalPosition().x, 1.0f, 1e-5f);
     EXPECT_NEAR(coin.LocalScale().x, 1.5f, 1e-5f);
     // A hidden node's animation waits.

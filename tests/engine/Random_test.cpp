@@ -22,8 +22,9 @@ TEST(Random, MatchesTheReferenceGeneratorFromAKnownState)
 {
     Random random;
     random.SetState({1, 2, 3, 4});
-    EXPECT_EQ(Draw(random, 8), (std::vector<std::uint32_t>{11520, 0, 5927040, 70819200, 2031721883,
-                                                            1637235492, 1287239034, 3734860849}));
+    EXPECT_EQ(
+        Draw(random, 8),
+        (std::vector<std::uint32_t>{11520, 0, 5927040, 70819200, 2031721883, 1637235492, 1287239034, 3734860849}));
 }
 
 TEST(Random, SeedsThroughSplitMix)
@@ -34,11 +35,14 @@ TEST(Random, SeedsThroughSplitMix)
         std::vector<std::uint32_t> first;
     };
     const Case cases[] = {
-        {0, {0x7b1dcdaf, 0xe220a839, 0xa1b965f4, 0x6e789e6a},
+        {0,
+         {0x7b1dcdaf, 0xe220a839, 0xa1b965f4, 0x6e789e6a},
          {3737715805, 2584255861, 2876756834, 3286328325, 1553311962, 1625202774}},
-        {42, {0x2feb6e95, 0xbdd73226, 0xb266f103, 0x28efe333},
+        {42,
+         {0x2feb6e95, 0xbdd73226, 0xb266f103, 0x28efe333},
          {1776835114, 4165204688, 17111135, 2317295270, 2792088233, 2554630222}},
-        {0x123456789abcdef0, {0x45ce50e8, 0x161922c6, 0xa1697b60, 0xad760caf},
+        {0x123456789abcdef0,
+         {0x45ce50e8, 0x161922c6, 0xa1697b60, 0xad760caf},
          {898525423, 3016842830, 1322139323, 1869180189, 1713537820, 2098576141}},
     };
     for (const Case& c : cases) {
@@ -71,7 +75,7 @@ TEST(Random, RestoredStateContinuesTheSameSequence)
     const Random::State saved = random.GetState();
     const auto expected = Draw(random, 5);
 
-    random.Seed(7);  // other users in between
+    random.Seed(7); // other users in between
     random.Range(0, 1000);
     random.SetState(saved);
     EXPECT_EQ(Draw(random, 5), expected);
@@ -95,8 +99,9 @@ TEST(Random, IntegerRangesStayInsideTheirBounds)
         int min;
         int max;
     };
-    const Case cases[] = {{0, 1}, {0, 4}, {-3, 3}, {-10, -5}, {INT_MIN, INT_MAX}, {INT_MAX - 1, INT_MAX},
-                          {INT_MIN, INT_MIN + 1}, {0, INT_MAX}};
+    const Case cases[] = {
+        {0, 1},      {0, 4}, {-3, 3}, {-10, -5}, {INT_MIN, INT_MAX}, {INT_MAX - 1, INT_MAX}, {INT_MIN, INT_MIN + 1},
+        {0, INT_MAX}};
     Random random(2024);
     for (const Case& c : cases)
         for (int i = 0; i < 2000; ++i) {

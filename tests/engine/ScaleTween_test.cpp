@@ -27,14 +27,14 @@ TEST(Ease, CurvesHaveTheirShapeBetweenTheEnds)
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},     {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.5f, 0.5f}, {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f}, {Ease::OutSine, 0.5f, 0.70710677f}, {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.5f, 0.5f},      {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},   {Ease::OutSine, 0.5f, 0.70710677f}, {Ease::OutBounce, 0.5f, 0.765625f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << "ease " << int(c.ease) << " at " << c.t;
-    EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.0f);   // overshoots before settling
-    EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0.0f);    // pulls back before leaving
+    EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.0f); // overshoots before settling
+    EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0.0f); // pulls back before leaving
 }
 
 class ScaleTweenTest : public ::testing::Test {
@@ -46,10 +46,10 @@ TEST_F(ScaleTweenTest, MovesFromTheCurrentScaleToTheTargetAlongTheCurve)
 {
     badge.SetLocalScale(glm::vec3(0.5f));
     ScaleTween& tween = TweenScale(badge, glm::vec3(1.0f), 0.2f, Ease::OutQuad);
-    tween.Advance(0.016f);  // the frame it was started in
+    tween.Advance(0.016f); // the frame it was started in
     EXPECT_EQ(badge.LocalScale(), glm::vec3(0.5f));
     tween.Advance(0.1f);
-    EXPECT_NEAR(badge.LocalScale().x, 0.875f, 1e-6f);  // 0.5 + 0.5 * OutQuad(0.5)
+    EXPECT_NEAR(badge.LocalScale().x, 0.875f, 1e-6f); // 0.5 + 0.5 * OutQuad(0.5)
     tween.Advance(0.1f);
     EXPECT_EQ(badge.LocalScale(), glm::vec3(1.0f));
     EXPECT_FALSE(tween.IsRunning());
@@ -79,7 +79,7 @@ TEST_F(ScaleTweenTest, AZeroDurationSetsTheTargetAtOnce)
 TEST_F(ScaleTweenTest, RunsOnFrameTimeOrOnRealTimeWhenAsked)
 {
     Time time = Time::Driven();
-    time.SetScale(0.0f);  // the game is paused
+    time.SetScale(0.0f); // the game is paused
     ScaleTween& tween = TweenScale(badge, glm::vec3(2.0f), 0.5f, Ease::Linear);
     tween.Animate(time);
     time.Advance(0.25);

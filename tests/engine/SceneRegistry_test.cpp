@@ -13,10 +13,13 @@ TEST(SceneRegistry, BuildsANewSceneFromItsFunctionEachTime)
 {
     SceneRegistry registry;
     int builds = 0;
-    registry.Register("MainMenu", [&builds](Scene& scene) {
-        ++builds;
-        scene.Root().AddChild("Canvas").AddChild("Play");
-    }, nullptr);
+    registry.Register(
+        "MainMenu",
+        [&builds](Scene& scene) {
+            ++builds;
+            scene.Root().AddChild("Canvas").AddChild("Play");
+        },
+        nullptr);
     registry.Register("Empty", nullptr, nullptr);
 
     auto first = registry.Build("MainMenu");

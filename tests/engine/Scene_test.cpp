@@ -29,10 +29,7 @@ struct Probe : ClonableComponent<Probe> {
 
 class SceneTest : public ::testing::Test {
 protected:
-    Probe& AddProbe(Node& parent, const std::string& name)
-    {
-        return parent.AddChild(name).AddComponent<Probe>(log);
-    }
+    Probe& AddProbe(Node& parent, const std::string& name) { return parent.AddChild(name).AddComponent<Probe>(log); }
     std::vector<std::string> Take()
     {
         std::vector<std::string> out;
@@ -89,8 +86,7 @@ TEST_F(SceneTest, DestroyIsDeferredToTheFlush)
     killer.onUpdate = [&victim](Probe&) { victim.GetNode().Destroy(); };
     scene.Update(time);
     // The victim is marked: it is still there but no longer updated.
-    EXPECT_EQ(Take(), (std::vector<std::string>{"killer.Start", "victim.Start", "victimChild.Start",
-                                                "killer.Update"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"killer.Start", "victim.Start", "victimChild.Start", "killer.Update"}));
     EXPECT_TRUE(victim.GetNode().IsDestroyed());
     EXPECT_NE(scene.Find("victim/victimChild"), nullptr);
 
@@ -121,7 +117,7 @@ TEST_F(SceneTest, DestroyingNestedNodesAndDestroyingFromOnDestroyRemovesEachOnce
 
     parent.Find("child")->Destroy();
     parent.Destroy();
-    parent.Destroy();  // twice is fine
+    parent.Destroy(); // twice is fine
     other.Find("otherChild")->Destroy();
     scene.FlushDestroyed();
     EXPECT_EQ(Take(), (std::vector<std::string>{"child.OnDestroy", "other.OnDestroy", "otherChild.OnDestroy"}));
@@ -151,7 +147,7 @@ TEST_F(SceneTest, FindsNodesAndComponentsAnywhere)
     EXPECT_EQ(scene.Find("Menu/Play"), &button);
     EXPECT_EQ(scene.FindByName("Play"), &button);
     EXPECT_EQ(scene.FindByName("Nope"), nullptr);
-    EXPECT_EQ(scene.FindComponent<Marker>(), &marker);  // found while inactive
+    EXPECT_EQ(scene.FindComponent<Marker>(), &marker); // found while inactive
     EXPECT_EQ(button.GetScene(), &scene);
     EXPECT_EQ(button.Clone()->GetScene(), nullptr);
 }
@@ -164,7 +160,7 @@ TEST(SceneLifetime, EndingASceneEndsEveryComponent)
         Node& a = scene.Root().AddChild("a");
         a.AddComponent<Probe>(log);
         a.AddChild("b").AddComponent<Probe>(log);
-        a.Find("b")->Destroy();  // pending, never flushed
+        a.Find("b")->Destroy(); // pending, never flushed
     }
     EXPECT_EQ(log, (std::vector<std::string>{"a.OnDestroy", "b.OnDestroy"}));
 }

@@ -39,8 +39,8 @@ protected:
 
 TEST_F(ScrollAreaTest, ADragMovesTheContentWithThePointer)
 {
-    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1.0f);  // the top shows
-    DragBy(100);  // 200 units up
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1.0f); // the top shows
+    DragBy(100); // 200 units up
     EXPECT_FLOAT_EQ(ListTop(), 700.0f);
     EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 0.75f);
     ASSERT_FALSE(reported.empty());
@@ -50,7 +50,7 @@ TEST_F(ScrollAreaTest, ADragMovesTheContentWithThePointer)
 TEST_F(ScrollAreaTest, AClampedAreaStopsAtItsEdges)
 {
     scroll.SetMovement(MovementType::Clamped);
-    DragBy(-50);  // pulls the top down into the view
+    DragBy(-50); // pulls the top down into the view
     EXPECT_FLOAT_EQ(ListTop(), 500.0f);
     DragBy(2000);
     EXPECT_FLOAT_EQ(ListTop(), 1300.0f);
@@ -64,7 +64,7 @@ TEST_F(ScrollAreaTest, AnElasticAreaGivesLessThanThePullAndSpringsBack)
 {
     Down(150, 150);
     Move(150, 100);
-    Move(150, 50);  // 100 px = 200 units down past the top
+    Move(150, 50); // 100 px = 200 units down past the top
     const float pulled = 500.0f - ListTop();
     EXPECT_GT(pulled, 0.0f);
     EXPECT_LT(pulled, 200.0f);
@@ -78,7 +78,7 @@ TEST_F(ScrollAreaTest, AnElasticAreaGivesLessThanThePullAndSpringsBack)
 TEST_F(ScrollAreaTest, AFlickGoesOnAfterTheReleaseAndSlowsDown)
 {
     scroll.SetMovement(MovementType::Clamped);
-    DragBy(60, 6);  // 20 units a frame
+    DragBy(60, 6); // 20 units a frame
     const float released = ListTop();
     EXPECT_GT(scroll.Velocity().y, 0.0f);
     Frame();
@@ -97,7 +97,7 @@ TEST_F(ScrollAreaTest, SetsTheNormalizedPositionAndIgnoresTheAxisItDoesNotScroll
     scroll.SetVerticalNormalizedPosition(0.5f);
     EXPECT_FLOAT_EQ(ListTop(), 900.0f);
     Down(150, 150);
-    Move(250, 150);  // sideways
+    Move(250, 150); // sideways
     Up(250, 150);
     EXPECT_FLOAT_EQ(list.GetComponent<Element>()->CanvasRect().min.x, 100.0f);
     EXPECT_TRUE(view.GetComponent<Element>()->ClipsChildren());

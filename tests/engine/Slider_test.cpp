@@ -26,11 +26,11 @@ protected:
 TEST_F(SliderTest, APressSetsTheValueUnderThePointerAndADragFollowsItAtOnce)
 {
     slider.SetRange(0, 10);
-    Down(100, 260);  // a quarter along
+    Down(100, 260); // a quarter along
     EXPECT_FLOAT_EQ(slider.Value(), 2.5f);
-    Move(103, 260);  // below the drag threshold: the slider follows all the same
+    Move(103, 260); // below the drag threshold: the slider follows all the same
     EXPECT_FLOAT_EQ(slider.Value(), 2.65f);
-    Move(400, 260);  // beyond the end
+    Move(400, 260); // beyond the end
     Up(400, 260);
     EXPECT_FLOAT_EQ(slider.Value(), 10.0f);
     ASSERT_EQ(values.size(), 3u);

@@ -37,7 +37,7 @@ TEST_F(StackLayoutTest, FitsItsOwnLengthToTheChildren)
 {
     layout.SetFitContent(true);
     layout.Apply();
-    EXPECT_EQ(list.GetComponent<Element>()->CanvasRect(), (Rect{{100, 1440}, {700, 1800}}));  // 5 + 330 + 20 + 5
+    EXPECT_EQ(list.GetComponent<Element>()->CanvasRect(), (Rect{{100, 1440}, {700, 1800}})); // 5 + 330 + 20 + 5
 }
 
 TEST_F(StackLayoutTest, StacksLeftToRightFillingTheHeight)
@@ -49,7 +49,7 @@ TEST_F(StackLayoutTest, StacksLeftToRightFillingTheHeight)
     layout.SetFitContent(true);
     layout.Apply();
     EXPECT_EQ(RectOf("Bob"), (Rect{{80, 5}, {130, 195}}));
-    EXPECT_FLOAT_EQ(list.GetComponent<Element>()->CanvasRect().Width(), 210.0f);  // 20 + 150 + 20 + 20
+    EXPECT_FLOAT_EQ(list.GetComponent<Element>()->CanvasRect().Width(), 210.0f); // 20 + 150 + 20 + 20
 }
 
 } // namespace

@@ -58,11 +58,11 @@ TEST_F(TaskSchedulerTest, StartRunsUpToTheFirstWaitAndTicksResumeWhenWaitsAreOve
         std::size_t logSize;
     };
     const Step steps[] = {
-        {0.5, 1},  // 0.5 s of 1
-        {0.5, 2},  // 1.0 s: resumes, then waits 2 frames
-        {0.0, 2},  // frame 1 of 2
-        {0.0, 3},  // frame 2: resumes, then waits 0 s
-        {0.0, 4},  // a 0 s wait ends at the next tick
+        {0.5, 1}, // 0.5 s of 1
+        {0.5, 2}, // 1.0 s: resumes, then waits 2 frames
+        {0.0, 2}, // frame 1 of 2
+        {0.0, 3}, // frame 2: resumes, then waits 0 s
+        {0.0, 4}, // a 0 s wait ends at the next tick
     };
     for (const Step& step : steps) {
         Frame(step.dt);
@@ -168,7 +168,7 @@ TEST_F(TaskSchedulerTest, StopEndsTheTaskAndDestroysItsLocals)
 {
     const TaskHandle handle = tasks.Start([this]() -> Task {
         Marker marker{&log};
-        co_await Inner(log, false);  // stopped while inside the sub-task
+        co_await Inner(log, false); // stopped while inside the sub-task
         log.push_back("never");
     });
     EXPECT_TRUE(tasks.Stop(handle));
@@ -211,8 +211,8 @@ TEST_F(TaskSchedulerTest, ATaskCanStopItselfAndOthers)
         log.push_back("never");
     });
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"locals destroyed", "stopped other", "still in my step",
-                                             "locals destroyed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"locals destroyed", "stopped other", "still in my step", "locals destroyed"}));
     EXPECT_EQ(tasks.RunningCount(), 0u);
 }
 
@@ -255,19 +255,20 @@ TEST_F(TaskSchedulerTest, ErrorsGoToTheHandlerWithTheTaskName)
         }
     });
     const TaskHandle failing = tasks.Start(Outer(log, false), "fine");
-    tasks.Start([]() -> Task {
-        co_await WaitFrames(1);
-        throw std::runtime_error("boom");
-    }, "breaks");
-    tasks.Start([]() -> Task {
-        co_await WaitUntil([]() -> bool { throw std::logic_error("bad predicate"); });
-    }, "predicate");
+    tasks.Start(
+        []() -> Task {
+            co_await WaitFrames(1);
+            throw std::runtime_error("boom");
+        },
+        "breaks");
+    tasks.Start([]() -> Task { co_await WaitUntil([]() -> bool { throw std::logic_error("bad predicate"); }); },
+                "predicate");
     tasks.Start([]() -> Task { co_await WaitSeconds(std::nan("")); }, "nan");
     EXPECT_EQ(errors, (std::vector<std::string>{"predicate: bad predicate", "nan: a task waits NaN seconds"}));
     Frame();
     Frame();
     EXPECT_EQ(errors.back(), "breaks: boom");
-    EXPECT_EQ(log.back(), "outer end");  // the others went on
+    EXPECT_EQ(log.back(), "outer end"); // the others went on
     EXPECT_FALSE(tasks.IsRunning(failing));
     EXPECT_EQ(tasks.RunningCount(), 0u);
 }
@@ -280,7 +281,11 @@ TEST_F(TaskSchedulerTest, WithoutAHandlerErrorsLeaveTickAndTheSchedulerGoesOn)
     });
     EXPECT_THROW(Frame(), std::runtime_error);
     EXPECT_FALSE(tasks.IsRunning(failing));
-    EXPECT_THROW(tasks.Start([]() -> Task { throw std::runtime_error("at once"); co_return; }), std::runtime_error);
+    EXPECT_THROW(tasks.Start([]() -> Task {
+        throw std::runtime_error("at once");
+        co_return;
+    }),
+                 std::runtime_error);
 
     tasks.Start(Steps(log));
     Frame(1.0);

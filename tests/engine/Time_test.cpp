@@ -21,7 +21,7 @@ TEST(Time, DrivenFramesAccumulateTheAdvancedTime)
     EXPECT_DOUBLE_EQ(time.Delta(), 0.5);
     EXPECT_DOUBLE_EQ(time.Now(), 0.5);
 
-    time.BeginFrame();  // nothing advanced: a frame of no time
+    time.BeginFrame(); // nothing advanced: a frame of no time
     EXPECT_EQ(time.Delta(), 0.0);
     EXPECT_DOUBLE_EQ(time.Now(), 0.5);
     EXPECT_EQ(time.FrameCount(), 3u);
@@ -51,7 +51,7 @@ TEST(Time, ValuesStayFixedWithinAFrame)
     Time time([&source] { return source; });
     source = 11.0;
     time.BeginFrame();
-    source = 50.0;  // read only at the next frame
+    source = 50.0; // read only at the next frame
     EXPECT_DOUBLE_EQ(time.RealTimeSinceStart(), 1.0);
     EXPECT_DOUBLE_EQ(time.Now(), 1.0);
 }
@@ -67,7 +67,7 @@ TEST(Time, SourceGoingBackwardsCountsAsNoTime)
     EXPECT_EQ(time.Delta(), 0.0);
     source = 8.0;
     time.BeginFrame();
-    EXPECT_DOUBLE_EQ(time.Delta(), 1.0);  // from the highest value seen, not from 6
+    EXPECT_DOUBLE_EQ(time.Delta(), 1.0); // from the highest value seen, not from 6
     EXPECT_DOUBLE_EQ(time.Now(), 3.0);
 }
 

@@ -25,7 +25,7 @@ TEST_F(ToggleTest, AClickFlipsItAndShowsTheGraphicOfItsState)
 {
     EXPECT_FALSE(on.ActiveSelf());
     EXPECT_TRUE(off.ActiveSelf());
-    Tap(75, 25);  // on the "off" graphic, a child of the toggle
+    Tap(75, 25); // on the "off" graphic, a child of the toggle
     EXPECT_TRUE(toggle.IsOn());
     EXPECT_TRUE(on.ActiveSelf());
     EXPECT_FALSE(off.ActiveSelf());

@@ -19,7 +19,7 @@ TEST(Camera, APositionPastEitherEndWrapsOnARingAndStopsOnAFlatField)
         float pos;
     };
     const Case cases[] = {
-        {true, 1.3f, 0.3f}, {true, 2.25f, 0.25f}, {true, 1.0f, 1.0f}, {true, -0.3f, 1.0f},  // below 0: exactly 1
+        {true, 1.3f, 0.3f}, {true, 2.25f, 0.25f}, {true, 1.0f, 1.0f},   {true, -0.3f, 1.0f}, // below 0: exactly 1
         {true, 0.4f, 0.4f}, {false, 1.3f, 1.0f},  {false, -0.2f, 0.0f}, {false, 0.7f, 0.7f},
     };
     for (const Case& c : cases) {
@@ -35,9 +35,9 @@ TEST(Camera, EveryPositionSelectsItsColumn)
     auto& camera = match.Get<Camera>();
     camera.Set(0.5f, true);
     EXPECT_EQ(match.Get<model::Selection>().CurrentColumn(), 4);
-    camera.Move(0.75f);  // 1.25 -> 0.25
+    camera.Move(0.75f); // 1.25 -> 0.25
     EXPECT_EQ(match.Get<model::Selection>().CurrentColumn(), 2);
-    camera.Move(-0.5f);  // -0.25 -> 1: the same column as 0
+    camera.Move(-0.5f); // -0.25 -> 1: the same column as 0
     EXPECT_EQ(match.Get<model::Selection>().CurrentColumn(), 0);
 }
 
@@ -49,14 +49,14 @@ TEST(Camera, AFlickLeavesAVelocityThatShrinksEachFrameUntilItStops)
     cam.VelocityDamping = 0.5f;
     auto& camera = match.Get<Camera>();
     camera.Set(0.5f, false);
-    camera.Swipe(-800);  // a flick to the left moves the camera to the right
+    camera.Swipe(-800); // a flick to the left moves the camera to the right
     EXPECT_FLOAT_EQ(cam.CurrentVelocity, 0.08f);
 
     match.Frame();
     EXPECT_FLOAT_EQ(cam.CurrentPos, 0.58f);
     EXPECT_FLOAT_EQ(cam.CurrentVelocity, 0.04f);
     match.Frame();
-    match.Frame();  // 0.04 + 0.02 spent; 0.01 left
+    match.Frame(); // 0.04 + 0.02 spent; 0.01 left
     EXPECT_FLOAT_EQ(cam.CurrentPos, 0.64f);
     EXPECT_FLOAT_EQ(cam.CurrentVelocity, 0.01f);
     match.Frame();
@@ -64,7 +64,7 @@ TEST(Camera, AFlickLeavesAVelocityThatShrinksEachFrameUntilItStops)
     EXPECT_FLOAT_EQ(cam.CurrentPos, 0.64f);
 
     camera.Swipe(-800);
-    camera.StopVelocity();  // a finger on the screen
+    camera.StopVelocity(); // a finger on the screen
     match.Frame();
     EXPECT_FLOAT_EQ(cam.CurrentPos, 0.64f);
 }
@@ -75,7 +75,7 @@ TEST(Camera, DragsMoveAgainstTheFingerScaledByTheRate)
     match.Get<model::Cam>().TouchMoveRate = 0.05f;
     auto& camera = match.Get<Camera>();
     camera.Set(0.5f, false);
-    camera.TouchMove(-2);  // a drag to the left
+    camera.TouchMove(-2); // a drag to the left
     EXPECT_FLOAT_EQ(match.Get<model::Cam>().CurrentPos, 0.6f);
 }
 

@@ -67,7 +67,7 @@ TEST(DropController, ADropIsRefusedWhileTheMatchDoesNotLetThePlayerMove)
 TEST(DropController, InTheTutorialADropOutsideTheAllowedColumnsTriggersTheRestriction)
 {
     MatchScene match(MatchScene::Flat(7, 6), MatchScene::Kind::Tutorial);
-    match.Play(4);  // the tutorial allows column 1 only
+    match.Play(4); // the tutorial allows column 1 only
     EXPECT_EQ(match.restrictionTriggers, 1);
     EXPECT_TRUE(match.added.empty());
     match.Get<model::GameTurn>().IsLocalPlayerTurn = false;
@@ -183,7 +183,7 @@ TEST(DropController, TheBoardFollowsAnEqualRecordAppliedAgain)
     const wire::GameInfo before = match.Record({}, -1);
     match.Apply(before);
     match.Play(5);
-    match.Apply(before);  // the same record, handed on once more
+    match.Apply(before); // the same record, handed on once more
     EXPECT_TRUE(match.board->cubes.empty());
     EXPECT_TRUE(match.Get<model::Moves>().CurrentMoves().empty());
 }

@@ -29,7 +29,7 @@ struct Started {
     explicit Started(const wire::GameInfo& first = Record())
     {
         app.api.getGame.Last().promise.Resolve(first);
-        app.Pass(2);  // past the warm-up
+        app.Pass(2); // past the warm-up
         scene->Frame(0);
     }
 
@@ -90,7 +90,7 @@ TEST(GameState, TheFirstRecordStartsFollowingTheMatch)
     const Case cases[] = {
         {Me, Rival, LocalPlayerInfo::PlayerA, Rival},
         {Rival, Me, LocalPlayerInfo::PlayerB, Rival},
-        {Rival, "third-3", LocalPlayerInfo::None, Rival},  // watching someone else's record
+        {Rival, "third-3", LocalPlayerInfo::None, Rival}, // watching someone else's record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerA + std::string(" vs ") + c.playerB);
@@ -130,11 +130,11 @@ TEST(GameState, PollIntervalFollowsTheRecordsMoveTime)
         double seconds;
     };
     const Case cases[] = {
-        {0, 2},                  // no move yet
-        {2 * Second, 2},         // 1 s, raised to the least interval
-        {5 * Second + 999, 4},   // whole seconds, less one
+        {0, 2}, // no move yet
+        {2 * Second, 2}, // 1 s, raised to the least interval
+        {5 * Second + 999, 4}, // whole seconds, less one
         {11 * Second, 10},
-        {T0 + 30 * Second, 10},  // a timestamp: the longest interval
+        {T0 + 30 * Second, 10}, // a timestamp: the longest interval
     };
     for (const Case& c : cases) {
         wire::GameInfo record;
@@ -147,7 +147,7 @@ TEST(GameState, PollsWhenTheIntervalHasPassedAndOneFetchAtATime)
 {
     MockApp app;
     MatchScene scene(app);
-    app.api.getGame[0].promise.Resolve(Record());  // no move yet: every 2 s
+    app.api.getGame[0].promise.Resolve(Record()); // no move yet: every 2 s
 
     scene.Frame(2.0);
     EXPECT_EQ(app.api.getGame.Count(), 1u) << "the interval must be exceeded, not just reached";
@@ -158,7 +158,7 @@ TEST(GameState, PollsWhenTheIntervalHasPassedAndOneFetchAtATime)
         scene.Frame(1);
     EXPECT_EQ(app.api.getGame.Count(), 2u) << "no poll while the last one is unanswered";
 
-    app.api.getGame[1].promise.Resolve(Record({A(1)}));  // a move time: now every 10 s
+    app.api.getGame[1].promise.Resolve(Record({A(1)})); // a move time: now every 10 s
     scene.Frame(6.9);
     EXPECT_EQ(app.api.getGame.Count(), 2u) << "counted from when the last fetch began";
     scene.Frame(0.2);
@@ -173,8 +173,8 @@ TEST(GameState, AMoveNoticeFetchesAtOnceEvenDuringAPoll)
 
     s.scene->bus.Fire(core::PubSubEvent(core::PubSubEventType::MoveMade, {}));
     EXPECT_EQ(s.app.api.getGame.Count(), 3u);
-    for (auto kind : {core::PubSubEventType::Chat, core::PubSubEventType::CamUpdate,
-                      core::PubSubEventType::GameStarted, core::PubSubEventType::FriendsAddRemove})
+    for (auto kind : {core::PubSubEventType::Chat, core::PubSubEventType::CamUpdate, core::PubSubEventType::GameStarted,
+                      core::PubSubEventType::FriendsAddRemove})
         s.scene->bus.Fire(core::PubSubEvent(kind, {}));
     EXPECT_EQ(s.app.api.getGame.Count(), 3u) << "other notices are not about the board";
 
@@ -206,10 +206,10 @@ TEST(GameState, ARecordThatChangesOnlyTimesIsNotApplied)
 TEST(GameState, AnAnswerOvertakenByANewerOneIsNotApplied)
 {
     Started s;
-    s.scene->Frame(2.5);  // a poll goes out
+    s.scene->Frame(2.5); // a poll goes out
     s.scene->bus.Fire(core::PubSubEvent(core::PubSubEventType::MoveMade, {}));
     s.app.api.getGame[2].promise.Resolve(Record({A(5), B(5)}));
-    s.app.api.getGame[1].promise.Resolve(Record({A(5)}));  // asked earlier, answered later
+    s.app.api.getGame[1].promise.Resolve(Record({A(5)})); // asked earlier, answered later
 
     EXPECT_EQ(s.scene->serverGame.GameInfo.moves.size(), 2u);
     EXPECT_EQ(s.scene->board.cubes, (std::vector<Cube>{{0, 5, 0}, {1, 5, 1}}));
@@ -247,7 +247,7 @@ TEST(GameState, ARefusedMoveIsTakenBackFromTheBoardAtOnce)
 
     s.app.api.move[0].promise.Reject({"move refused", 409, "{\"error\":\"not your turn\"}"});
     ASSERT_EQ(s.app.api.getGame.Count(), fetches + 1) << "the server's record is fetched at once";
-    s.AnswerFetch(Record({A(1), B(1)}));  // unchanged: the server never took the move
+    s.AnswerFetch(Record({A(1), B(1)})); // unchanged: the server never took the move
 
     EXPECT_EQ(s.scene->board.cubes, (std::vector<Cube>{{0, 1, 0}, {1, 1, 1}}));
     EXPECT_EQ(s.scene->moves.CurrentMoves().size(), 2u);
@@ -277,7 +277,7 @@ TEST(GameState, ARefusedMoveIsTakenBackByTheNextRecordWhenTheFetchFails)
     s.app.api.getGame.Last().promise.Reject(Unreachable());
     ASSERT_EQ(s.scene->board.cubes.size(), 3u);
 
-    s.scene->Frame(11);  // the next poll
+    s.scene->Frame(11); // the next poll
     s.AnswerFetch(Record({A(1), B(1)}));
     EXPECT_EQ(s.scene->board.cubes.size(), 2u);
 
@@ -321,7 +321,7 @@ TEST(GameState, OnlyALaterRecordOfAFinishedGameStopsPolling)
     EXPECT_TRUE(s.scene->gameState.IsPolling()) << "the first record of a match never stops polling";
 
     s.scene->Frame(11);
-    s.AnswerFetch(over);  // unchanged, yet over
+    s.AnswerFetch(over); // unchanged, yet over
     EXPECT_FALSE(s.scene->gameState.IsPolling());
     const auto fetches = s.app.api.getGame.Count();
     s.scene->Frame(30);

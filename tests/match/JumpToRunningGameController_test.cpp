@@ -90,7 +90,7 @@ TEST(JumpToRunningGameController, ARestartedClientGoesFromConnectingBackIntoItsR
         ASSERT_FALSE(rival.Poll().empty());
         first.Pass(MatchMaking::PollIntervalSeconds);
         ASSERT_TRUE(first.RunUntil([&] { return first.Get<backend::model::OtherProfile>().Nick == "Rival"; }));
-    }  // the game is closed while the match runs
+    } // the game is closed while the match runs
 
     Client again(server.RestUrl(), folder.Path());
     ASSERT_TRUE(again.RunUntil(core::GameState::MatchMaking));

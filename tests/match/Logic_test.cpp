@@ -36,8 +36,9 @@ TEST(Logic, FieldStateIsCompactWithKeysInOrder)
     board.moves.Add(0, 3);
     board.moves.Add(1, 7);
     board.stage.WrapAround = false;
-    EXPECT_EQ(Logic::FieldState(board.moves, board.stage),
-              R"({"field":{"height":5,"width":8,"wrap":false},"moves":[{"player":0,"column":3},{"player":1,"column":7}]})");
+    EXPECT_EQ(
+        Logic::FieldState(board.moves, board.stage),
+        R"({"field":{"height":5,"width":8,"wrap":false},"moves":[{"player":0,"column":3},{"player":1,"column":7}]})");
 }
 
 TEST(Logic, LandingHeightsFollowTheCurrentMoves)
@@ -87,11 +88,10 @@ TEST(Logic, ABoardTheRulesRefuseIsLoggedAndNotOver)
 {
     Board board(4, 2);
     for (int i = 0; i < 3; ++i)
-        board.moves.Add(i % 2, 0);  // one more than the column holds
+        board.moves.Add(i % 2, 0); // one more than the column holds
     std::atomic<bool> warned = false;
-    core::log::Capture capture([&](core::log::Level level, const std::string&) {
-        warned = warned || level == core::log::Level::Warning;
-    });
+    core::log::Capture capture(
+        [&](core::log::Level level, const std::string&) { warned = warned || level == core::log::Level::Warning; });
     EXPECT_FALSE(board.logic.IsGameOver().over);
     EXPECT_TRUE(warned);
 }

@@ -205,9 +205,9 @@ void MatchScene::Apply(const wire::GameInfo& record)
 {
     auto& serverGame = Get<model::ServerGameInfo>();
     serverGame.IsRemoteGame = true;
-    serverGame.LocalPlayer = record.player_a.id == "me"   ? model::ServerGameInfo::LocalPlayerInfo::PlayerA
-                             : record.player_b.id == "me" ? model::ServerGameInfo::LocalPlayerInfo::PlayerB
-                                                          : model::ServerGameInfo::LocalPlayerInfo::None;
+    serverGame.LocalPlayer = record.player_a.id == "me" ? model::ServerGameInfo::LocalPlayerInfo::PlayerA
+        : record.player_b.id == "me"                    ? model::ServerGameInfo::LocalPlayerInfo::PlayerB
+                                                        : model::ServerGameInfo::LocalPlayerInfo::None;
     serverGame.GameInfo = record;
     Get<TurnController>().UpdateTimerFromRemote(record);
     Bus().Fire(core::ModelChange(core::ModelChange::Kind::ServerGameInfo));

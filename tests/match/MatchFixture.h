@@ -74,7 +74,7 @@ public:
 
     bool columnShown = false;
     int columnHeight = 0;
-    std::optional<int> wire;  // where the landing marker is shown, if it is
+    std::optional<int> wire; // where the landing marker is shown, if it is
 };
 
 // The clock offset as measured against the server, for the timers.
@@ -89,7 +89,7 @@ struct FixedOffset final : IServerClockOffset {
 class MatchScene {
 public:
     enum class Kind { Stage, Tutorial };
-    static constexpr std::int64_t StartOfTest = 1'700'000'000'000'000'000;  // wall clock, ns
+    static constexpr std::int64_t StartOfTest = 1'700'000'000'000'000'000; // wall clock, ns
     static constexpr double FrameSeconds = 1.0 / 60;
 
     explicit MatchScene(view::Stage field = {}, Kind kind = Kind::Stage);
@@ -137,8 +137,8 @@ public:
 
     view::Stage stage;
     core::testing::TempFolder folder;
-    platform::HeadlessPlatform platform{{platform::HeadlessPlatform::Clock::Manual, 0, 60,
-                                         platform::HeadlessPlatform::DefaultDevice()}};
+    platform::HeadlessPlatform platform{
+        {platform::HeadlessPlatform::Clock::Manual, 0, 60, platform::HeadlessPlatform::DefaultDevice()}};
     engine::MainLoop loop{platform};
     WallClock clock{WallClock::DrivenAt{StartOfTest}};
     FixedOffset offset;
@@ -148,7 +148,7 @@ public:
     engine::Scene scene{"InGame"};
     RecordingBoard* board = nullptr;
     RecordingMarkers* markers = nullptr;
-    UITouchDetector* touch = nullptr;  // a touch area over the whole screen
+    UITouchDetector* touch = nullptr; // a touch area over the whole screen
     core::Container game{app};
 
 private:

@@ -12,15 +12,18 @@ namespace {
 using namespace testing;
 
 struct Matching {
-    Matching() { app.bus.Subscribe<core::StateCommand>(this, [this](const core::StateCommand& c) { commands.push_back(c.cmd); }); }
+    Matching()
+    {
+        app.bus.Subscribe<core::StateCommand>(this, [this](const core::StateCommand& c) { commands.push_back(c.cmd); });
+    }
 
     // One frame `seconds` after the last.
     void Frame(double seconds) { app.Pass(seconds); }
     wire::MatchingResponse Found(std::string id = "g-1") { return {std::move(id)}; }
 
     MockApp app;
-    MatchMaking matchMaking{app.api,  app.friendsApi,   app.bus,   app.tasks, app.time, app.matchMaking,
-                            app.matchMakingResult, app.otherProfile};
+    MatchMaking matchMaking{app.api,         app.friendsApi,        app.bus,         app.tasks, app.time,
+                            app.matchMaking, app.matchMakingResult, app.otherProfile};
     std::vector<core::StateCmd> commands;
 };
 
@@ -40,7 +43,7 @@ TEST(MatchMaking, AsksForAStageOpponentEveryTwoSecondsWithTheTimeSpentSearching)
     EXPECT_TRUE(m.matchMaking.IsPolling());
     m.Frame(1.9);
     EXPECT_EQ(m.app.api.match.Count(), 1u);
-    m.Frame(1.0);  // 2.9 s after the start
+    m.Frame(1.0); // 2.9 s after the start
     ASSERT_EQ(m.app.api.match.Count(), 2u);
     EXPECT_EQ(m.app.api.match[1].b, 2) << "whole seconds, truncated";
 
@@ -132,7 +135,7 @@ TEST(MatchMaking, AnswersAfterLeavingAreIgnored)
     m.Frame(2.01);
     ASSERT_EQ(m.app.api.match.Count(), 2u);
 
-    m.matchMaking.EndMatchMaking();  // the back button
+    m.matchMaking.EndMatchMaking(); // the back button
     EXPECT_FALSE(m.matchMaking.IsActive());
     m.Frame(10);
     EXPECT_EQ(m.app.api.match.Count(), 2u) << "no more requests";

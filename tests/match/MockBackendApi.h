@@ -21,8 +21,8 @@ template <class T>
 struct Requests {
     struct Request {
         std::string user;
-        std::string text;  // an id argument
-        double a = 0;      // numeric arguments
+        std::string text; // an id argument
+        double a = 0; // numeric arguments
         double b = 0;
         core::Promise<T> promise;
     };

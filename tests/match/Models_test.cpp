@@ -56,8 +56,7 @@ TEST(StageInfo, LineCellsFollowEachDirectionAndWrapOnARing)
         {"up", true, {{7, 1}, 4, 0}, {{7, 1}, {7, 2}, {7, 3}, {7, 4}}},
         {"diagonal up across the seam", true, {{5, 0}, 4, 2}, {{5, 0}, {6, 1}, {7, 2}, {0, 3}}},
         {"diagonal down across the seam", true, {{7, 3}, 4, 3}, {{7, 3}, {0, 2}, {1, 1}, {2, 0}}},
-        {"a whole ring", true, {{2, 0}, 8, 1},
-         {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 0}, {1, 0}}},
+        {"a whole ring", true, {{2, 0}, 8, 1}, {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 0}, {1, 0}}},
         {"flat board, five long", false, {{1, 0}, 5, 1}, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
         {"no line", true, {{0, 0}, 0, 0}, {}},
     };

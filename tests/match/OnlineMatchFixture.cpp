@@ -18,8 +18,7 @@ ServerProcess::Options ServerOptions(double botAfterSeconds)
 }
 
 OnlineApp::OnlineApp(ServerProcess& server, const std::filesystem::path& folder)
-    : OnlineServices(server, folder),
-      AppParts(device.api, device.bus, device.loop.GetTime(), device.tasks, wallClock)
+    : OnlineServices(server, folder), AppParts(device.api, device.bus, device.loop.GetTime(), device.tasks, wallClock)
 {
     if (!device.LogIn())
         throw std::runtime_error("the device could not log in");
@@ -63,8 +62,7 @@ wire::GameInfo OnlineApp::ServerRecord() const
 
 Opponent::Opponent(ServerProcess& server, const std::string& nick)
     : server(server), player(backend::testing::RegisterPlayer(server, nick))
-{
-}
+{}
 
 std::string Opponent::Poll(int stage)
 {
@@ -108,11 +106,11 @@ OnlineMatch::OnlineMatch()
     app.matching.EndMatchMaking();
 
     scene = std::make_unique<MatchScene>(app);
-    scene->stageInfo.Columns = 7;  // stage 0
+    scene->stageInfo.Columns = 7; // stage 0
     scene->stageInfo.Height = 6;
     if (!app.Until([&] { return scene->serverGame.GameInfo.gameid == gameId; }, scene.get()))
         throw std::runtime_error("the match scene did not fetch the record");
-    scene->Frame(1.5);  // past the warm-up
+    scene->Frame(1.5); // past the warm-up
 }
 
 bool OnlineMatch::UntilMoves(std::size_t moves)

@@ -26,8 +26,7 @@ ServerProcess::Options ServerOptions(double botAfterSeconds = 1000);
 
 struct OnlineServices {
     OnlineServices(ServerProcess& server, const std::filesystem::path& folder) : server(server), device(server, folder)
-    {
-    }
+    {}
 
     ServerProcess& server;
     Device device;
@@ -49,7 +48,7 @@ struct OnlineApp : OnlineServices, AppParts {
     // The server's record of this device's match, read directly.
     wire::GameInfo ServerRecord() const;
 
-    MatchMaking matching{device.api,  device.friends,    device.bus, device.tasks, device.loop.GetTime(),
+    MatchMaking matching{device.api,  device.friends,    device.bus,  device.tasks, device.loop.GetTime(),
                          matchMaking, matchMakingResult, otherProfile};
 };
 

@@ -84,9 +84,9 @@ TEST(GameState, GivingUpEndsTheMatchOnBothSidesAndLeavingGoesOn)
 
     s.gameState.LeaveAndNextState();
     ASSERT_TRUE(m.app.Until([&] { return s.heard.stateNexts == 1; }, &s));
-    EXPECT_EQ(m.server.Http("GET", "/user/" + m.app.Id() + "/game", "", core::LocalStoreController::SessionToken())
-                  .status,
-              404)
+    EXPECT_EQ(
+        m.server.Http("GET", "/user/" + m.app.Id() + "/game", "", core::LocalStoreController::SessionToken()).status,
+        404)
         << "the device has no match any more";
 }
 
@@ -110,8 +110,8 @@ TEST(SpectatorMode, AimsTravelBetweenTheSidesThroughTheServer)
     s.selection.SetCurrentColumn(5);
     s.Frame(0);
     ASSERT_TRUE(m.app.Until([&] { return s.spectator.LastColumn() == 5; }, &s)) << "the server accepted the aim";
-    EXPECT_TRUE(Contains(m.server.Seen("/user/" + m.app.Id() + "/game/cam"),
-                         "GET /user/" + m.app.Id() + "/game/cam?v=5"));
+    EXPECT_TRUE(
+        Contains(m.server.Seen("/user/" + m.app.Id() + "/game/cam"), "GET /user/" + m.app.Id() + "/game/cam?v=5"));
 
     s.Drop(1);
     ASSERT_TRUE(m.UntilMoves(1));
@@ -149,7 +149,7 @@ TEST(GameState, AMatchAgainstABotIsPlayedToItsEnd)
             s.Drop(column);
             ASSERT_TRUE(app.Until([&] { return s.serverGame.GameInfo.moves.size() > known; }, &s));
         } else {
-            s.Frame(1);  // the bot thinks on the server's clock
+            s.Frame(1); // the bot thinks on the server's clock
             if (app.ServerRecord().moves.size() > known) {
                 ASSERT_TRUE(app.Until([&] { return s.serverGame.GameInfo.moves.size() > known; }, &s));
             }
@@ -160,8 +160,8 @@ TEST(GameState, AMatchAgainstABotIsPlayedToItsEnd)
     EXPECT_EQ(s.serverGame.GameInfo, last) << "the device ends on the server's record";
     ASSERT_TRUE(s.gameOver.IsGameOver);
     const Outcome expected = last.gameover.draw ? Outcome::Draw
-                             : last.gameover.winner == 0 ? Outcome::Win
-                                                         : Outcome::Loose;
+        : last.gameover.winner == 0             ? Outcome::Win
+                                                : Outcome::Loose;
     EXPECT_EQ(s.gameOver.LocalPlayer, expected);
     EXPECT_EQ(s.board.cubes.size(), last.moves.size());
 
@@ -190,7 +190,7 @@ TEST(GameState, ARestartedDeviceFindsItsRunningMatchAndRebuildsTheBoard)
         ASSERT_TRUE(app.Until([&] { return s.serverGame.GameInfo.moves.size() == 1; }, &s));
         ASSERT_EQ(rival.Move(3), 200);
         ASSERT_TRUE(app.Until([&] { return s.serverGame.GameInfo.moves.size() == 2; }, &s));
-    }  // the app is closed in the middle of the match
+    } // the app is closed in the middle of the match
 
     OnlineApp again(server, folder.Path());
     again.matching.StartMatching();

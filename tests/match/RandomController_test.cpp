@@ -36,8 +36,7 @@ TEST(RandomController, SequencesAreFixedAcrossBuilds)
     random.Init(0);
     EXPECT_EQ(Draw(random, 12), (std::vector<int>{3, 2, 2, 3, 1, 1, 3, 2, 2, 2, 3, 0}));
     random.Init(1733155200);
-    EXPECT_EQ(Draw(random, 12, 0, 1000),
-              (std::vector<int>{719, 425, 49, 886, 526, 262, 980, 547, 294, 836, 229, 505}));
+    EXPECT_EQ(Draw(random, 12, 0, 1000), (std::vector<int>{719, 425, 49, 886, 526, 262, 980, 547, 294, 836, 229, 505}));
 }
 
 TEST(RandomController, ASavedStateContinuesTheSameSequence)

@@ -20,12 +20,12 @@ TEST(SelectionController, TheCameraSweepSelectsColumnsWithHalvesGoingToTheEvenIn
     };
     // A ring of 8 sweeps 0..7 and back to 0 (9 entries); a flat field of 7 sweeps 0..6.
     const Case cases[] = {
-        {MatchScene::Ring(8, 5), 0.0f, 0},     {MatchScene::Ring(8, 5), 0.0625f, 0},  // index 0.5 -> 0
-        {MatchScene::Ring(8, 5), 0.1875f, 2},  // index 1.5 -> 2
-        {MatchScene::Ring(8, 5), 0.9f, 7},     {MatchScene::Ring(8, 5), 1.0f, 0},     // the sweep ends where it began
-        {MatchScene::Flat(7, 6), 0.5f, 3},     {MatchScene::Flat(7, 6), 0.25f, 2},    // index 1.5 -> 2
-        {MatchScene::Flat(7, 6), 1.0f, 6},     {MatchScene::Flat(5, 6), 0.125f, 0},   // index 0.5 -> 0
-        {MatchScene::Flat(5, 6), 0.625f, 2},   // index 2.5 -> 2
+        {MatchScene::Ring(8, 5), 0.0f, 0},    {MatchScene::Ring(8, 5), 0.0625f, 0}, // index 0.5 -> 0
+        {MatchScene::Ring(8, 5), 0.1875f, 2}, // index 1.5 -> 2
+        {MatchScene::Ring(8, 5), 0.9f, 7},    {MatchScene::Ring(8, 5), 1.0f, 0}, // the sweep ends where it began
+        {MatchScene::Flat(7, 6), 0.5f, 3},    {MatchScene::Flat(7, 6), 0.25f, 2}, // index 1.5 -> 2
+        {MatchScene::Flat(7, 6), 1.0f, 6},    {MatchScene::Flat(5, 6), 0.125f, 0}, // index 0.5 -> 0
+        {MatchScene::Flat(5, 6), 0.625f, 2}, // index 2.5 -> 2
     };
     for (const Case& c : cases) {
         MatchScene match(c.stage);
@@ -104,7 +104,7 @@ TEST(SelectionController, DuringWarmUpTheMarkersHideAndReturnWhenTheMatchStarts)
     EXPECT_TRUE(match.added.empty());
     EXPECT_EQ(match.haptics.PulseCount(), 0) << "no feedback while the match has not begun";
 
-    match.Run(0.6);  // the start time passes; nobody touches anything
+    match.Run(0.6); // the start time passes; nobody touches anything
     EXPECT_TRUE(match.markers->columnShown);
     EXPECT_EQ(match.markers->wire, 0);
     match.Run(0.35);
@@ -114,7 +114,7 @@ TEST(SelectionController, DuringWarmUpTheMarkersHideAndReturnWhenTheMatchStarts)
 TEST(SelectionController, OnlyThePlayersOwnAimGivesFeedback)
 {
     MatchScene match(MatchScene::Flat(7, 6));
-    match.Get<SelectionController>().CameraMoved(0.5f, false);  // a camera view placing itself
+    match.Get<SelectionController>().CameraMoved(0.5f, false); // a camera view placing itself
     EXPECT_EQ(match.Get<model::Selection>().CurrentColumn(), 3);
     EXPECT_EQ(match.haptics.PulseCount(), 0);
     EXPECT_EQ(match.audio.PlayCount(engine::Clip::SelectionChange), 0);
@@ -129,7 +129,7 @@ TEST(SelectionController, OnlyThePlayersOwnAimGivesFeedback)
 TEST(SelectionController, TheCameraDoesNotSelectDuringTheOpponentsTurn)
 {
     MatchScene match(MatchScene::Flat(7, 6));
-    match.Apply(match.Record({}, -1, true));  // we are B: A moves first
+    match.Apply(match.Record({}, -1, true)); // we are B: A moves first
     match.Aim(4);
     EXPECT_EQ(match.Get<model::Selection>().CurrentColumn(), 0);
     EXPECT_FALSE(match.markers->wire.has_value());

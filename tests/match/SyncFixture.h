@@ -138,8 +138,7 @@ struct AppParts {
     AppParts(backend::IBackendApi& backendApi, core::SignalBus& bus, const engine::Time& time,
              core::FrameTaskRunner& tasks, WallClock& wall)
         : backendApi(backendApi), bus(bus), time(time), tasks(tasks), wall(wall)
-    {
-    }
+    {}
     virtual ~AppParts() = default;
     virtual void Pass(double seconds) = 0;
 
@@ -167,7 +166,7 @@ struct MockServices {
         core::DeclareBaseSignals(bus);
         core::DeclareApiEvent(bus);
         store.SetUniqueUserId(Me);
-        time.Advance(100);  // the app has been running a while
+        time.Advance(100); // the app has been running a while
         time.BeginFrame();
     }
 
@@ -246,17 +245,17 @@ struct MatchScene {
     Logic logic{Rules(), moves, stageInfo};
     TurnController turns{bus, app.gameTurn, serverGame, app.wall, nullptr};
     GameOverController gameOverController{logic, gameOver, bus, board, serverGame};
-    DropController drop{bus, {moves, selection, app.gameTurn, serverGame}, logic, restriction, board,
-                        gameOverController, app.random};
+    DropController drop{
+        bus, {moves, selection, app.gameTurn, serverGame}, logic, restriction, board, gameOverController, app.random};
     SelectionController selectionController{bus,
                                             {selection, app.gameTurn, gameOver, stageInfo, app.cam},
                                             {markers, tutorial, haptics, sounds},
                                             logic,
                                             app.tasks,
                                             app.time};
-    SpectatorMode spectator{app.backendApi, bus, selectionController, {serverGame, app.gameTurn, selection, app.appState},
-                            app.time};
-    GameState gameState{app.backendApi, bus,           turns,           drop, app.otherProfile,
+    SpectatorMode spectator{
+        app.backendApi, bus, selectionController, {serverGame, app.gameTurn, selection, app.appState}, app.time};
+    GameState gameState{app.backendApi, bus,           turns,           drop,    app.otherProfile,
                         serverGame,     app.gameCubes, app.matchMaking, app.time};
 };
 

@@ -26,7 +26,7 @@ TEST(TurnController, WithoutARecordEveryTurnIsLocalAndNoTimerRuns)
 TEST(TurnController, ARecordSetsTimersFromTheServerClockLessTheOffset)
 {
     MatchScene match(MatchScene::Flat(7, 6, 15000));
-    match.offset.seconds = 10;  // the server runs 10 s ahead
+    match.offset.seconds = 10; // the server runs 10 s ahead
     const double now = match.Get<TurnController>().GetTime();
 
     wire::GameInfo fresh = match.Record({}, 3);
@@ -128,7 +128,7 @@ TEST(TurnController, ALongAbsencePassesEveryTurnThatRanOutWithOneAnnouncement)
     const double end = turn.MoveEndTime;
     const int before = match.Changes(ModelChange::Kind::GameTurn);
 
-    match.Frame(95);  // one frame after the app was in the background
+    match.Frame(95); // one frame after the app was in the background
     EXPECT_EQ(turn.CurrentTurn, 9) << "the turns that ended at +10, +20, ..., +90 s ran out";
     EXPECT_DOUBLE_EQ(turn.MoveEndTime, end + 90);
     EXPECT_DOUBLE_EQ(turn.MoveTime, end + 80);

@@ -114,7 +114,9 @@ TEST(UITouchDetector, FlickVelocityAveragesTheLastFifthOfASecond)
          {{110, 0}, 1.0f, 0},
          {(100 / 0.1f + 10 / 0.05f) / 2, 0}},
         {"older than 0.2 s ignored", {{{-500, 0}, 0.5f, 0}, {{0, 0}, 0.9f, 0}}, {{100, 0}, 1.0f, 0}, {1000, 0}},
-        {"a sample at the end's time is skipped", {{{0, 0}, 0.9f, 0}, {{100, 0}, 1.0f, 0}}, {{100, 0}, 1.0f, 0},
+        {"a sample at the end's time is skipped",
+         {{{0, 0}, 0.9f, 0}, {{100, 0}, 1.0f, 0}},
+         {{100, 0}, 1.0f, 0},
          {1000, 0}},
         {"downwards is negative y", {{{0, 50}, 0.9f, 0}}, {{0, 0}, 1.0f, 0}, {0, -500}},
     };

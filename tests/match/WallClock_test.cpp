@@ -16,7 +16,7 @@ TEST(WallClock, FollowsItsSourceUntilDriven)
     EXPECT_EQ(clock.Nanoseconds(), source);
     EXPECT_FALSE(clock.IsDriven());
 
-    clock.Advance(1.5);  // stops it where it stood, then moves it
+    clock.Advance(1.5); // stops it where it stood, then moves it
     source += 1'000'000'000;
     EXPECT_TRUE(clock.IsDriven());
     EXPECT_EQ(clock.Nanoseconds(), 1'700'000'001'500'000'005);

@@ -27,7 +27,10 @@ struct Rig {
     backend::PushNotificationController push{api, bus};
 
     // What waits for the next login, "" when nothing.
-    std::string Waiting() const { return push.Cached().platform + (push.Cached().id.empty() ? "" : ":") + push.Cached().id; }
+    std::string Waiting() const
+    {
+        return push.Cached().platform + (push.Cached().id.empty() ? "" : ":") + push.Cached().id;
+    }
 };
 
 TEST(DesktopPushBridge, ReportsAGivenTokenOnTheFirstFrameAndNeverAgain)
@@ -38,7 +41,7 @@ TEST(DesktopPushBridge, ReportsAGivenTokenOnTheFirstFrameAndNeverAgain)
     bridge.Tick(0);
     EXPECT_EQ(rig.Waiting(), "fcm:desk-1");
     rig.push.Clear();
-    bridge.OnToken("desk-2");  // a later change of the token is not reported
+    bridge.OnToken("desk-2"); // a later change of the token is not reported
     bridge.Tick(0);
     EXPECT_EQ(rig.Waiting(), "");
 }

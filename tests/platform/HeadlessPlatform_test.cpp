@@ -47,7 +47,7 @@ TEST(HeadlessPlatform, DeliversQueuedEventsInOrderThroughTheLoop)
     loop.RunFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"pause", "blur", "focus", "resume"}));
     loop.RunFrame();
-    EXPECT_EQ(log.size(), 4u);  // each event once
+    EXPECT_EQ(log.size(), 4u); // each event once
 
     int frames = 0;
     loop.AddHook(engine::Phase::AppTick, [&] {
@@ -83,7 +83,7 @@ TEST(HeadlessPlatform, ManualClockMovesOnlyWhenToldOrByItsStep)
         ++frames;
         return done;
     });
-    EXPECT_EQ(frames, 51);  // 50 steps of 0.02 s; the first frame starts at 0
+    EXPECT_EQ(frames, 51); // 50 steps of 0.02 s; the first frame starts at 0
     EXPECT_THROW(HeadlessPlatform({.manualStep = -1}), std::invalid_argument);
 }
 
@@ -113,8 +113,8 @@ TEST(HeadlessPlatform, RealClockPacesFramesBySleeping)
     loop.Run([&] { return ++frames == 10; });
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    EXPECT_GE(wall, 9 / 200.0);     // ten frames at 200 per second span at least nine periods
-    EXPECT_LT(cpu, wall / 2);       // and the waiting is sleep, not spinning
+    EXPECT_GE(wall, 9 / 200.0); // ten frames at 200 per second span at least nine periods
+    EXPECT_LT(cpu, wall / 2); // and the waiting is sleep, not spinning
     EXPECT_GT(loop.GetTime().RealTimeSinceStart(), 0.0);
 }
 

@@ -47,9 +47,9 @@ TEST(RulesLibrary, CallsTheRealLibrary)
     EXPECT_LT(move, 7);
     EXPECT_NE(library.IsOver(board).find("\"over\":false"), std::string::npos);
 
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(library.GetTime()), static_cast<double>(now), 5e9);
 }
 

@@ -17,9 +17,9 @@ TEST(SilentAudioOutput, RecordsRequestsAndTracksLoops)
     EXPECT_FALSE(output.IsLooping(Clip::Drop));
     output.StopLoop(Clip::TickTack);
     EXPECT_FALSE(output.IsLooping(Clip::TickTack));
-    EXPECT_EQ(output.Requests(), (std::deque<AudioRequest>{{Kind::StartLoop, Clip::TickTack},
-                                                           {Kind::PlayOnce, Clip::Drop},
-                                                           {Kind::StopLoop, Clip::TickTack}}));
+    EXPECT_EQ(output.Requests(),
+              (std::deque<AudioRequest>{
+                  {Kind::StartLoop, Clip::TickTack}, {Kind::PlayOnce, Clip::Drop}, {Kind::StopLoop, Clip::TickTack}}));
 }
 
 TEST(SilentAudioOutput, ALongRunKeepsTheLatestRequestsAndCountsAll)

@@ -11,11 +11,12 @@
 namespace quadlo::wire::testing {
 
 template <class T>
-void ExpectGolden(const T& record, std::string_view text) {
-  EXPECT_EQ(Encode(record), text);
-  auto decoded = Decode<T>(text);
-  ASSERT_TRUE(decoded.Ok()) << decoded.error;
-  EXPECT_TRUE(decoded.value == record) << "decoded: " << Encode(decoded.value);
+void ExpectGolden(const T& record, std::string_view text)
+{
+    EXPECT_EQ(Encode(record), text);
+    auto decoded = Decode<T>(text);
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_TRUE(decoded.value == record) << "decoded: " << Encode(decoded.value);
 }
 
-}  // namespace quadlo::wire::testing
+} // namespace quadlo::wire::testing

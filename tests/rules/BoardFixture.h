@@ -24,27 +24,28 @@ Board Game(const std::string& digits, Shape shape = {});
 // lines found by walking the cells from each new cube; the reference the solver is checked
 // against. Fields of at most 64 cells. Keeps its memo across calls on boards of one shape.
 class Exhaustive {
- public:
-  explicit Exhaustive(Shape shape) : _shape(shape) {}
-  int Score(const Board& board, int player);
+public:
+    explicit Exhaustive(Shape shape) : _shape(shape) {}
+    int Score(const Board& board, int player);
 
- private:
-  struct KeyHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& k) const {
-      std::uint64_t h = (k.first * 0x9E3779B97F4A7C15ull) ^ (k.second * 0xC2B2AE3D27D4EB4Full);
-      return h ^ (h >> 31);
-    }
-  };
-  int Solve(int player, int cubes);
-  bool MakesLine(int x, int y) const;
+private:
+    struct KeyHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& k) const
+        {
+            std::uint64_t h = (k.first * 0x9E3779B97F4A7C15ull) ^ (k.second * 0xC2B2AE3D27D4EB4Full);
+            return h ^ (h >> 31);
+        }
+    };
+    int Solve(int player, int cubes);
+    bool MakesLine(int x, int y) const;
 
-  Shape _shape;
-  int _grid[MaxColumns][MaxHeight + 1] = {};  // -1 empty, else the player
-  int _heights[MaxColumns] = {};
-  std::uint64_t _cubes[2] = {0, 0};            // bit x * height + y per player
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, int, KeyHash> _memo;
+    Shape _shape;
+    int _grid[MaxColumns][MaxHeight + 1] = {}; // -1 empty, else the player
+    int _heights[MaxColumns] = {};
+    std::uint64_t _cubes[2] = {0, 0}; // bit x * height + y per player
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, int, KeyHash> _memo;
 };
 
 int ExhaustiveScore(const Board& board, int player);
 
-}  // namespace quadlo::rules::testing
+} // namespace quadlo::rules::testing

@@ -10,24 +10,25 @@ namespace quadlo::server::testing {
 namespace {
 
 const bool kInstalled = [] {
-  TestServer::OnUncleanExit = [](int status, const std::string& log) {
-    ADD_FAILURE() << "quadlo-server exited with status " << status << ":\n" << log;
-  };
-  return true;
+    TestServer::OnUncleanExit = [](int status, const std::string& log) {
+        ADD_FAILURE() << "quadlo-server exited with status " << status << ":\n" << log;
+    };
+    return true;
 }();
 
-TEST(TestServer, ReportsAServerThatDoesNotStopCleanly) {
-  ASSERT_TRUE(kInstalled);
-  auto report = TestServer::OnUncleanExit;
-  static int seen = 0;
-  TestServer::OnUncleanExit = [](int status, const std::string&) { seen = status; };
-  {
-    TestServer server;
-    kill(server.Pid(), SIGABRT);
-  }
-  TestServer::OnUncleanExit = report;
-  EXPECT_EQ(seen, 128 + SIGABRT);
+TEST(TestServer, ReportsAServerThatDoesNotStopCleanly)
+{
+    ASSERT_TRUE(kInstalled);
+    auto report = TestServer::OnUncleanExit;
+    static int seen = 0;
+    TestServer::OnUncleanExit = [](int status, const std::string&) { seen = status; };
+    {
+        TestServer server;
+        kill(server.Pid(), SIGABRT);
+    }
+    TestServer::OnUncleanExit = report;
+    EXPECT_EQ(seen, 128 + SIGABRT);
 }
 
-}  // namespace
-}  // namespace quadlo::server::testing
+} // namespace
+} // namespace quadlo::server::testing

@@ -16,165 +16,185 @@ namespace {
 
 // What the server answered with success before it was killed.
 struct Acknowledged {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::vector<int>>> matches;  // match id, columns of the answered moves
-  std::vector<std::pair<std::string, std::string>> purchases;     // player, transaction id
-  std::vector<std::pair<std::string, int>> cubes;                 // player, skin bought
-  std::atomic<int> answers{0};
-  std::atomic<int> cutOff{0};  // requests that got no answer: the kill hit them
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::vector<int>>> matches; // match id, columns of the answered moves
+    std::vector<std::pair<std::string, std::string>> purchases; // player, transaction id
+    std::vector<std::pair<std::string, int>> cubes; // player, skin bought
+    std::atomic<int> answers{0};
+    std::atomic<int> cutOff{0}; // requests that got no answer: the kill hit them
 };
 
 // Two players playing matches back to back, as fast as the server answers.
-void PlayMatches(TestServer& server, Player a, Player b, int stage, Acknowledged& acked) {
-  for (;;) {
-    auto id = PairOnStage(server, a, b, stage);
-    std::vector<int> columns;
-    std::vector<int> heights(7, 0);
-    bool over = false;
-    for (int turn = 0; !over; ++turn) {
-      auto& player = turn % 2 == 0 ? a : b;
-      int column = (turn * 3 + static_cast<int>(id[0])) % 7;
-      while (heights[column] == 6) column = (column + 1) % 7;
-      auto answer = player.Get(wire::path::Move(player.id, column));
-      if (answer.status == 0) {
-        ++acked.cutOff;
-        return;
-      }
-      if (answer.status != 200) continue;
-      ++acked.answers;
-      ++heights[column];
-      columns.push_back(column);
-      over = answer.Json()["gameover"]["over"];
-      std::lock_guard lock(acked.mutex);
-      auto it = std::find_if(acked.matches.begin(), acked.matches.end(), [&](auto& m) { return m.first == id; });
-      if (it == acked.matches.end()) acked.matches.emplace_back(id, columns);
-      else it->second = columns;
+void PlayMatches(TestServer& server, Player a, Player b, int stage, Acknowledged& acked)
+{
+    for (;;) {
+        auto id = PairOnStage(server, a, b, stage);
+        std::vector<int> columns;
+        std::vector<int> heights(7, 0);
+        bool over = false;
+        for (int turn = 0; !over; ++turn) {
+            auto& player = turn % 2 == 0 ? a : b;
+            int column = (turn * 3 + static_cast<int>(id[0])) % 7;
+            while (heights[column] == 6)
+                column = (column + 1) % 7;
+            auto answer = player.Get(wire::path::Move(player.id, column));
+            if (answer.status == 0) {
+                ++acked.cutOff;
+                return;
+            }
+            if (answer.status != 200)
+                continue;
+            ++acked.answers;
+            ++heights[column];
+            columns.push_back(column);
+            over = answer.Json()["gameover"]["over"];
+            std::lock_guard lock(acked.mutex);
+            auto it = std::find_if(acked.matches.begin(), acked.matches.end(), [&](auto& m) { return m.first == id; });
+            if (it == acked.matches.end())
+                acked.matches.emplace_back(id, columns);
+            else
+                it->second = columns;
+        }
+        if (a.User("/game/leave").status != 200 || b.User("/game/leave").status != 200) {
+            ++acked.cutOff;
+            return;
+        }
     }
-    if (a.User("/game/leave").status != 200 || b.User("/game/leave").status != 200) {
-      ++acked.cutOff;
-      return;
-    }
-  }
 }
 
 // One player buying gold and skins and claiming rewards.
-void ChangeGold(Player& player, int worker, Acknowledged& acked) {
-  for (int i = 0;; ++i) {
-    HttpResult answer;
-    switch (i % 4) {
-      case 0: {
-        auto tid = "t-" + std::to_string(worker) + "-" + std::to_string(i);
-        answer = player.Post(wire::path::GoldPurchased(player.id),
-                             wire::Encode(wire::PurchasedRequest{"google", 0, "gold_tier2", "s", "r", tid}));
-        if (answer.status == 200) {
-          std::lock_guard lock(acked.mutex);
-          acked.purchases.emplace_back(player.id, tid);
+void ChangeGold(Player& player, int worker, Acknowledged& acked)
+{
+    for (int i = 0;; ++i) {
+        HttpResult answer;
+        switch (i % 4) {
+        case 0: {
+            auto tid = "t-" + std::to_string(worker) + "-" + std::to_string(i);
+            answer = player.Post(wire::path::GoldPurchased(player.id),
+                                 wire::Encode(wire::PurchasedRequest{"google", 0, "gold_tier2", "s", "r", tid}));
+            if (answer.status == 200) {
+                std::lock_guard lock(acked.mutex);
+                acked.purchases.emplace_back(player.id, tid);
+            }
+            break;
         }
-        break;
-      }
-      case 1:
-      case 2: {
-        int cube = 2 + (i / 2 + worker) % 34;
-        answer = player.User("/cubes/" + std::to_string(cube) + "/buy");
-        if (answer.status == 200) {
-          std::lock_guard lock(acked.mutex);
-          acked.cubes.emplace_back(player.id, cube);
+        case 1:
+        case 2: {
+            int cube = 2 + (i / 2 + worker) % 34;
+            answer = player.User("/cubes/" + std::to_string(cube) + "/buy");
+            if (answer.status == 200) {
+                std::lock_guard lock(acked.mutex);
+                acked.cubes.emplace_back(player.id, cube);
+            }
+            break;
         }
-        break;
-      }
-      default:
-        answer = player.Post(wire::path::ClaimAdReward(player.id), wire::Encode(wire::AdRewardRequest{"shop", 0}));
-        break;
+        default:
+            answer = player.Post(wire::path::ClaimAdReward(player.id), wire::Encode(wire::AdRewardRequest{"shop", 0}));
+            break;
+        }
+        if (answer.status == 0) {
+            ++acked.cutOff;
+            return;
+        }
+        if (answer.status == 200)
+            ++acked.answers;
     }
-    if (answer.status == 0) {
-      ++acked.cutOff;
-      return;
-    }
-    if (answer.status == 200) ++acked.answers;
-  }
 }
 
 // A worker ends at the first request the dead server leaves unanswered.
 template <class Work>
-std::thread Worker(Acknowledged& acked, Work work) {
-  return std::thread([&acked, work = std::move(work)]() mutable {
-    try {
-      work();
-    } catch (const std::exception&) {
-      ++acked.cutOff;
-    }
-  });
+std::thread Worker(Acknowledged& acked, Work work)
+{
+    return std::thread([&acked, work = std::move(work)]() mutable {
+        try {
+            work();
+        } catch (const std::exception&) {
+            ++acked.cutOff;
+        }
+    });
 }
 
-TEST(Crash, AKillInTheMiddleOfABurstLosesNothingAnsweredAndTheLedgerBalances) {
-  TempFolder folder;
-  TempFolder assetsFolder;
-  // One stage per pair of players, so each pair meets only itself.
-  auto assets = WriteAssets(assetsFolder.path, R"([
+TEST(Crash, AKillInTheMiddleOfABurstLosesNothingAnsweredAndTheLedgerBalances)
+{
+    TempFolder folder;
+    TempFolder assetsFolder;
+    // One stage per pair of players, so each pair meets only itself.
+    auto assets = WriteAssets(assetsFolder.path, R"([
     {"stageId":0,"columns":7,"height":6,"moveTimeInMs":20000,"fee":10},
     {"stageId":1,"columns":7,"height":6,"moveTimeInMs":20000,"fee":10},
     {"stageId":2,"columns":7,"height":6,"moveTimeInMs":20000,"fee":10},
     {"stageId":3,"columns":7,"height":6,"moveTimeInMs":20000,"fee":10}])");
-  Acknowledged acked;
-  std::size_t players = 0;
-  {
-    TestServer server({"--dev-store", "--warm-up", "0", "--shop-ads-per-day", "1000", "--assets", assets}, folder.path);
-    std::vector<Player> accounts;
-    for (int i = 0; i < 12; ++i) accounts.push_back(Register(server));
-    players = accounts.size();
-    std::vector<std::thread> workers;
-    for (int i = 0; i < 4; ++i)
-      workers.push_back(Worker(acked, [&server, &accounts, &acked, i] {
-        PlayMatches(server, std::move(accounts[2 * i]), std::move(accounts[2 * i + 1]), i, acked);
-      }));
-    for (int i = 0; i < 4; ++i)
-      workers.push_back(Worker(acked, [&accounts, &acked, i] { ChangeGold(accounts[8 + i], i, acked); }));
-    while (acked.answers < 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    server.Kill();
-    for (auto& worker : workers) worker.join();
-  }
-  EXPECT_GT(acked.cutOff, 0) << "the kill came in the middle of the burst";
+    Acknowledged acked;
+    std::size_t players = 0;
+    {
+        TestServer server({"--dev-store", "--warm-up", "0", "--shop-ads-per-day", "1000", "--assets", assets},
+                          folder.path);
+        std::vector<Player> accounts;
+        for (int i = 0; i < 12; ++i)
+            accounts.push_back(Register(server));
+        players = accounts.size();
+        std::vector<std::thread> workers;
+        for (int i = 0; i < 4; ++i)
+            workers.push_back(Worker(acked, [&server, &accounts, &acked, i] {
+                PlayMatches(server, std::move(accounts[2 * i]), std::move(accounts[2 * i + 1]), i, acked);
+            }));
+        for (int i = 0; i < 4; ++i)
+            workers.push_back(Worker(acked, [&accounts, &acked, i] { ChangeGold(accounts[8 + i], i, acked); }));
+        while (acked.answers < 600)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.Kill();
+        for (auto& worker : workers)
+            worker.join();
+    }
+    EXPECT_GT(acked.cutOff, 0) << "the kill came in the middle of the burst";
 
-  TestServer restarted({}, folder.path);
-  auto db = restarted.DbPath();
-  auto client = restarted.Client();
-  // Every answered move is in its match's record, in order.
-  for (const auto& [id, columns] : acked.matches) {
-    auto stored = QueryInt(db, "SELECT COUNT(*) FROM moves WHERE match_id = '" + id + "'");
-    ASSERT_GE(stored, static_cast<std::int64_t>(columns.size())) << id;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-      ASSERT_EQ(QueryInt(db, "SELECT col FROM moves WHERE match_id = '" + id + "' AND idx = " + std::to_string(i)),
+    TestServer restarted({}, folder.path);
+    auto db = restarted.DbPath();
+    auto client = restarted.Client();
+    // Every answered move is in its match's record, in order.
+    for (const auto& [id, columns] : acked.matches) {
+        auto stored = QueryInt(db, "SELECT COUNT(*) FROM moves WHERE match_id = '" + id + "'");
+        ASSERT_GE(stored, static_cast<std::int64_t>(columns.size())) << id;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            ASSERT_EQ(
+                QueryInt(db, "SELECT col FROM moves WHERE match_id = '" + id + "' AND idx = " + std::to_string(i)),
                 columns[i]);
-  }
-  for (const auto& [player, tid] : acked.purchases)
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM purchases WHERE tid = '" + tid + "' AND user_id = '" + player + "'"), 1);
-  for (const auto& [player, cube] : acked.cubes)
-    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM cubes_owned WHERE user_id = '" + player +
+    }
+    for (const auto& [player, tid] : acked.purchases)
+        EXPECT_EQ(
+            QueryInt(db, "SELECT COUNT(*) FROM purchases WHERE tid = '" + tid + "' AND user_id = '" + player + "'"), 1);
+    for (const auto& [player, cube] : acked.cubes)
+        EXPECT_EQ(QueryInt(db,
+                           "SELECT COUNT(*) FROM cubes_owned WHERE user_id = '" + player +
                                "' AND cube = " + std::to_string(cube)),
-              1);
-  EXPECT_GT(acked.matches.size(), 0u);
-  EXPECT_GT(acked.purchases.size(), 0u);
-  EXPECT_GT(acked.cubes.size(), 0u);
+                  1);
+    EXPECT_GT(acked.matches.size(), 0u);
+    EXPECT_GT(acked.purchases.size(), 0u);
+    EXPECT_GT(acked.cubes.size(), 0u);
 
-  // Each balance is the sum of its ledger, and every match's stakes add up.
-  EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM users u WHERE gold <> "
-                         "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.user_id = u.id)"),
-            0);
-  EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM users u WHERE gold <> "
-                         "(SELECT balance FROM ledger l WHERE l.user_id = u.id ORDER BY id DESC LIMIT 1)"),
-            0);
-  EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM matches m WHERE "
-                         "(SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE ref = m.id) <> "
-                         "CASE WHEN over = 1 THEN 0 ELSE -2 * fee END"),
-            0);
-  EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM purchases p WHERE "
-                         "(SELECT COUNT(*) FROM ledger WHERE ref = p.tid AND reason = 'purchase') <> 1"),
-            0);
-  EXPECT_EQ(QueryInt(db, "SELECT MIN(gold) >= 0 FROM users"), 1);
-  EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM users"), static_cast<std::int64_t>(players));
-  EXPECT_EQ(client.Get("/healthz").status, 200);
-  EXPECT_EQ(restarted.Terminate(), 0);
+    // Each balance is the sum of its ledger, and every match's stakes add up.
+    EXPECT_EQ(QueryInt(db,
+                       "SELECT COUNT(*) FROM users u WHERE gold <> "
+                       "(SELECT COALESCE(SUM(delta), 0) FROM ledger l WHERE l.user_id = u.id)"),
+              0);
+    EXPECT_EQ(QueryInt(db,
+                       "SELECT COUNT(*) FROM users u WHERE gold <> "
+                       "(SELECT balance FROM ledger l WHERE l.user_id = u.id ORDER BY id DESC LIMIT 1)"),
+              0);
+    EXPECT_EQ(QueryInt(db,
+                       "SELECT COUNT(*) FROM matches m WHERE "
+                       "(SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE ref = m.id) <> "
+                       "CASE WHEN over = 1 THEN 0 ELSE -2 * fee END"),
+              0);
+    EXPECT_EQ(QueryInt(db,
+                       "SELECT COUNT(*) FROM purchases p WHERE "
+                       "(SELECT COUNT(*) FROM ledger WHERE ref = p.tid AND reason = 'purchase') <> 1"),
+              0);
+    EXPECT_EQ(QueryInt(db, "SELECT MIN(gold) >= 0 FROM users"), 1);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM users"), static_cast<std::int64_t>(players));
+    EXPECT_EQ(client.Get("/healthz").status, 200);
+    EXPECT_EQ(restarted.Terminate(), 0);
 }
 
-}  // namespace
-}  // namespace quadlo::server::testing
+} // namespace
+} // namespace quadlo::server::testing

@@ -71,7 +71,7 @@ TEST(MockAds, ReportsAvailabilityEveryFiveSeconds)
     network.Frame(4.9);
     network.Frame();
     EXPECT_EQ(network.statuses, 0);
-    network.Frame(0.1);  // due now; reported in the next frame
+    network.Frame(0.1); // due now; reported in the next frame
     network.Frame();
     EXPECT_EQ(network.statuses, 1);
     for (int i = 0; i < 60 * 11; ++i)

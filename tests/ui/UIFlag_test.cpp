@@ -20,8 +20,8 @@ TEST(UIFlag, ShowsThePictureOfTheLowerCaseCodeOrTheFallback)
         const char* country;
         const char* shown;
     };
-    const Case cases[] = {{"DE", "de"}, {"de", "de"}, {"Us", "us"}, {"", "unknown"}, {"XX", "unknown"},
-                          {"deu", "unknown"}, {"at", "at"}};
+    const Case cases[] = {{"DE", "de"},      {"de", "de"},       {"Us", "us"}, {"", "unknown"},
+                          {"XX", "unknown"}, {"deu", "unknown"}, {"at", "at"}};
     for (const auto& c : cases) {
         flag.SetFlag(c.country);
         EXPECT_EQ(image.Picture().name, c.shown) << c.country;

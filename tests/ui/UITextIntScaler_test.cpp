@@ -44,9 +44,9 @@ TEST(UITextIntScaler, FormatsWithThousandsGroupedAndAtLeastTwoDigits)
         int value;
         const char* text;
     };
-    const Case cases[] = {{0, "00"},        {5, "05"},         {42, "42"},           {999, "999"},
-                          {1050, "1,050"},  {32500, "32,500"}, {160000, "160,000"}, {2000000, "2,000,000"},
-                          {-5, "-05"},      {-1234, "-1,234"}};
+    const Case cases[] = {{0, "00"},       {5, "05"},         {42, "42"},          {999, "999"},
+                          {1050, "1,050"}, {32500, "32,500"}, {160000, "160,000"}, {2000000, "2,000,000"},
+                          {-5, "-05"},     {-1234, "-1,234"}};
     for (const auto& c : cases)
         EXPECT_EQ(UITextIntScaler::Format(c.value), c.text) << c.value;
 }
@@ -57,8 +57,8 @@ TEST(UITextIntScaler, ShowsTheNumberAtItsPositionBetweenTheTwoValues)
         float position;
         const char* text;
     };
-    const Case cases[] = {{0.0f, "100"}, {0.5f, "1,050"}, {1.0f, "2,000"}, {1.5f, "2,000"}, {-1.0f, "100"},
-                          {0.7f, "1,430"}};
+    const Case cases[] = {{0.0f, "100"},   {0.5f, "1,050"}, {1.0f, "2,000"},
+                          {1.5f, "2,000"}, {-1.0f, "100"},  {0.7f, "1,430"}};
     Counter counter;
     counter.scaler->FromValue = 100;
     counter.scaler->ToValue = 2000;
@@ -98,7 +98,7 @@ TEST(UITextIntScaler, AClipOnItsPositionCountsTheLabelUp)
     anim.Play("count");
     counter.Frame();
     counter.Frame(0.5);
-    counter.Frame();  // the label follows in the frame after the clip moved
+    counter.Frame(); // the label follows in the frame after the clip moved
     EXPECT_EQ(counter.Shown(), "150");
     counter.Frame(1);
     counter.Frame();

@@ -18,13 +18,13 @@ namespace model = match::model;
 // Two stages; the scene's own backdrop (outside the fields) follows the current stage.
 FieldScene Backdrop()
 {
-    return FieldScene({{FieldScene::Flat(2, 7, 6), fixtures::Row(7)}, {FieldScene::Ring(5, 8, 6), fixtures::Row(8)}},
-                      [](engine::Scene& scene) {
-                          engine::Node& backdrop = scene.Root().AddChild("Backdrop");
-                          auto& picture = backdrop.AddComponent<engine::render::SpriteRenderer>(
-                              engine::render::Picture{"", {2, 3}});
-                          backdrop.AddComponent<BackgroundCam>().Renderer = &picture;
-                      });
+    return FieldScene(
+        {{FieldScene::Flat(2, 7, 6), fixtures::Row(7)}, {FieldScene::Ring(5, 8, 6), fixtures::Row(8)}},
+        [](engine::Scene& scene) {
+            engine::Node& backdrop = scene.Root().AddChild("Backdrop");
+            auto& picture = backdrop.AddComponent<engine::render::SpriteRenderer>(engine::render::Picture{"", {2, 3}});
+            backdrop.AddComponent<BackgroundCam>().Renderer = &picture;
+        });
 }
 
 const engine::render::Picture& Shown(FieldScene& s)

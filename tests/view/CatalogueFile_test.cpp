@@ -37,7 +37,8 @@ TEST(CatalogueFile, FaultsAreReportedWithFileEntryAndKey)
     };
     const Case cases[] = {
         {"", "not valid JSON: parse error at line 1, column 1"},
-        {R"({"items": [ {"n": 1,} ]})", "not valid JSON: parse error at line 1, column 21: syntax error while parsing object key"},
+        {R"({"items": [ {"n": 1,} ]})",
+         "not valid JSON: parse error at line 1, column 21: syntax error while parsing object key"},
         {R"([1, 2])", "expected a JSON object at the top, found array"},
         {R"({"other": []})", "items: missing"},
         {R"({"items": {"n": 1}})", "items: expected a list, found object"},
@@ -45,12 +46,14 @@ TEST(CatalogueFile, FaultsAreReportedWithFileEntryAndKey)
         {R"({"items": [ {"n": 1, "flag": true, "name": "a"}, 5 ]})", "items[1]: expected an object, found an integer"},
         {R"({"items": [ {"flag": true, "name": "a"} ]})", "items[0].n: missing"},
         {R"({"items": [ {"n": "1", "flag": true, "name": "a"} ]})", "items[0].n: expected an integer, found string"},
-        {R"({"items": [ {"n": 1.5, "flag": true, "name": "a"} ]})", "items[0].n: expected an integer, found a fraction"},
+        {R"({"items": [ {"n": 1.5, "flag": true, "name": "a"} ]})",
+         "items[0].n: expected an integer, found a fraction"},
         {R"({"items": [ {"n": 3000000000, "flag": true, "name": "a"} ]})", "items[0].n: number out of range"},
         {R"({"items": [ {"n": -3000000000, "flag": true, "name": "a"} ]})", "items[0].n: number out of range"},
         {R"({"items": [ {"n": 1, "optional": null, "flag": true, "name": "a"} ]})",
          "items[0].optional: expected an integer, found null"},
-        {R"({"items": [ {"n": 1, "flag": 1, "name": "a"} ]})", "items[0].flag: expected true or false, found an integer"},
+        {R"({"items": [ {"n": 1, "flag": 1, "name": "a"} ]})",
+         "items[0].flag: expected true or false, found an integer"},
         {R"({"items": [ {"n": 1, "flag": true, "name": ""} ]})", "items[0].name: must not be empty"},
         {R"({"items": [ {"n": 1, "flag": true, "name": "a"}, {"n": 2, "flag": true} ]})", "items[1].name: missing"},
     };

@@ -34,17 +34,11 @@ TEST(CubeDB, BrowsingFollowsTheListOrderAndStopsAtItsEnds)
         bool hasNext;
     };
     const Case cases[] = {
-        {5, +1, 9, true},   // display order, not id order
-        {9, +1, 2, true},
-        {9, -1, 5, true},
-        {2, +1, 2, false},  // forward from the last skin stays there
-        {5, -1, 5, false},  // back from the first skin stays there
-        {5, +5, 2, false},
-        {2, -5, 5, false},
-        {42, +1, 5, true},  // an unknown skin counts as just before the first
-        {42, 0, 5, false},
-        {42, +3, 2, true},
-        {9, 0, 9, true},
+        {5, +1, 9, true}, // display order, not id order
+        {9, +1, 2, true},  {9, -1, 5, true},  {2, +1, 2, false}, // forward from the last skin stays there
+        {5, -1, 5, false}, // back from the first skin stays there
+        {5, +5, 2, false}, {2, -5, 5, false}, {42, +1, 5, true}, // an unknown skin counts as just before the first
+        {42, 0, 5, false}, {42, +3, 2, true}, {9, 0, 9, true},
     };
     auto cubes = SmallCatalogue();
     for (const auto& c : cases) {

@@ -58,7 +58,7 @@ TEST(CubeType, TheSameSkinAgainLeavesTheModelsAsTheyAre)
     auto cube = Cube(4);
     auto& type = *cube->GetComponent<CubeType>();
     type.SetType(2);
-    type.TypeNode(3)->SetActive(true);  // as an authored clip might
+    type.TypeNode(3)->SetActive(true); // as an authored clip might
     type.SetType(2);
     EXPECT_EQ(Active(type), (std::vector<int>{2, 3}));
     type.ActivateRightCube(2);

@@ -11,8 +11,8 @@
 #include "view/CubeType.h"
 #include "view/PlayerRoot.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -78,8 +78,9 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected)
 // Four plates at odd places, each turned differently, below a moved parent.
 FieldScene OddField()
 {
-    return FieldScene({{FieldScene::Flat(0, 4, 6),
-                        PlatesAt({{0, 0.5f, 2}, {3, 0.5f, 2}, {6, 0.5f, 4}, {9, 0.5f, 4}}, {0, 90, 180, 45}, {1, 0, -1})}});
+    return FieldScene(
+        {{FieldScene::Flat(0, 4, 6),
+          PlatesAt({{0, 0.5f, 2}, {3, 0.5f, 2}, {6, 0.5f, 4}, {9, 0.5f, 4}}, {0, 90, 180, 45}, {1, 0, -1})}});
 }
 
 TEST(FieldCubes, EachMoveShowsACubeOfItsPlayerInItsCellOnItsPlate)
@@ -130,7 +131,8 @@ TEST(FieldCubes, TheSameMovesFromTheSameSeedTurnEveryCubeAlikeOnEveryDevice)
         const auto& info = s.Get<model::StageInfo>();
         for (int player = 0; player < 2; ++player)
             for (engine::Node* cube : CubesOf(s, player))
-                seen.push_back(QuarterTurnOf(*cube, info.Rotations[static_cast<std::size_t>(cube->GetComponent<CubePosition>()->column)]));
+                seen.push_back(QuarterTurnOf(
+                    *cube, info.Rotations[static_cast<std::size_t>(cube->GetComponent<CubePosition>()->column)]));
         return seen;
     };
     const auto live = turns(1234, true);

@@ -1,12 +1,12 @@
 #include "tests/view/FieldSceneFixture.h"
 
 #include "app/scenes/Fields.h"
+#include "app/scenes/InGameScene.h"
 #include "backend/Models.h"
 #include "backend/OtherProfile.h"
-#include "core/Models.h"
-#include "app/scenes/InGameScene.h"
 #include "core/FrameTaskRunner.h"
 #include "core/LocalStoreController.h"
+#include "core/Models.h"
 #include "match/Camera.h"
 #include "match/Models.h"
 #include "match/RandomController.h"
@@ -53,14 +53,16 @@ Stage FieldScene::Ring(int id, int columns, int height)
 
 FieldScene::FieldScene(int currentStage)
 {
-    Start(currentStage, [](Container& c) {
-        c.Bind<StageDB>().AsSelf().From([](Container&) { return std::make_unique<StageDB>(StageDB::Load()); });
-        c.Bind<ObjectTemplates>().AsSelf().From([](Container& c) {
-            auto templates = std::make_unique<ObjectTemplates>();
-            app::scenes::AddFields(*templates, c.Resolve<StageDB>());
-            return templates;
-        });
-    }, {});
+    Start(currentStage,
+          [](Container& c) {
+              c.Bind<StageDB>().AsSelf().From([](Container&) { return std::make_unique<StageDB>(StageDB::Load()); });
+              c.Bind<ObjectTemplates>().AsSelf().From([](Container& c) {
+                  auto templates = std::make_unique<ObjectTemplates>();
+                  app::scenes::AddFields(*templates, c.Resolve<StageDB>());
+                  return templates;
+              });
+          },
+          {});
 }
 
 FieldScene::FieldScene(std::vector<TestField> fields, Author author)
@@ -68,22 +70,24 @@ FieldScene::FieldScene(std::vector<TestField> fields, Author author)
     if (fields.empty())
         throw std::invalid_argument("a scene needs a field");
     const int first = fields.front().stage.stageId;
-    Start(first, [fields = std::move(fields)](Container& c) {
-        std::vector<Stage> stages;
-        for (const auto& field : fields)
-            stages.push_back(field.stage);
-        c.Bind<StageDB>().AsSelf().From([stages](Container&) {
-            TutorialStage tutorial{2, stages.front()};
-            return std::make_unique<StageDB>(stages, std::vector<TutorialStage>{tutorial});
-        });
-        c.Bind<ObjectTemplates>().AsSelf().From([fields](Container&) {
-            auto templates = std::make_unique<ObjectTemplates>();
+    Start(
+        first,
+        [fields = std::move(fields)](Container& c) {
+            std::vector<Stage> stages;
             for (const auto& field : fields)
-                templates->Add(field.stage.field,
-                               [field](engine::Node& root) { field.build(root, field.stage); });
-            return templates;
-        });
-    }, author);
+                stages.push_back(field.stage);
+            c.Bind<StageDB>().AsSelf().From([stages](Container&) {
+                TutorialStage tutorial{2, stages.front()};
+                return std::make_unique<StageDB>(stages, std::vector<TutorialStage>{tutorial});
+            });
+            c.Bind<ObjectTemplates>().AsSelf().From([fields](Container&) {
+                auto templates = std::make_unique<ObjectTemplates>();
+                for (const auto& field : fields)
+                    templates->Add(field.stage.field, [field](engine::Node& root) { field.build(root, field.stage); });
+                return templates;
+            });
+        },
+        author);
 }
 
 void FieldScene::Start(int currentStage, std::function<void(Container&)> catalogue, const Author& author)

@@ -82,8 +82,8 @@ public:
     std::vector<core::ModelChange::Kind> changes;
 
     core::testing::TempFolder folder;
-    platform::HeadlessPlatform platform{{platform::HeadlessPlatform::Clock::Manual, 0, 60,
-                                         platform::HeadlessPlatform::DefaultDevice()}};
+    platform::HeadlessPlatform platform{
+        {platform::HeadlessPlatform::Clock::Manual, 0, 60, platform::HeadlessPlatform::DefaultDevice()}};
     engine::MainLoop loop{platform};
     engine::render::Presentation presentation{loop};
     match::WallClock clock{match::WallClock::DrivenAt{StartOfTest}};

@@ -15,8 +15,8 @@
 #include "view/StageDB.h"
 #include "view/StageLoader.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
@@ -100,7 +100,7 @@ TEST(Fields, AWrapAroundStageStandsItsColumnsInAClosedRingInOrder)
         const float radius = glm::distance(positions[0], centre);
         const float step = glm::two_pi<float>() / static_cast<float>(positions.size());
         for (std::size_t c = 0; c < positions.size(); ++c) {
-            const std::size_t next = (c + 1) % positions.size();  // the last column neighbours the first
+            const std::size_t next = (c + 1) % positions.size(); // the last column neighbours the first
             EXPECT_NEAR(glm::distance(positions[c], centre), radius, 1e-3f) << "column " << c;
             EXPECT_NEAR(glm::distance(positions[c], positions[next]), 2.0f * radius * std::sin(step / 2), 1e-3f);
             const glm::vec3 a = positions[c] - centre;
@@ -130,8 +130,9 @@ int NearestPlate(FieldScene& s)
     int nearest = -1;
     float best = std::numeric_limits<float>::max();
     for (int c = 0; c < static_cast<int>(positions.size()); ++c) {
-        const float d = glm::distance(glm::vec2(camera.x, camera.z),
-                                      glm::vec2(positions[static_cast<std::size_t>(c)].x, positions[static_cast<std::size_t>(c)].z));
+        const float d = glm::distance(
+            glm::vec2(camera.x, camera.z),
+            glm::vec2(positions[static_cast<std::size_t>(c)].x, positions[static_cast<std::size_t>(c)].z));
         if (d < best) {
             best = d;
             nearest = c;
@@ -173,8 +174,8 @@ TEST(Fields, TheStagesBackgroundFillsTheViewInsideTheFarPlane)
         EXPECT_EQ(background.GetComponent<engine::render::SpriteRenderer>()->Picture().name,
                   StageDB::Load().GetBGSprite(id));
         const auto& lens = *camera.GetComponent<engine::render::Camera>();
-        const float depth = glm::dot(background.WorldPosition() - camera.WorldPosition(),
-                                     camera.WorldRotation() * glm::vec3(0, 0, 1));
+        const float depth =
+            glm::dot(background.WorldPosition() - camera.WorldPosition(), camera.WorldRotation() * glm::vec3(0, 0, 1));
         EXPECT_LT(depth, lens.FarClip());
         EXPECT_GT(depth, lens.FarClip() - 1.0f);
     }

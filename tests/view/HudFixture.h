@@ -56,9 +56,10 @@ public:
     {
         bus.Subscribe<core::StateNext>(this, [this](const core::StateNext&) { ++stateNexts; });
         bus.Subscribe<core::StateCommand>(this, [this](const core::StateCommand& c) { commands.push_back(c.cmd); });
-        bus.Subscribe<core::UIControlEvent>(this, [this](const core::UIControlEvent& e) { controls.push_back(e.kind); });
+        bus.Subscribe<core::UIControlEvent>(this,
+                                            [this](const core::UIControlEvent& e) { controls.push_back(e.kind); });
         events.SetRoots({&scene.Root()});
-        time.Advance(100);  // the app has been running a while
+        time.Advance(100); // the app has been running a while
         time.BeginFrame();
     }
     ~Hud() { bus.UnsubscribeAll(this); }

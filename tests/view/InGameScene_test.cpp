@@ -44,9 +44,10 @@ std::vector<Shown> CubesOf(FieldScene& s, int player)
         const auto& cell = *cube->GetComponent<CubePosition>();
         // Where the player sees it: on its column's plate, in its cell.
         const glm::vec3 expected = info.Positions[static_cast<std::size_t>(cell.column)] +
-                                   glm::vec3(0, 2.0f * static_cast<float>(cell.y) + 1.0f, 0);
+            glm::vec3(0, 2.0f * static_cast<float>(cell.y) + 1.0f, 0);
         EXPECT_LT(glm::distance(cube->WorldPosition(), expected), 1e-3f);
-        EXPECT_EQ(cube->GetComponent<CubeType>()->LastType(), s.Get<model::GameCubes>().Player[static_cast<std::size_t>(player)]);
+        EXPECT_EQ(cube->GetComponent<CubeType>()->LastType(),
+                  s.Get<model::GameCubes>().Player[static_cast<std::size_t>(player)]);
         const bool lit = cube->GetComponent<engine::anim::Animation>()->IsPlaying("win");
         shown.push_back({cell.column, cell.y, lit});
     }
@@ -58,7 +59,7 @@ TEST(InGameScene, ALocalMatchPlayedThroughTheControllersShowsItsCubesAndLightsTh
     struct Case {
         const char* name;
         int stage;
-        std::vector<int> columns;  // alternately A's and B's
+        std::vector<int> columns; // alternately A's and B's
         std::vector<Shown> a;
         std::vector<Shown> b;
     };
@@ -90,7 +91,8 @@ TEST(InGameScene, ALocalMatchPlayedThroughTheControllersShowsItsCubesAndLightsTh
             s.Frame();
             if (i + 1 < c.columns.size()) {
                 // The next player's cube hovers over the aim.
-                EXPECT_EQ(markers.HoverCube()->LastType(), s.Get<model::GameCubes>().Player[(i + 1) % 2]) << "after move " << i;
+                EXPECT_EQ(markers.HoverCube()->LastType(), s.Get<model::GameCubes>().Player[(i + 1) % 2])
+                    << "after move " << i;
             }
         }
         s.Run(0.5);

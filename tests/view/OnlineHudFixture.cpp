@@ -17,9 +17,8 @@ OnlineHud::OnlineHud() : canvasNode(screens.Root().AddChild("Canvas"))
 {
     canvasNode.AddComponent<engine::ui::Canvas>();
     app.device.loop.SetScene(&screens);
-    app.device.bus.Subscribe<core::StoreRatingRequest>(this, [this](const core::StoreRatingRequest&) {
-        ++storeRatingRequests;
-    });
+    app.device.bus.Subscribe<core::StoreRatingRequest>(
+        this, [this](const core::StoreRatingRequest&) { ++storeRatingRequests; });
     app.device.bus.Subscribe<core::PurchaseEvent>(this, [this](const core::PurchaseEvent& e) {
         purchases.push_back(e.status == core::PurchaseEventStatus::Pending
                                 ? "Pending"
@@ -75,8 +74,8 @@ bool OnlineHud::Until(const std::function<bool()>& done)
 
 std::int64_t OnlineHud::ServerGold() const
 {
-    const auto answer = app.server.Http("GET", "/user/" + app.Id() + "/profile", "",
-                                        core::LocalStoreController::SessionToken());
+    const auto answer =
+        app.server.Http("GET", "/user/" + app.Id() + "/profile", "", core::LocalStoreController::SessionToken());
     return nlohmann::json::parse(answer.body)["priv"]["resources"]["gold"].get<std::int64_t>();
 }
 

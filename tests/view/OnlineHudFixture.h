@@ -71,7 +71,7 @@ public:
     backend::ResourceController resourceController{resources, app.device.bus, app.wallClock};
     backend::Friends friends{app.device.friends, app.device.bus, searchResult, friendIds, friendList};
     backend::CurrentCube currentCube{app.device.bus, cubes, profile, resourceController, app.device.cubes};
-    backend::Profile profileController{app.device.api, xp,       friends,           currentCube,
+    backend::Profile profileController{app.device.api, xp,        friends,        currentCube,
                                        profile,        resources, app.device.bus, socialLogin};
     ui::MockAds ads{app.device.bus, app.device.actions, app.device.loop.GetTime()};
     ui::RewardedAdController rewarded{ads, profileController, app.device.bus};
@@ -79,7 +79,7 @@ public:
     SoundEffects sounds{app.device.store, audio};
 
     int storeRatingRequests = 0;
-    std::vector<std::string> purchases;  // "Pending", "Done true 50"
+    std::vector<std::string> purchases; // "Pending", "Done true 50"
 
     engine::render::Presentation presentation{app.device.loop};
     engine::Scene screens{"Screens"};

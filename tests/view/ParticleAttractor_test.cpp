@@ -58,12 +58,12 @@ TEST(ParticleAttractor, EachParticleIsPulledAsFarAsItIsThroughItsLife)
         e.particles->Emit(1);
         auto particle = e.particles->MutableParticles();
         const glm::vec3 start = WorldOf(e, particle[0]);
-        particle[0].remainingLifetime = 1.5f;  // a quarter through its life
+        particle[0].remainingLifetime = 1.5f; // a quarter through its life
         e.attractor->Update(time);
         const glm::vec3 quarter = start + (glm::vec3(0, 10, 0) - start) * 0.25f;
         EXPECT_LT(glm::distance(WorldOf(e, particle[0]), quarter), 1e-4f);
 
-        particle[0].remainingLifetime = 0.0f;  // at its death it is at the target
+        particle[0].remainingLifetime = 0.0f; // at its death it is at the target
         e.attractor->Update(time);
         EXPECT_LT(glm::distance(WorldOf(e, particle[0]), glm::vec3(0, 10, 0)), 1e-4f);
     }

@@ -27,7 +27,7 @@ FieldScene Path(std::function<void(PathCam&)> tune = {})
                             camera.AddComponent<engine::render::Camera>();
                             auto& path = camera.AddComponent<PathCam>();
                             engine::Node& points = root.AddChild("Path");
-                            points.SetLocalPosition({0, 1, 0});  // points are taken where they are in the world
+                            points.SetLocalPosition({0, 1, 0}); // points are taken where they are in the world
                             for (std::size_t i = 0; i < Stands.size(); ++i) {
                                 engine::Node& stand = points.AddChild("Stand" + std::to_string(i));
                                 stand.SetLocalPosition(Stands[i] - glm::vec3(0, 1, 0));
@@ -62,10 +62,9 @@ TEST(PathCam, ItWalksThePathEvenlyPerStretchLookingAtTheMatchingTargets)
         glm::vec3 look;
     };
     const Case cases[] = {
-        {0.0f, Stands[0], Looks[0]},
-        {0.25f, {5, 5, -10}, {5, 0, 1}},
-        {0.75f, {10, 5, -5}, {7, 0, 1}},  // halfway between the second and the third point
-        {1.0f, Stands[2], Looks[2]},      // exactly on the last
+        {0.0f, Stands[0], Looks[0]},     {0.25f, {5, 5, -10}, {5, 0, 1}},
+        {0.75f, {10, 5, -5}, {7, 0, 1}}, // halfway between the second and the third point
+        {1.0f, Stands[2], Looks[2]}, // exactly on the last
         {0.5f, Stands[1], Looks[1]},
     };
     for (const auto& c : cases) {

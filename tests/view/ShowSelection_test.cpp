@@ -30,7 +30,8 @@ bool SameTurn(const glm::quat& a, const glm::quat& b)
 // Three columns on plates below a moved parent, the middle one turned.
 FieldScene Markers()
 {
-    return FieldScene({{FieldScene::Flat(0, 3, 5), PlatesAt({{0, 0, 0}, {4, 0, 1}, {8, 0, 2}}, {0, 30, 0}, {2, 0.5f, -1})}});
+    return FieldScene(
+        {{FieldScene::Flat(0, 3, 5), PlatesAt({{0, 0, 0}, {4, 0, 1}, {8, 0, 2}}, {0, 30, 0}, {2, 0.5f, -1})}});
 }
 
 bool Shown(const engine::Node& node)
@@ -77,7 +78,8 @@ TEST(ShowSelection, TheHoveringCubeFloatsAboveTheAimedColumnInTheSkinOfThePlayer
         // One cube above the top of a column of 5 cells: centre at 2 x 5 + 1.
         ExpectNear(markers.hoverPlacement->WorldPosition(),
                    info.Positions[static_cast<std::size_t>(c.column)] + glm::vec3(0, 11, 0));
-        EXPECT_TRUE(SameTurn(markers.hoverPlacement->WorldRotation(), info.Rotations[static_cast<std::size_t>(c.column)]));
+        EXPECT_TRUE(
+            SameTurn(markers.hoverPlacement->WorldRotation(), info.Rotations[static_cast<std::size_t>(c.column)]));
         EXPECT_EQ(markers.HoverCube()->LastType(), c.skin);
         EXPECT_TRUE(Shown(markers.HoverCube()->GetNode()));
         EXPECT_FALSE(Shown(*markers.wireframe)) << "the landing marker waits for its cell";

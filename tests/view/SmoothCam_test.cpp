@@ -64,8 +64,8 @@ TEST(SmoothCam, ItCirclesTheCentreAtTheAngleOfTheCameraPosition)
     // At creation: 10 back, 10 up, starting behind the centre (180 degrees).
     const Case cases[] = {
         {0.0f, Centre + glm::vec3(0, 10, -10)},
-        {1.0f, Centre + glm::vec3(0, 10, -10)},  // a full turn: the same place
-        {0.5f, Centre + glm::vec3(0, 10, 10)},   // the opposite side
+        {1.0f, Centre + glm::vec3(0, 10, -10)}, // a full turn: the same place
+        {0.5f, Centre + glm::vec3(0, 10, 10)}, // the opposite side
         {0.25f, Centre + glm::vec3(-10, 10, 0)},
     };
     for (const auto& c : cases) {
@@ -137,7 +137,6 @@ TEST(SmoothCam, TheStartPositionAimsTheSelectionToo)
     s.Frame();
     EXPECT_EQ(s.Get<model::Selection>().CurrentColumn(), 4);
 }
-
 
 TEST(SmoothCam, OnARingTheCameraGoesOnRoundPastTheLastColumn)
 {

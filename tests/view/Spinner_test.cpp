@@ -54,7 +54,7 @@ TEST(Spinner, ItTurnsAboutZThenXThenY)
     engine::Node node("Spun");
     node.AddComponent<Spinner>(glm::vec3(90, 90, 90), Space::Self).Update(Frame(1.0));
     const glm::quat expected = Yaw(90) * glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)) *
-                               glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+        glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
     EXPECT_TRUE(SameTurn(node.LocalRotation(), expected));
 }
 

@@ -56,8 +56,8 @@ TEST(SpriteFitCam, APictureOfOneUnitCoversTheWholeViewAtTheFarPlane)
             const glm::vec3 view[] = {p00, p11, h.camera->ViewportToWorldPoint({1, 0, d}),
                                       h.camera->ViewportToWorldPoint({0, 1, d})};
             const glm::mat4 world = h.picture->WorldMatrix();
-            for (glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, 0.5f), glm::vec2(0.5f, -0.5f),
-                                     glm::vec2(-0.5f, 0.5f)}) {
+            for (glm::vec2 corner :
+                 {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, 0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(-0.5f, 0.5f)}) {
                 const glm::vec3 at(world * glm::vec4(corner, 0, 1));
                 float nearest = 1e9f;
                 for (const glm::vec3& v : view)

@@ -86,8 +86,8 @@ TEST(StageDB, LoadReadsEveryField)
 
 nlohmann::json GoodEntry()
 {
-    return {{"columns", 7}, {"height", 6}, {"wrapAround", false}, {"moveTimeInMs", 20000}, {"fee", 50},
-            {"field", "f"}, {"background", "b"}, {"preview", "p"}};
+    return {{"columns", 7}, {"height", 6},  {"wrapAround", false}, {"moveTimeInMs", 20000},
+            {"fee", 50},    {"field", "f"}, {"background", "b"},   {"preview", "p"}};
 }
 
 nlohmann::json GoodFile()
@@ -179,7 +179,7 @@ TEST(StageDB, ShippedTutorialFieldsHoldTheColumnsTheScenesAskFor)
     ASSERT_EQ(stages.TutorialStages().size(), 4u);
     struct Case {
         int scene;
-        int highestColumn;  // the column the scene asks the player to use
+        int highestColumn; // the column the scene asks the player to use
     };
     const Case cases[] = {{2, 15}, {3, 7}, {4, 3}, {5, 7}};
     for (const auto& c : cases) {

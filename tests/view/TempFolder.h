@@ -16,7 +16,7 @@ public:
     {
         static std::atomic<int> counter{0};
         _path = std::filesystem::temp_directory_path() /
-                ("quadlo-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("quadlo-view-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }

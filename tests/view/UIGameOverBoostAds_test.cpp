@@ -110,7 +110,7 @@ TEST(UIGameOverBoostAds, ADrawOrAMatchWithoutRecordOffersNothing)
     EXPECT_EQ(offer.Offered(), "");
     EXPECT_EQ(hud.app.device.store.LastGameAdBonusReward(), hud.match.gameId) << "the match's offer was considered";
 
-    hud.scene.serverGame.GameInfo = {};  // local play: no match id
+    hud.scene.serverGame.GameInfo = {}; // local play: no match id
     hud.scene.gameOver.LocalPlayer = Outcome::Win;
     hud.app.device.store.SetLastGameAdBonusReward("");
     offer.panel->SetActive(false);

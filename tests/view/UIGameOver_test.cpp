@@ -45,7 +45,7 @@ TEST(UIGameOver, ShowsTheOutcomeAndPlaysTheWinSoundOnlyForAWin)
         int winSounds;
     };
     const Case cases[] = {
-        {Outcome::Win, false, "1000", 1},  {Outcome::Win, true, "0100", 1}, {Outcome::Loose, false, "0010", 0},
+        {Outcome::Win, false, "1000", 1},  {Outcome::Win, true, "0100", 1},   {Outcome::Loose, false, "0010", 0},
         {Outcome::Draw, false, "0001", 0}, {Outcome::None, false, "0000", 0},
     };
     for (const auto& c : cases) {
@@ -92,7 +92,7 @@ TEST(UIGameOver, ARecordThatIsNotOverHidesTheResult)
     hud.gameOver.LocalPlayer = Outcome::Draw;
     hud.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ShowGameOver));
     ASSERT_TRUE(result.Visible());
-    hud.gameOver.IsGameOver = false;  // a rebuild from a contradicting record
+    hud.gameOver.IsGameOver = false; // a rebuild from a contradicting record
     hud.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ShowGameOver));
     EXPECT_FALSE(result.Visible());
     EXPECT_EQ(result.Shown(), "0000");

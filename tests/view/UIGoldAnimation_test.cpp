@@ -70,7 +70,7 @@ TEST(UIGoldAnimation, CoinsKeepFlyingWhileTheFlightRunsAndStopAfterItRanOut)
     EXPECT_GE(flight.Flying(), 1) << "still flying two seconds on";
 
     flight.root->RunOut();
-    hud.Run(0.85);  // a flight plus the longest wait before it
+    hud.Run(0.85); // a flight plus the longest wait before it
     EXPECT_EQ(flight.Flying(), 0);
     EXPECT_TRUE(flight.root->GetNode().ActiveSelf());
     hud.Run(0.2);

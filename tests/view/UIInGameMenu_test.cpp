@@ -68,7 +68,7 @@ TEST(UIInGameMenu, GivingUpTwiceSendsOneGiveUpAndTheMatchEnds)
     hud.Tap(*menu.giveup);
     EXPECT_TRUE(menu.spinner->ActiveSelf());
     EXPECT_FALSE(menu.giveup->ActiveSelf());
-    menu.menu->OnClickGiveup();  // a second press reaches the handler
+    menu.menu->OnClickGiveup(); // a second press reaches the handler
     ASSERT_TRUE(hud.Until([&] { return hud.scene.serverGame.IsGameOver(); }));
     EXPECT_EQ(hud.Requests("/game/giveup"), 1u);
     EXPECT_TRUE(hud.match.rival.Game().gameover.over);

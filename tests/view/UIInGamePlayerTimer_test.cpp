@@ -55,15 +55,15 @@ TEST(UIInGamePlayerTimer, TheBarShowsTheTurnLeftForTheSideAtTurnOnly)
 {
     Hud hud;
     Timers timers(hud);
-    hud.Match(-1, 20, 2, 5);  // the local player's turn, 5 of 20 s gone
+    hud.Match(-1, 20, 2, 5); // the local player's turn, 5 of 20 s gone
     hud.Fire(core::GameStart{});
     hud.Frame();
     EXPECT_NEAR(timers.Bar(timers.local), 0.75f, 0.01f);
     EXPECT_EQ(timers.Bar(timers.other), 0.0f);
-    hud.Run(9);  // 6 s left
+    hud.Run(9); // 6 s left
     EXPECT_NEAR(timers.Bar(timers.local), 0.3f, 0.01f);
     EXPECT_FALSE(timers.Warns(timers.local));
-    hud.Run(5);  // 1 s left
+    hud.Run(5); // 1 s left
     EXPECT_NEAR(timers.Bar(timers.local), 0.05f, 0.01f);
     EXPECT_TRUE(timers.Warns(timers.local));
     EXPECT_FALSE(timers.Warns(timers.other));
@@ -73,7 +73,7 @@ TEST(UIInGamePlayerTimer, WarningsFollowTheTurnFromOnePlayerToTheOther)
 {
     Hud hud;
     Timers timers(hud);
-    hud.Match(-1, 20, 2, 17);  // 3 s of the local turn left
+    hud.Match(-1, 20, 2, 17); // 3 s of the local turn left
     EXPECT_FALSE(timers.bg->GetNode().ActiveSelf()) << "hidden until the match starts";
     hud.Fire(core::GameStart{});
     hud.Frame();
@@ -81,7 +81,7 @@ TEST(UIInGamePlayerTimer, WarningsFollowTheTurnFromOnePlayerToTheOther)
     EXPECT_TRUE(timers.Background());
     EXPECT_TRUE(hud.Ticking());
 
-    hud.Match(-1, 20, 3, 0);  // the local player moved: the opponent's full turn begins
+    hud.Match(-1, 20, 3, 0); // the local player moved: the opponent's full turn begins
     timers.local->GetNode().FindChild("Warning")->SetLocalPosition({0, 7, 0});
     hud.Frame();
     EXPECT_FALSE(timers.Warns(timers.local));
@@ -91,7 +91,7 @@ TEST(UIInGamePlayerTimer, WarningsFollowTheTurnFromOnePlayerToTheOther)
     EXPECT_FALSE(hud.Ticking());
     EXPECT_EQ(timers.bgAnim->GetNode().LocalPosition().y, 0.0f);
 
-    hud.Run(14.5);  // 5.5 s of the opponent's turn left
+    hud.Run(14.5); // 5.5 s of the opponent's turn left
     EXPECT_FALSE(timers.Warns(timers.other));
     EXPECT_FALSE(timers.Background());
     hud.Run(1);
@@ -168,7 +168,7 @@ TEST(UIInGamePlayerTimer, TheLastMatchsTimesDoNotRunBeforeTheNewMatchStarts)
 TEST(UIInGamePlayerTimer, ATurnWithoutTimeLimitNeverWarns)
 {
     Hud hud;
-    Timers timers(hud);  // local play: no record, no timer
+    Timers timers(hud); // local play: no record, no timer
     hud.Fire(core::GameStart{});
     hud.Run(1);
     EXPECT_EQ(timers.Bar(timers.local), 1.0f);

@@ -89,7 +89,7 @@ TEST(UIInGamePlayerTurn, TheSideAtTurnGrowsAndBothAreFullSizeAtTheEnd)
     EXPECT_FLOAT_EQ(badges.Scale(badges.local), 1.0f);
     EXPECT_FLOAT_EQ(badges.Scale(badges.other), 0.5f);
 
-    hud.Match(-1, 20, 1);  // the opponent's turn
+    hud.Match(-1, 20, 1); // the opponent's turn
     hud.Run(0.1);
     EXPECT_NEAR(badges.Scale(badges.local), 0.75f, 0.06f) << "half way through the tween";
     hud.Run(0.15);

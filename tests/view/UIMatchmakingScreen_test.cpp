@@ -82,7 +82,7 @@ TEST(UIMatchmakingScreen, TheOpponentMovesTheStakesIntoThePotAndTheClipsEndMoves
     Hud hud;
     Waiting waiting(hud);
     waiting.Init();
-    hud.Run(1.5);  // half way through a search loop
+    hud.Run(1.5); // half way through a search loop
     waiting.Opponent(1);
     EXPECT_EQ(hud.hapticDevice.PulseCount(), 1);
     EXPECT_EQ(waiting.screen->Pot->ToValue, 300);
@@ -91,7 +91,7 @@ TEST(UIMatchmakingScreen, TheOpponentMovesTheStakesIntoThePotAndTheClipsEndMoves
     EXPECT_TRUE(waiting.anim->IsPlaying("matchmaking-step1"));
     EXPECT_EQ(hud.stateNexts, 0);
 
-    hud.Run(0.6);  // the search loop ends its round
+    hud.Run(0.6); // the search loop ends its round
     EXPECT_FALSE(waiting.anim->IsPlaying("matchmaking-step1"));
     EXPECT_TRUE(waiting.anim->IsPlaying("matchmaking-step2"));
     hud.Run(1.8);

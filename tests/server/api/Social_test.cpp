@@ -13,210 +13,229 @@ const int kChallenge = static_cast<int>(wire::PubSubEventType::Challenge);
 const int kRejected = static_cast<int>(wire::PubSubEventType::ChallengeRejected);
 const int kFriends = static_cast<int>(wire::PubSubEventType::FriendsAddRemove);
 
-std::vector<std::string> Ids(const nlohmann::json& list) {
-  std::vector<std::string> ids;
-  for (const auto& entry : list["entries"]) ids.push_back(entry["id"]);
-  return ids;
+std::vector<std::string> Ids(const nlohmann::json& list)
+{
+    std::vector<std::string> ids;
+    for (const auto& entry : list["entries"])
+        ids.push_back(entry["id"]);
+    return ids;
 }
 
-std::string Grouped(const std::string& id) { return id.substr(0, 3) + "-" + id.substr(3, 3) + "-" + id.substr(6); }
-
-std::string Lower(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+std::string Grouped(const std::string& id)
+{
+    return id.substr(0, 3) + "-" + id.substr(3, 3) + "-" + id.substr(6);
 }
 
-void BeFriends(Player& a, Player& b) { ASSERT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200); }
-
-TEST(Social, SearchFindsExactIdsAndNicknamePrefixesButNeverOneself) {
-  TestServer server;
-  auto me = Register(server, "Marlene");
-  auto mara = Register(server, "Mara");
-  auto marco = Register(server, "marco polo");
-  Register(server, "Tom");
-  auto search = [&](const std::string& text) { return Ids(me.Get(wire::path::FriendsSearch(me.id, text)).Json()); };
-
-  EXPECT_EQ(search(mara.id), std::vector<std::string>{mara.id});
-  EXPECT_EQ(search(Grouped(mara.id)), std::vector<std::string>{mara.id});
-  EXPECT_EQ(search(Lower(Grouped(mara.id))), std::vector<std::string>{mara.id});
-  EXPECT_EQ(search("MAR"), (std::vector<std::string>{mara.id, marco.id}));
-  EXPECT_EQ(search("marco p"), std::vector<std::string>{marco.id});
-  EXPECT_TRUE(search(me.id).empty());
-  EXPECT_TRUE(search("Marl").empty());
-  EXPECT_TRUE(search("").empty());
-  EXPECT_TRUE(search("%").empty());
-  auto entry = me.Get(wire::path::FriendsSearch(me.id, "mara")).Json()["entries"][0];
-  EXPECT_EQ(entry["nick"], "Mara");
-  EXPECT_EQ(entry["level"], 1);
-  EXPECT_GT(entry["lastlogin"].get<std::int64_t>(), 0);
+std::string Lower(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
-TEST(Social, SearchReturnsAtMostTwentyPlayers) {
-  TestServer server;
-  auto me = Register(server);
-  for (int i = 0; i < 23; ++i) Register(server, "Same" + std::to_string(100 + i));
-  EXPECT_EQ(Ids(me.Get(wire::path::FriendsSearch(me.id, "same")).Json()).size(), 20u);
+void BeFriends(Player& a, Player& b)
+{
+    ASSERT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200);
 }
 
-TEST(Social, FriendsAreMutualAndTheOtherPlayerIsTold) {
-  TestServer server;
-  auto a = Register(server, "Anna");
-  auto b = Register(server, "Ben");
-  PushSocket pushB(server.Port(), b.secret);
-  BeFriends(a, b);
-  EXPECT_EQ(pushB.NextType(), kFriends);
-  EXPECT_EQ(Ids(a.Get(wire::path::FriendsList(a.id)).Json()), std::vector<std::string>{b.id});
-  EXPECT_EQ(Ids(b.Get(wire::path::FriendsList(b.id)).Json()), std::vector<std::string>{a.id});
-  EXPECT_EQ(a.Profile()["friends"]["entries"], nlohmann::json::array({b.id}));
-  EXPECT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200);
-  EXPECT_EQ(Ids(b.Get(wire::path::FriendsList(b.id)).Json()).size(), 1u);
+TEST(Social, SearchFindsExactIdsAndNicknamePrefixesButNeverOneself)
+{
+    TestServer server;
+    auto me = Register(server, "Marlene");
+    auto mara = Register(server, "Mara");
+    auto marco = Register(server, "marco polo");
+    Register(server, "Tom");
+    auto search = [&](const std::string& text) { return Ids(me.Get(wire::path::FriendsSearch(me.id, text)).Json()); };
 
-  EXPECT_EQ(a.Get(wire::path::FriendsAdd(a.id, a.id)).status, 400);
-  EXPECT_EQ(a.Get(wire::path::FriendsAdd(a.id, "ZZZZZZZZZ")).status, 404);
-
-  PushSocket pushA(server.Port(), a.secret);
-  EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
-  EXPECT_EQ(pushA.NextType(), kFriends);
-  EXPECT_TRUE(Ids(a.Get(wire::path::FriendsList(a.id)).Json()).empty());
-  EXPECT_TRUE(Ids(b.Get(wire::path::FriendsList(b.id)).Json()).empty());
-  EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
+    EXPECT_EQ(search(mara.id), std::vector<std::string>{mara.id});
+    EXPECT_EQ(search(Grouped(mara.id)), std::vector<std::string>{mara.id});
+    EXPECT_EQ(search(Lower(Grouped(mara.id))), std::vector<std::string>{mara.id});
+    EXPECT_EQ(search("MAR"), (std::vector<std::string>{mara.id, marco.id}));
+    EXPECT_EQ(search("marco p"), std::vector<std::string>{marco.id});
+    EXPECT_TRUE(search(me.id).empty());
+    EXPECT_TRUE(search("Marl").empty());
+    EXPECT_TRUE(search("").empty());
+    EXPECT_TRUE(search("%").empty());
+    auto entry = me.Get(wire::path::FriendsSearch(me.id, "mara")).Json()["entries"][0];
+    EXPECT_EQ(entry["nick"], "Mara");
+    EXPECT_EQ(entry["level"], 1);
+    EXPECT_GT(entry["lastlogin"].get<std::int64_t>(), 0);
 }
 
-TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt) {
-  TestServer server;
-  auto a = Register(server, "Anna");
-  auto b = Register(server, "Ben");
-  BeFriends(a, b);
-  PushSocket pushA(server.Port(), a.secret);
-  PushSocket pushB(server.Port(), b.secret);
+TEST(Social, SearchReturnsAtMostTwentyPlayers)
+{
+    TestServer server;
+    auto me = Register(server);
+    for (int i = 0; i < 23; ++i)
+        Register(server, "Same" + std::to_string(100 + i));
+    EXPECT_EQ(Ids(me.Get(wire::path::FriendsSearch(me.id, "same")).Json()).size(), 20u);
+}
 
-  auto sent = a.Get(wire::path::ChallengeNew(a.id, b.id, 2)).Json();
-  auto challenge = sent["challenge"];
-  EXPECT_EQ(sent["id1"], a.id);
-  EXPECT_EQ(sent["id2"], b.id);
-  EXPECT_EQ(challenge["initiatorId"], a.id);
-  EXPECT_EQ(challenge["stage"], 2);
-  EXPECT_EQ(challenge["active"], true);
-  EXPECT_EQ(challenge["waitingOnUser"], b.id);
-  EXPECT_EQ(challenge["lastUpdate"], server.Now());
-  EXPECT_EQ(pushB.NextType(), kChallenge);
+TEST(Social, FriendsAreMutualAndTheOtherPlayerIsTold)
+{
+    TestServer server;
+    auto a = Register(server, "Anna");
+    auto b = Register(server, "Ben");
+    PushSocket pushB(server.Port(), b.secret);
+    BeFriends(a, b);
+    EXPECT_EQ(pushB.NextType(), kFriends);
+    EXPECT_EQ(Ids(a.Get(wire::path::FriendsList(a.id)).Json()), std::vector<std::string>{b.id});
+    EXPECT_EQ(Ids(b.Get(wire::path::FriendsList(b.id)).Json()), std::vector<std::string>{a.id});
+    EXPECT_EQ(a.Profile()["friends"]["entries"], nlohmann::json::array({b.id}));
+    EXPECT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200);
+    EXPECT_EQ(Ids(b.Get(wire::path::FriendsList(b.id)).Json()).size(), 1u);
 
-  // Ben sees the incoming challenge and plays now.
-  auto seen = b.Get(wire::path::FriendsConnections(b.id)).Json()["items"];
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0]["challenge"]["initiatorId"], a.id);
-  server.Advance(1s);
-  auto played = b.Get(wire::path::ChallengeUpdate(b.id, a.id)).Json()["challenge"];
-  EXPECT_EQ(played["waitingOnUser"], a.id);
-  EXPECT_EQ(played["initiatorId"], a.id) << "the initiator never changes";
-  EXPECT_EQ(played["lastUpdate"], server.Now());
-  EXPECT_EQ(pushA.NextType(), kChallenge);
-  EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], "");
+    EXPECT_EQ(a.Get(wire::path::FriendsAdd(a.id, a.id)).status, 400);
+    EXPECT_EQ(a.Get(wire::path::FriendsAdd(a.id, "ZZZZZZZZZ")).status, 404);
 
-  // Anna sees the answer and plays too: both now poll for each other.
-  server.Advance(2s);
-  EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
-  EXPECT_EQ(pushB.NextType(), kChallenge);
-  auto id = a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"].get<std::string>();
-  ASSERT_FALSE(id.empty());
-  EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], id);
-  auto game = a.User("/game").Json();
-  EXPECT_EQ(game["stageId"], 2);
-  EXPECT_EQ(game["player_a"]["id"], b.id) << "Ben waited longer";
-  EXPECT_EQ(a.Gold(), 850);
-  EXPECT_EQ(b.Gold(), 850);
-  auto closed = a.Get(wire::path::FriendsConnections(a.id)).Json()["items"][0]["challenge"];
-  EXPECT_EQ(closed["active"], false);
-  EXPECT_EQ(closed["matchId"], id);
+    PushSocket pushA(server.Port(), a.secret);
+    EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
+    EXPECT_EQ(pushA.NextType(), kFriends);
+    EXPECT_TRUE(Ids(a.Get(wire::path::FriendsList(a.id)).Json()).empty());
+    EXPECT_TRUE(Ids(b.Get(wire::path::FriendsList(b.id)).Json()).empty());
+    EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
+}
 
-  // Anna wins by Ben giving up; the connection counts it.
-  server.Advance(6s);
-  b.User("/game/giveup");
-  auto stats = a.Get(wire::path::FriendsConnections(a.id)).Json()["items"][0]["stats"];
-  EXPECT_EQ(stats, nlohmann::json({{"wins1", 1}, {"wins2", 0}, {"games", 1}}));
+TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt)
+{
+    TestServer server;
+    auto a = Register(server, "Anna");
+    auto b = Register(server, "Ben");
+    BeFriends(a, b);
+    PushSocket pushA(server.Port(), a.secret);
+    PushSocket pushB(server.Port(), b.secret);
+
+    auto sent = a.Get(wire::path::ChallengeNew(a.id, b.id, 2)).Json();
+    auto challenge = sent["challenge"];
+    EXPECT_EQ(sent["id1"], a.id);
+    EXPECT_EQ(sent["id2"], b.id);
+    EXPECT_EQ(challenge["initiatorId"], a.id);
+    EXPECT_EQ(challenge["stage"], 2);
+    EXPECT_EQ(challenge["active"], true);
+    EXPECT_EQ(challenge["waitingOnUser"], b.id);
+    EXPECT_EQ(challenge["lastUpdate"], server.Now());
+    EXPECT_EQ(pushB.NextType(), kChallenge);
+
+    // Ben sees the incoming challenge and plays now.
+    auto seen = b.Get(wire::path::FriendsConnections(b.id)).Json()["items"];
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["challenge"]["initiatorId"], a.id);
+    server.Advance(1s);
+    auto played = b.Get(wire::path::ChallengeUpdate(b.id, a.id)).Json()["challenge"];
+    EXPECT_EQ(played["waitingOnUser"], a.id);
+    EXPECT_EQ(played["initiatorId"], a.id) << "the initiator never changes";
+    EXPECT_EQ(played["lastUpdate"], server.Now());
+    EXPECT_EQ(pushA.NextType(), kChallenge);
+    EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], "");
+
+    // Anna sees the answer and plays too: both now poll for each other.
+    server.Advance(2s);
+    EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
+    EXPECT_EQ(pushB.NextType(), kChallenge);
+    auto id = a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"].get<std::string>();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], id);
+    auto game = a.User("/game").Json();
+    EXPECT_EQ(game["stageId"], 2);
+    EXPECT_EQ(game["player_a"]["id"], b.id) << "Ben waited longer";
+    EXPECT_EQ(a.Gold(), 850);
+    EXPECT_EQ(b.Gold(), 850);
+    auto closed = a.Get(wire::path::FriendsConnections(a.id)).Json()["items"][0]["challenge"];
+    EXPECT_EQ(closed["active"], false);
+    EXPECT_EQ(closed["matchId"], id);
+
+    // Anna wins by Ben giving up; the connection counts it.
+    server.Advance(6s);
+    b.User("/game/giveup");
+    auto stats = a.Get(wire::path::FriendsConnections(a.id)).Json()["items"][0]["stats"];
+    EXPECT_EQ(stats, nlohmann::json({{"wins1", 1}, {"wins2", 0}, {"games", 1}}));
 }
 
 // The late path: Ben accepts too late for Anna to be waiting, so he challenges back; then both play.
-TEST(Social, AChallengeAcceptedLateIsPlayedWhenBothPlayLater) {
-  TestServer server;
-  auto a = Register(server);
-  auto b = Register(server);
-  BeFriends(a, b);
-  PushSocket pushA(server.Port(), a.secret);
-  PushSocket pushB(server.Port(), b.secret);
-  a.Get(wire::path::ChallengeNew(a.id, b.id, 1));
-  EXPECT_EQ(pushB.NextType(), kChallenge);
-  server.Advance(40min);
-  auto back = b.Get(wire::path::ChallengeUpdate(b.id, a.id)).Json()["challenge"];
-  EXPECT_EQ(back["waitingOnUser"], a.id);
-  EXPECT_EQ(back["initiatorId"], a.id);
-  EXPECT_EQ(pushA.NextType(), kChallenge);
+TEST(Social, AChallengeAcceptedLateIsPlayedWhenBothPlayLater)
+{
+    TestServer server;
+    auto a = Register(server);
+    auto b = Register(server);
+    BeFriends(a, b);
+    PushSocket pushA(server.Port(), a.secret);
+    PushSocket pushB(server.Port(), b.secret);
+    a.Get(wire::path::ChallengeNew(a.id, b.id, 1));
+    EXPECT_EQ(pushB.NextType(), kChallenge);
+    server.Advance(40min);
+    auto back = b.Get(wire::path::ChallengeUpdate(b.id, a.id)).Json()["challenge"];
+    EXPECT_EQ(back["waitingOnUser"], a.id);
+    EXPECT_EQ(back["initiatorId"], a.id);
+    EXPECT_EQ(pushA.NextType(), kChallenge);
 
-  server.Advance(3h);
-  EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
-  EXPECT_EQ(pushB.NextType(), kChallenge);
-  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
-  server.Advance(2s);
-  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
-  server.Advance(1s);
-  b.Get(wire::path::ChallengeUpdate(b.id, a.id));
-  auto id = b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"].get<std::string>();
-  ASSERT_FALSE(id.empty());
-  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], id);
-  EXPECT_EQ(a.User("/game").Json()["player_a"]["id"], a.id) << "Anna waited longer";
-  EXPECT_EQ(a.User("/game").Json()["fee"], 100);
+    server.Advance(3h);
+    EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
+    EXPECT_EQ(pushB.NextType(), kChallenge);
+    EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
+    server.Advance(2s);
+    EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
+    server.Advance(1s);
+    b.Get(wire::path::ChallengeUpdate(b.id, a.id));
+    auto id = b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"].get<std::string>();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], id);
+    EXPECT_EQ(a.User("/game").Json()["player_a"]["id"], a.id) << "Anna waited longer";
+    EXPECT_EQ(a.User("/game").Json()["fee"], 100);
 }
 
-TEST(Social, AChallengeEntryLapsesWhenItsPollsStop) {
-  TestServer server;
-  auto a = Register(server);
-  auto b = Register(server);
-  BeFriends(a, b);
-  a.Get(wire::path::ChallengeNew(a.id, b.id, 0));
-  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
-  server.Advance(6s);
-  EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], "");
-  server.Advance(1s);
-  auto id = a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"].get<std::string>();
-  EXPECT_FALSE(id.empty());
+TEST(Social, AChallengeEntryLapsesWhenItsPollsStop)
+{
+    TestServer server;
+    auto a = Register(server);
+    auto b = Register(server);
+    BeFriends(a, b);
+    a.Get(wire::path::ChallengeNew(a.id, b.id, 0));
+    EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
+    server.Advance(6s);
+    EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], "");
+    server.Advance(1s);
+    auto id = a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"].get<std::string>();
+    EXPECT_FALSE(id.empty());
 }
 
-TEST(Social, ARejectClosesTheChallengeAndTellsTheChallenger) {
-  TestServer server;
-  auto a = Register(server);
-  auto b = Register(server);
-  BeFriends(a, b);
-  PushSocket pushA(server.Port(), a.secret);
-  a.Get(wire::path::ChallengeNew(a.id, b.id, 0));
-  auto rejected = b.Get(wire::path::ChallengeReject(b.id, a.id)).Json()["challenge"];
-  EXPECT_EQ(rejected["active"], false);
-  auto text = pushA.Next();
-  ASSERT_TRUE(text);
-  auto event = nlohmann::json::parse(*text);
-  EXPECT_EQ(event["msgType"], kRejected);
-  EXPECT_EQ(event["userId"], b.id);
-  EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).status, 409);
-  EXPECT_EQ(b.Get(wire::path::ChallengeUpdate(b.id, a.id)).status, 409);
+TEST(Social, ARejectClosesTheChallengeAndTellsTheChallenger)
+{
+    TestServer server;
+    auto a = Register(server);
+    auto b = Register(server);
+    BeFriends(a, b);
+    PushSocket pushA(server.Port(), a.secret);
+    a.Get(wire::path::ChallengeNew(a.id, b.id, 0));
+    auto rejected = b.Get(wire::path::ChallengeReject(b.id, a.id)).Json()["challenge"];
+    EXPECT_EQ(rejected["active"], false);
+    auto text = pushA.Next();
+    ASSERT_TRUE(text);
+    auto event = nlohmann::json::parse(*text);
+    EXPECT_EQ(event["msgType"], kRejected);
+    EXPECT_EQ(event["userId"], b.id);
+    EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).status, 409);
+    EXPECT_EQ(b.Get(wire::path::ChallengeUpdate(b.id, a.id)).status, 409);
 }
 
-TEST(Social, ChallengesNeedAFriendAndAStageAndEndAfterTwentyFiveHours) {
-  TestServer server;
-  auto a = Register(server);
-  auto b = Register(server);
-  EXPECT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 0)).status, 403);
-  BeFriends(a, b);
-  EXPECT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 99)).status, 404);
-  EXPECT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 1)).status, 200);
-  server.Advance(12h);
-  a.User("/profile");
-  b.User("/profile");
-  server.Advance(12h + 59min);
-  EXPECT_EQ(b.Get(wire::path::FriendsConnections(b.id)).Json()["items"][0]["challenge"]["active"], true);
-  server.Advance(1min);
-  EXPECT_EQ(b.Get(wire::path::FriendsConnections(b.id)).Json()["items"][0]["challenge"]["active"], false);
-  EXPECT_EQ(b.Get(wire::path::ChallengeUpdate(b.id, a.id)).status, 409);
-  EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).status, 409);
+TEST(Social, ChallengesNeedAFriendAndAStageAndEndAfterTwentyFiveHours)
+{
+    TestServer server;
+    auto a = Register(server);
+    auto b = Register(server);
+    EXPECT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 0)).status, 403);
+    BeFriends(a, b);
+    EXPECT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 99)).status, 404);
+    EXPECT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 1)).status, 200);
+    server.Advance(12h);
+    a.User("/profile");
+    b.User("/profile");
+    server.Advance(12h + 59min);
+    EXPECT_EQ(b.Get(wire::path::FriendsConnections(b.id)).Json()["items"][0]["challenge"]["active"], true);
+    server.Advance(1min);
+    EXPECT_EQ(b.Get(wire::path::FriendsConnections(b.id)).Json()["items"][0]["challenge"]["active"], false);
+    EXPECT_EQ(b.Get(wire::path::ChallengeUpdate(b.id, a.id)).status, 409);
+    EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).status, 409);
 }
 
-}  // namespace
-}  // namespace quadlo::server::testing
+} // namespace
+} // namespace quadlo::server::testing

@@ -5,114 +5,123 @@
 namespace quadlo::server::game {
 namespace {
 
-constexpr std::int64_t S = 1'000'000'000;  // one second
+constexpr std::int64_t S = 1'000'000'000; // one second
 constexpr std::int64_t kStart = 100 * S;
 constexpr std::int64_t kGrace = 1 * S;
 
-Match Fresh() {
-  Match match;
-  match.id = "m";
-  match.players = {"alice", "bob"};
-  match.moveMs = 10'000;
-  match.startTime = kStart;
-  return match;
+Match Fresh()
+{
+    Match match;
+    match.id = "m";
+    match.players = {"alice", "bob"};
+    match.moveMs = 10'000;
+    match.startTime = kStart;
+    return match;
 }
 
-TEST(Match, TurnsRunOutLikeTheClientTimer) {
-  auto match = Fresh();
-  struct Case {
-    std::int64_t at;
-    std::int64_t turn;
-  };
-  const Case cases[] = {
-      {kStart - 5 * S, 0}, {kStart, 0}, {kStart + 10 * S, 0}, {kStart + 10 * S + 1, 1},
-      {kStart + 20 * S, 1}, {kStart + 25 * S, 2},
-  };
-  for (const auto& c : cases) EXPECT_EQ(match.TurnAt(c.at), c.turn) << "at start + " << (c.at - kStart) / 1e9 << " s";
+TEST(Match, TurnsRunOutLikeTheClientTimer)
+{
+    auto match = Fresh();
+    struct Case {
+        std::int64_t at;
+        std::int64_t turn;
+    };
+    const Case cases[] = {
+        {kStart - 5 * S, 0},      {kStart, 0},          {kStart + 10 * S, 0},
+        {kStart + 10 * S + 1, 1}, {kStart + 20 * S, 1}, {kStart + 25 * S, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(match.TurnAt(c.at), c.turn) << "at start + " << (c.at - kStart) / 1e9 << " s";
 }
 
-TEST(Match, MoveCountsInTheSendersTurnWithAGraceAtBothEnds) {
-  auto match = Fresh();
-  struct Case {
-    const char* what;
-    std::int64_t at;
-    int player;
-    std::optional<std::int64_t> turn;
-  };
-  const Case cases[] = {
-      {"A long before the start", kStart - 2 * S, 0, std::nullopt},
-      {"A just before the start", kStart - S / 2, 0, 0},
-      {"B during A's first turn", kStart + 5 * S, 1, std::nullopt},
-      {"A in its turn", kStart + 5 * S, 0, 0},
-      {"B exactly at the turn's end", kStart + 10 * S, 1, 1},
-      {"A late within the grace", kStart + 10 * S + S / 2, 0, 0},
-      {"A after the grace", kStart + 11 * S + S / 2, 0, std::nullopt},
-      {"B in its turn", kStart + 11 * S + S / 2, 1, 1},
-      {"A early before its next turn", kStart + 19 * S + S / 2, 0, 2},
-      {"someone else", kStart + 5 * S, -1, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(TurnForMove(match, c.player, c.at, kGrace), c.turn) << c.what;
+TEST(Match, MoveCountsInTheSendersTurnWithAGraceAtBothEnds)
+{
+    auto match = Fresh();
+    struct Case {
+        const char* what;
+        std::int64_t at;
+        int player;
+        std::optional<std::int64_t> turn;
+    };
+    const Case cases[] = {
+        {"A long before the start", kStart - 2 * S, 0, std::nullopt},
+        {"A just before the start", kStart - S / 2, 0, 0},
+        {"B during A's first turn", kStart + 5 * S, 1, std::nullopt},
+        {"A in its turn", kStart + 5 * S, 0, 0},
+        {"B exactly at the turn's end", kStart + 10 * S, 1, 1},
+        {"A late within the grace", kStart + 10 * S + S / 2, 0, 0},
+        {"A after the grace", kStart + 11 * S + S / 2, 0, std::nullopt},
+        {"B in its turn", kStart + 11 * S + S / 2, 1, 1},
+        {"A early before its next turn", kStart + 19 * S + S / 2, 0, 2},
+        {"someone else", kStart + 5 * S, -1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TurnForMove(match, c.player, c.at, kGrace), c.turn) << c.what;
 }
 
-TEST(Match, NoMoveCountsInAFinishedMatch) {
-  auto match = Fresh();
-  match.gameover.over = true;
-  EXPECT_EQ(TurnForMove(match, 0, kStart + S, kGrace), std::nullopt);
-  EXPECT_EQ(TimeoutLoser(match, kStart + 1000 * S, kGrace, 3), std::nullopt);
+TEST(Match, NoMoveCountsInAFinishedMatch)
+{
+    auto match = Fresh();
+    match.gameover.over = true;
+    EXPECT_EQ(TurnForMove(match, 0, kStart + S, kGrace), std::nullopt);
+    EXPECT_EQ(TimeoutLoser(match, kStart + 1000 * S, kGrace, 3), std::nullopt);
 }
 
-TEST(Match, TurnsSkippedBeforeAMoveCountAsTimeOutsOfTheirPlayers) {
-  auto match = Fresh();
-  ApplyTurn(match, 0, 3, 2, kStart + 21 * S);  // A's turn 0 and B's turn 1 ran out
-  EXPECT_EQ(match.moveCount, 3);
-  EXPECT_EQ(match.moveTime, kStart + 21 * S);
-  EXPECT_EQ(match.timeouts, (std::array<int, 2>{0, 1}));
-  ASSERT_EQ(match.moves.size(), 1u);
-  EXPECT_EQ(match.moves[0].player, 0);
-  // B's turn 3 began with the move; the next turn after it is A's again.
-  EXPECT_EQ(match.TurnAt(kStart + 25 * S), 3);
-  EXPECT_EQ(match.TurnAt(kStart + 32 * S), 4);
-  ApplyTurn(match, 0, 4, 4, kStart + 32 * S);  // B ran out again: two in a row
-  EXPECT_EQ(match.timeouts, (std::array<int, 2>{0, 2}));
-  EXPECT_EQ(match.Record().moveCount, 5);
-  EXPECT_EQ(match.Record().moves.size(), 2u);
+TEST(Match, TurnsSkippedBeforeAMoveCountAsTimeOutsOfTheirPlayers)
+{
+    auto match = Fresh();
+    ApplyTurn(match, 0, 3, 2, kStart + 21 * S); // A's turn 0 and B's turn 1 ran out
+    EXPECT_EQ(match.moveCount, 3);
+    EXPECT_EQ(match.moveTime, kStart + 21 * S);
+    EXPECT_EQ(match.timeouts, (std::array<int, 2>{0, 1}));
+    ASSERT_EQ(match.moves.size(), 1u);
+    EXPECT_EQ(match.moves[0].player, 0);
+    // B's turn 3 began with the move; the next turn after it is A's again.
+    EXPECT_EQ(match.TurnAt(kStart + 25 * S), 3);
+    EXPECT_EQ(match.TurnAt(kStart + 32 * S), 4);
+    ApplyTurn(match, 0, 4, 4, kStart + 32 * S); // B ran out again: two in a row
+    EXPECT_EQ(match.timeouts, (std::array<int, 2>{0, 2}));
+    EXPECT_EQ(match.Record().moveCount, 5);
+    EXPECT_EQ(match.Record().moves.size(), 2u);
 }
 
-TEST(Match, ThreeTurnsInARowRunOutLoseOnceTheGraceHasPassed) {
-  auto match = Fresh();
-  // A's turns 0, 2 and 4 run out; the fifth turn ends at start + 50 s.
-  auto decided = kStart + 50 * S + kGrace;
-  EXPECT_EQ(TimeoutLoser(match, decided, kGrace, 3), std::nullopt);
-  EXPECT_EQ(TimeoutLoser(match, decided + 1, kGrace, 3), 0);
-  EXPECT_EQ(NextTimeoutDecision(match, kGrace, 3), decided + 1);
+TEST(Match, ThreeTurnsInARowRunOutLoseOnceTheGraceHasPassed)
+{
+    auto match = Fresh();
+    // A's turns 0, 2 and 4 run out; the fifth turn ends at start + 50 s.
+    auto decided = kStart + 50 * S + kGrace;
+    EXPECT_EQ(TimeoutLoser(match, decided, kGrace, 3), std::nullopt);
+    EXPECT_EQ(TimeoutLoser(match, decided + 1, kGrace, 3), 0);
+    EXPECT_EQ(NextTimeoutDecision(match, kGrace, 3), decided + 1);
 
-  // B already let two run out before A's last move: B's next turn decides.
-  ApplyTurn(match, 0, 1, 4, kStart + 45 * S);
-  match.timeouts = {0, 2};
-  EXPECT_EQ(NextTimeoutDecision(match, kGrace, 3), kStart + 55 * S + kGrace + 1);
-  EXPECT_EQ(TimeoutLoser(match, kStart + 56 * S + 1, kGrace, 3), 1);
+    // B already let two run out before A's last move: B's next turn decides.
+    ApplyTurn(match, 0, 1, 4, kStart + 45 * S);
+    match.timeouts = {0, 2};
+    EXPECT_EQ(NextTimeoutDecision(match, kGrace, 3), kStart + 55 * S + kGrace + 1);
+    EXPECT_EQ(TimeoutLoser(match, kStart + 56 * S + 1, kGrace, 3), 1);
 }
 
-TEST(Match, RecordCarriesBothPlayersMoveTimeAndEveryMovesPlayer) {
-  auto match = Fresh();
-  match.stageId = 4;
-  match.fee = 250;
-  match.cubes = {3, 7};
-  ApplyTurn(match, 0, 2, 0, kStart + S);
-  ApplyTurn(match, 0, 5, 2, kStart + 22 * S);
-  auto record = match.Record();
-  EXPECT_EQ(record.gameid, "m");
-  EXPECT_EQ(record.player_a.id, "alice");
-  EXPECT_EQ(record.player_b.time, 10'000);
-  EXPECT_EQ(record.player_b.cubeid, 7);
-  EXPECT_EQ(record.moveCount, 3);
-  EXPECT_EQ(record.moveTime, kStart + 22 * S);
-  EXPECT_EQ(record.startTime, kStart);
-  ASSERT_EQ(record.moves.size(), 2u);
-  EXPECT_EQ(record.moves[1].p, 0);
-  EXPECT_EQ(record.moves[1].c, 5);
-  EXPECT_EQ(record.fee, 250);
+TEST(Match, RecordCarriesBothPlayersMoveTimeAndEveryMovesPlayer)
+{
+    auto match = Fresh();
+    match.stageId = 4;
+    match.fee = 250;
+    match.cubes = {3, 7};
+    ApplyTurn(match, 0, 2, 0, kStart + S);
+    ApplyTurn(match, 0, 5, 2, kStart + 22 * S);
+    auto record = match.Record();
+    EXPECT_EQ(record.gameid, "m");
+    EXPECT_EQ(record.player_a.id, "alice");
+    EXPECT_EQ(record.player_b.time, 10'000);
+    EXPECT_EQ(record.player_b.cubeid, 7);
+    EXPECT_EQ(record.moveCount, 3);
+    EXPECT_EQ(record.moveTime, kStart + 22 * S);
+    EXPECT_EQ(record.startTime, kStart);
+    ASSERT_EQ(record.moves.size(), 2u);
+    EXPECT_EQ(record.moves[1].p, 0);
+    EXPECT_EQ(record.moves[1].c, 5);
+    EXPECT_EQ(record.fee, 250);
 }
 
-}  // namespace
-}  // namespace quadlo::server::game
+} // namespace
+} // namespace quadlo::server::game

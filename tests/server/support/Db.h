@@ -9,4 +9,4 @@ namespace quadlo::server::testing {
 // The first column of the first row of `sql`, or -1 without a row.
 std::int64_t QueryInt(const std::string& dbPath, const std::string& sql);
 
-}  // namespace quadlo::server::testing
+} // namespace quadlo::server::testing
