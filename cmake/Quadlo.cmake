@@ -1,8 +1,10 @@
 # Shared build settings for the project's own targets.
 
-# Warnings as errors on our code only; system headers stay quiet.
+# Warnings on our code only; system headers stay quiet. Errors only where we choose the flags
+# (the presets and CI): a packager's own flags may meet a compiler's false positives.
+option(QUADLO_WERROR "Treat warnings in the project's own code as errors" OFF)
 function(quadlo_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${QUADLO_WERROR}>:-Werror>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

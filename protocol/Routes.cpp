@@ -11,7 +11,7 @@ namespace {
 
 using enum Method;
 
-constexpr std::array kRoutes = {
+constexpr std::array RouteTable = {
     Route{Endpoint::GoldPurchased, Post, "/user/{1}/gold/purchased", "GoldPurchased"},
     Route{Endpoint::ClaimFreeGold, Get, "/user/{1}/gold/claimfree", "ClaimFreeGold"},
     Route{Endpoint::ClaimAdReward, Post, "/user/{1}/adreward", "ClaimAdReward"},
@@ -51,8 +51,8 @@ constexpr std::array kRoutes = {
 
 static_assert(
     [] {
-        for (std::size_t i = 0; i < kRoutes.size(); ++i)
-            if (static_cast<std::size_t>(kRoutes[i].endpoint) != i)
+        for (std::size_t i = 0; i < RouteTable.size(); ++i)
+            if (static_cast<std::size_t>(RouteTable[i].endpoint) != i)
                 return false;
         return true;
     }(),
@@ -119,7 +119,7 @@ const std::vector<Compiled>& CompiledRoutes()
 {
     static const std::vector<Compiled> compiled = [] {
         std::vector<Compiled> all;
-        for (const auto& route : kRoutes)
+        for (const auto& route : RouteTable)
             all.push_back(Compile(route.pattern));
         return all;
     }();
@@ -172,17 +172,17 @@ std::string Text(int value)
 
 std::span<const Route> Routes()
 {
-    return kRoutes;
+    return RouteTable;
 }
 
 const Route& RouteOf(Endpoint endpoint)
 {
-    return kRoutes.at(static_cast<std::size_t>(endpoint));
+    return RouteTable.at(static_cast<std::size_t>(endpoint));
 }
 
 std::string PercentEncode(std::string_view text)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char Hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
@@ -192,8 +192,8 @@ std::string PercentEncode(std::string_view text)
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
+            out.push_back(Hex[c >> 4]);
+            out.push_back(Hex[c & 15]);
         }
     }
     return out;
@@ -269,11 +269,11 @@ std::optional<RouteMatch> MatchRoute(std::string_view target)
     const auto& compiled = CompiledRoutes();
     std::optional<RouteMatch> best;
     std::vector<bool> bestLiterals;
-    for (std::size_t r = 0; r < kRoutes.size(); ++r) {
+    for (std::size_t r = 0; r < RouteTable.size(); ++r) {
         const auto& pattern = compiled[r];
         if (pattern.segments.size() != segments.size())
             continue;
-        RouteMatch match{&kRoutes[r], std::vector<std::string>(static_cast<std::size_t>(pattern.argCount))};
+        RouteMatch match{&RouteTable[r], std::vector<std::string>(static_cast<std::size_t>(pattern.argCount))};
         std::vector<bool> literals;
         bool ok = true;
         for (std::size_t i = 0; ok && i < segments.size(); ++i) {

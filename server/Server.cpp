@@ -55,7 +55,7 @@ net::HttpOptions HttpOf(const Options& options)
 }
 
 // Housekeeping runs this often; each run is short (bounded deletes).
-constexpr std::int64_t kSweepEveryNs = 60 * game::Clock::kSecond;
+constexpr std::int64_t SweepEveryNs = 60 * game::Clock::Second;
 
 } // namespace
 
@@ -81,7 +81,7 @@ struct Server::Parts {
 
     explicit Parts(const Options& o)
         : options(o), db(o.db), catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
-          clock(o.clockOffsetMs * game::Clock::kMillisecond, o.testClock),
+          clock(o.clockOffsetMs * game::Clock::Millisecond, o.testClock),
           scheduler(clock), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}}, accounts(world),
           economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2), matches(world, bots, workers),
           social(world), matchmaking(world, matches, bots, social), logs(world),
@@ -104,7 +104,7 @@ struct Server::Parts {
             matchmaking.Sweep();
             logs.Sweep();
         }
-        scheduler.Set("sweep", clock.Now() + kSweepEveryNs, [this] { Sweep(); });
+        scheduler.Set("sweep", clock.Now() + SweepEveryNs, [this] { Sweep(); });
     }
 };
 
@@ -124,7 +124,7 @@ void Server::Start()
         p.bots.Restore();
         p.matches.Restore();
     }
-    p.scheduler.Set("sweep", p.clock.Now() + kSweepEveryNs, [&p] { p.Sweep(); });
+    p.scheduler.Set("sweep", p.clock.Now() + SweepEveryNs, [&p] { p.Sweep(); });
     p.http.Start();
     log::Info("listening",
               {{"address", p.options.address},

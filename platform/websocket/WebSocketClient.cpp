@@ -32,7 +32,7 @@ using tcp = net::ip::tcp;
 using boost::system::error_code;
 using State = WebSocketClient::State;
 
-constexpr int kAbnormalClosure = 1006; // ended without a close frame
+constexpr int AbnormalClosure = 1006; // ended without a close frame
 
 struct Target {
     bool secure = false;
@@ -217,7 +217,7 @@ public:
             websocket::close_reason why(static_cast<websocket::close_code>(code), reason);
             _ws->async_close(why, [self = this->shared_from_this()](error_code ec) {
                 if (ec)
-                    return self->End(kAbnormalClosure, "close failed: " + ec.message());
+                    return self->End(AbnormalClosure, "close failed: " + ec.message());
                 self->End(self->_ws->reason().code, ""); // the code the peer confirmed
             });
         }
@@ -315,7 +315,7 @@ private:
             if (ec == net::error::operation_aborted && self->_phase == Phase::Closing)
                 return; // the close reports
             if (ec)
-                return self->End(kAbnormalClosure, "connection lost: " + ec.message());
+                return self->End(AbnormalClosure, "connection lost: " + ec.message());
             std::string text = beast::buffers_to_string(self->_buffer.data());
             self->_buffer.consume(self->_buffer.size());
             if (self->_phase == Phase::Ended)
@@ -333,7 +333,7 @@ private:
             self->_writing = false;
             self->_writes.pop_front();
             if (ec)
-                return self->End(kAbnormalClosure, "send failed: " + ec.message());
+                return self->End(AbnormalClosure, "send failed: " + ec.message());
             if (!self->_writes.empty() && self->_phase == Phase::Open)
                 self->WriteNext();
         });
@@ -348,7 +348,7 @@ private:
             if (ec == net::error::operation_aborted)
                 return self->FailPings(); // a close is under way
             if (ec)
-                return self->End(kAbnormalClosure, "ping failed: " + ec.message());
+                return self->End(AbnormalClosure, "ping failed: " + ec.message());
             if (self->_pingsToWrite > 0 && self->_phase == Phase::Open)
                 self->WritePing();
         });
@@ -375,10 +375,10 @@ private:
     void Fail(const std::string& message)
     {
         if (_phase != Phase::Connecting)
-            return End(kAbnormalClosure, message);
+            return End(AbnormalClosure, message);
         if (_closeRequested)
             return End(_closeCode, "");
-        End(kAbnormalClosure, _timedOut ? "cannot connect to " + _target.hostHeader + ": timed out" : message);
+        End(AbnormalClosure, _timedOut ? "cannot connect to " + _target.hostHeader + ": timed out" : message);
     }
 
     void End(int code, const std::string& error)
@@ -441,7 +441,7 @@ struct WebSocketClient::Impl {
         if (!target || !tlsError.empty()) {
             state = State::Closed;
             hub.Emit(&Handlers::onError, target ? tlsError : "invalid WebSocket URL: " + url);
-            hub.Emit(&Handlers::onClose, kAbnormalClosure);
+            hub.Emit(&Handlers::onClose, AbnormalClosure);
             return;
         }
         if (target->secure)

@@ -25,7 +25,7 @@ namespace {
 using net::Response;
 using wire::Endpoint;
 
-constexpr std::size_t kBodyLimit = 64 * 1024;
+constexpr std::size_t MaxBodyBytes = 64 * 1024;
 
 template <class T>
 Response Ok(const T& record)
@@ -74,8 +74,8 @@ std::size_t Api::BodyLimit(std::string_view target) const
 {
     auto match = wire::MatchRoute(target);
     if (match && (match->endpoint() == Endpoint::UserLogging || match->endpoint() == Endpoint::PublicLogging))
-        return kLogBodyLimit;
-    return kBodyLimit;
+        return LogBodyLimit;
+    return MaxBodyBytes;
 }
 
 std::optional<net::Response> Api::Oversized(const net::Request& request)
@@ -150,8 +150,8 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
 {
     auto& world = _s.world;
     auto endpoint = match.endpoint();
-    static const std::string kNobody;
-    const auto& user = match.args.empty() ? kNobody : match.Arg(1);
+    static const std::string Nobody;
+    const auto& user = match.args.empty() ? Nobody : match.Arg(1);
 
     if (endpoint == Endpoint::GetTime)
         return Response::Text(wire::EncodeServerTime(world.clock.Now()));
@@ -353,7 +353,7 @@ net::Response Api::TestClock(std::string_view target)
             return Response::Error(400, "expected ?advance=<milliseconds>");
         }
     }
-    _s.world.clock.Advance(millis * game::Clock::kMillisecond);
+    _s.world.clock.Advance(millis * game::Clock::Millisecond);
     _s.world.scheduler.RunDue();
     return Response::Text(wire::EncodeServerTime(_s.world.clock.Now()));
 }

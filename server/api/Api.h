@@ -59,7 +59,7 @@ public:
     void SetCounters(std::function<net::HttpCounters()> counters) { _counters = std::move(counters); }
 
     // Log batches may exceed the usual body limit: they are capped and stored, never refused.
-    static constexpr std::size_t kLogBodyLimit = 1024 * 1024;
+    static constexpr std::size_t LogBodyLimit = 1024 * 1024;
 
 private:
     net::Response Dispatch(const net::Request& request);

@@ -12,7 +12,7 @@ namespace {
 
 // A session's last use is written back at most this often; a crash may cost a token at most
 // this much of its life.
-constexpr std::int64_t kStoreUseEveryNs = 60 * Clock::kSecond;
+constexpr std::int64_t StoreUseEveryNs = 60 * Clock::Second;
 
 // Decodes one UTF-8 code point; false on malformed input.
 bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out)
@@ -28,8 +28,8 @@ bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out)
             return false;
         value = (value << 6) | (next & 0x3F);
     }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kMin[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    static constexpr char32_t Min[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < Min[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return false;
     pos += length;
     out = value;
@@ -95,7 +95,7 @@ void Accounts::Create(const std::string& id, std::string_view secretHash, std::s
     insert.BindAll(id, std::string_view{}, nick, NickKey(nick), country, bot, now, now);
     insert.BindBlob(2, secretHash);
     insert.Run();
-    ledger::Change(_world.db, id, _world.rules.startGold, ledger::kSignup, "", now);
+    ledger::Change(_world.db, id, _world.rules.startGold, ledger::Signup, "", now);
     for (int cube : {0, 1})
         _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", id, cube);
 }
@@ -172,7 +172,7 @@ Accounts::Session* Accounts::FindSession(std::string_view token)
         return nullptr;
     }
     session.lastUsed = now;
-    if (now - session.lastStored > kStoreUseEveryNs) {
+    if (now - session.lastStored > StoreUseEveryNs) {
         auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
         update.Bind(1, now).BindBlob(2, hash).Run();
         session.lastStored = now;

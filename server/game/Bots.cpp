@@ -17,16 +17,16 @@ namespace quadlo::server::game {
 
 namespace {
 
-constexpr std::array kNames = {"Mika",  "Jonas", "Lea",    "Noah", "Emma",  "Luca",  "Sofia", "Mateo", "Yuki",
-                               "Aiko",  "Liam",  "Olivia", "Hugo", "Chloe", "Marta", "Pavel", "Ines",  "Kenji",
-                               "Amara", "Tariq", "Elif",   "Joao", "Ana",   "Nils",  "Freya", "Omar",  "Priya",
-                               "Diego", "Zoe",   "Felix",  "Mila", "Arjun", "Sven",  "Lina",  "Marco", "Nora"};
-constexpr std::array kSuffixes = {"", "", "", "_x", "99", "07", "23", "_pro", "42", "1", "88", "_k", "2000", "_cube"};
-constexpr std::array kCountries = {"DE", "US", "FR", "BR", "JP", "ES", "IT", "PL", "SE", "NL",
-                                   "GB", "CA", "MX", "TR", "KR", "IN", "PT", "AR", "NO", "AU"};
+constexpr std::array Names = {"Mika",  "Jonas", "Lea",    "Noah", "Emma",  "Luca",  "Sofia", "Mateo", "Yuki",
+                              "Aiko",  "Liam",  "Olivia", "Hugo", "Chloe", "Marta", "Pavel", "Ines",  "Kenji",
+                              "Amara", "Tariq", "Elif",   "Joao", "Ana",   "Nils",  "Freya", "Omar",  "Priya",
+                              "Diego", "Zoe",   "Felix",  "Mila", "Arjun", "Sven",  "Lina",  "Marco", "Nora"};
+constexpr std::array Suffixes = {"", "", "", "_x", "99", "07", "23", "_pro", "42", "1", "88", "_k", "2000", "_cube"};
+constexpr std::array Countries = {"DE", "US", "FR", "BR", "JP", "ES", "IT", "PL", "SE", "NL",
+                                  "GB", "CA", "MX", "TR", "KR", "IN", "PT", "AR", "NO", "AU"};
 
 // A bot whose gold runs short is topped up to this many stakes.
-constexpr std::int64_t kBankrollStakes = 20;
+constexpr std::int64_t BankrollStakes = 20;
 
 } // namespace
 
@@ -44,8 +44,8 @@ std::string Bots::Create()
 {
     auto& random = _world.random;
     std::string nick =
-        std::string(kNames[random.Between(0, kNames.size() - 1)]) + kSuffixes[random.Between(0, kSuffixes.size() - 1)];
-    std::string country = kCountries[random.Between(0, kCountries.size() - 1)];
+        std::string(Names[random.Between(0, Names.size() - 1)]) + Suffixes[random.Between(0, Suffixes.size() - 1)];
+    std::string country = Countries[random.Between(0, Countries.size() - 1)];
     auto id = _accounts.NewUserId();
     // Bots never log in: their secret is a hash of nothing anyone holds.
     _accounts.Create(id, Sha256(random.UrlSafeToken()), nick, country, true);
@@ -71,7 +71,7 @@ std::string Bots::Pick(std::int64_t fee)
         gold = ledger::Gold(_world.db, id);
     }
     if (gold < fee)
-        ledger::Change(_world.db, id, kBankrollStakes * fee - gold, ledger::kBotBankroll, "", _world.clock.Now());
+        ledger::Change(_world.db, id, BankrollStakes * fee - gold, ledger::BotBankroll, "", _world.clock.Now());
     transaction.Commit();
     _ids.insert(id);
     return id;

@@ -16,8 +16,8 @@ public:
     // Moves a manual clock forward; ignored by the wall clock.
     void Advance(std::int64_t ns);
 
-    static constexpr std::int64_t kSecond = 1'000'000'000;
-    static constexpr std::int64_t kMillisecond = 1'000'000;
+    static constexpr std::int64_t Second = 1'000'000'000;
+    static constexpr std::int64_t Millisecond = 1'000'000;
 
 private:
     static std::int64_t WallNow();

@@ -12,7 +12,7 @@ namespace quadlo::server::game {
 
 namespace {
 
-constexpr std::int64_t kDayNs = 24LL * 3600 * Clock::kSecond;
+constexpr std::int64_t DayNs = 24LL * 3600 * Clock::Second;
 
 } // namespace
 
@@ -37,7 +37,7 @@ Status Economy::ClaimFree(const std::string& userId)
         return Refuse(409, "free gold is not due yet");
     store::Transaction transaction(_world.db);
     _world.db.Run("UPDATE users SET lastfreetime = ? WHERE id = ?", now, userId);
-    ledger::Change(_world.db, userId, _world.rules.freeGoldAmount, ledger::kFreeGold, "", now);
+    ledger::Change(_world.db, userId, _world.rules.freeGoldAmount, ledger::FreeGold, "", now);
     transaction.Commit();
     return Done{};
 }
@@ -49,7 +49,7 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
     std::string matchId;
     if (request.name == "shop") {
         auto today = _world.db.QueryInt(
-            "SELECT COUNT(*) FROM ad_rewards WHERE user_id = ? AND name = 'shop' AND time > ?", userId, now - kDayNs);
+            "SELECT COUNT(*) FROM ad_rewards WHERE user_id = ? AND name = 'shop' AND time > ?", userId, now - DayNs);
         if (today.value_or(0) >= _world.rules.shopAdsPerDay)
             return Refuse(409, "no more shop rewards today");
         amount = _world.rules.shopAdAmount;
@@ -74,7 +74,7 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
     _world.db.Run("INSERT INTO ad_rewards (user_id, name, amount, match_id, time) VALUES (?, ?, ?, ?, ?)", userId,
                   request.name, amount, matchId, now);
     if (amount > 0)
-        ledger::Change(_world.db, userId, amount, ledger::kAdReward, request.name, now);
+        ledger::Change(_world.db, userId, amount, ledger::AdReward, request.name, now);
     transaction.Commit();
     return Done{};
 }
@@ -95,7 +95,7 @@ Result<wire::Resources> Economy::Purchase(const std::string& userId, const wire:
             "INSERT INTO purchases (tid, user_id, pack, gold, platform, store_id, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
             request.tId, userId, pack->id, pack->gold, request.platform.substr(0, 40), request.storeId.substr(0, 256),
             now);
-        ledger::Change(_world.db, userId, pack->gold, ledger::kPurchase, request.tId, now);
+        ledger::Change(_world.db, userId, pack->gold, ledger::Purchase, request.tId, now);
         transaction.Commit();
     }
     return Resources(userId);
@@ -109,7 +109,7 @@ Status Economy::BuyCube(const std::string& userId, int cubeId)
     if (_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId))
         return Done{};
     store::Transaction transaction(_world.db);
-    if (!ledger::Change(_world.db, userId, -*cost, ledger::kCube, std::to_string(cubeId), _world.clock.Now()))
+    if (!ledger::Change(_world.db, userId, -*cost, ledger::Cube, std::to_string(cubeId), _world.clock.Now()))
         return Refuse(402, "not enough gold");
     _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", userId, cubeId);
     transaction.Commit();

@@ -13,15 +13,15 @@ class Database;
 namespace quadlo::server::game::ledger {
 
 // Reasons written to the ledger.
-inline constexpr std::string_view kSignup = "signup";
-inline constexpr std::string_view kFee = "match-fee";
-inline constexpr std::string_view kPot = "match-pot";
-inline constexpr std::string_view kRefund = "match-draw";
-inline constexpr std::string_view kCube = "cube";
-inline constexpr std::string_view kFreeGold = "free-gold";
-inline constexpr std::string_view kAdReward = "ad-reward";
-inline constexpr std::string_view kPurchase = "purchase";
-inline constexpr std::string_view kBotBankroll = "bot-bankroll";
+inline constexpr std::string_view Signup = "signup";
+inline constexpr std::string_view Fee = "match-fee";
+inline constexpr std::string_view Pot = "match-pot";
+inline constexpr std::string_view Refund = "match-draw";
+inline constexpr std::string_view Cube = "cube";
+inline constexpr std::string_view FreeGold = "free-gold";
+inline constexpr std::string_view AdReward = "ad-reward";
+inline constexpr std::string_view Purchase = "purchase";
+inline constexpr std::string_view BotBankroll = "bot-bankroll";
 
 // Adds `delta` (may be negative) to the balance; false, and nothing changed, when the balance
 // would drop below zero or the user does not exist.

@@ -14,7 +14,7 @@ int LogBook::Store(const std::string& userId, const std::string& peer, const wir
     auto now = _world.clock.Now();
     int room = _caps.messagesPerBatch;
     if (userId.empty()) {
-        auto hour = now / (3600 * Clock::kSecond);
+        auto hour = now / (3600 * Clock::Second);
         auto& count = _peers[peer];
         if (count.hour != hour)
             count = {hour, 0};
@@ -23,7 +23,7 @@ int LogBook::Store(const std::string& userId, const std::string& peer, const wir
             _peers.clear();
     } else {
         auto today = _world.db.QueryInt("SELECT COUNT(*) FROM logs WHERE user_id = ? AND time > ?", userId,
-                                        now - 24 * 3600 * Clock::kSecond);
+                                        now - 24 * 3600 * Clock::Second);
         room = std::min<int>(room, _caps.messagesPerUserPerDay - static_cast<int>(today.value_or(0)));
     }
     int kept = std::clamp(room, 0, static_cast<int>(request.msgs.size()));
@@ -48,7 +48,7 @@ int LogBook::Store(const std::string& userId, const std::string& peer, const wir
 
 void LogBook::Sweep()
 {
-    auto oldest = _world.clock.Now() - static_cast<std::int64_t>(_caps.retentionDays) * 24 * 3600 * Clock::kSecond;
+    auto oldest = _world.clock.Now() - static_cast<std::int64_t>(_caps.retentionDays) * 24 * 3600 * Clock::Second;
     _world.db.Run("DELETE FROM logs WHERE id IN (SELECT id FROM logs WHERE time < ? LIMIT 10000)", oldest);
     _peers.clear();
 }

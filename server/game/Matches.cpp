@@ -22,13 +22,13 @@ namespace quadlo::server::game {
 
 namespace {
 
-constexpr int kAimsPerSecond = 4;
-constexpr std::int64_t kMaxChatType = 100'000;
+constexpr int AimsPerSecond = 4;
+constexpr std::int64_t MaxChatType = 100'000;
 
 // Experience per finished match; a level needs 100 more than the one before.
-constexpr std::int64_t kXpPerMatch = 10;
-constexpr std::int64_t kXpPerWin = 20;
-constexpr std::int64_t kXpPerDraw = 5;
+constexpr std::int64_t XpPerMatch = 10;
+constexpr std::int64_t XpPerWin = 20;
+constexpr std::int64_t XpPerDraw = 5;
 
 std::int64_t LevelOf(std::int64_t xp)
 {
@@ -179,7 +179,7 @@ Result<std::string> Matches::Create(const std::string& a, const std::string& b, 
 
     store::Transaction transaction(_world.db);
     for (const auto& player : m.players)
-        if (m.fee > 0 && !ledger::Change(_world.db, player, -m.fee, ledger::kFee, m.id, now))
+        if (m.fee > 0 && !ledger::Change(_world.db, player, -m.fee, ledger::Fee, m.id, now))
             return Refuse(402, "not enough gold for the stake");
     _world.db.Run("INSERT INTO matches (id, stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, "
                   "created, start_time) "
@@ -209,9 +209,9 @@ void Matches::Finish(const Match& match)
     if (match.fee > 0) {
         if (g.draw) {
             for (const auto& player : match.players)
-                ledger::Change(db, player, match.fee, ledger::kRefund, match.id, match.ended);
+                ledger::Change(db, player, match.fee, ledger::Refund, match.id, match.ended);
         } else {
-            ledger::Change(db, match.players[g.winner], 2 * match.fee, ledger::kPot, match.id, match.ended);
+            ledger::Change(db, match.players[g.winner], 2 * match.fee, ledger::Pot, match.id, match.ended);
         }
     }
 
@@ -221,7 +221,7 @@ void Matches::Finish(const Match& match)
     std::int64_t completed = 0;
     for (const auto& move : match.moves) {
         auto turnStart = base + (move.turn - completed) * match.TurnNs();
-        seconds[move.player] += static_cast<double>(std::max<std::int64_t>(0, move.time - turnStart)) / Clock::kSecond;
+        seconds[move.player] += static_cast<double>(std::max<std::int64_t>(0, move.time - turnStart)) / Clock::Second;
         base = move.time;
         completed = move.turn + 1;
     }
@@ -229,9 +229,9 @@ void Matches::Finish(const Match& match)
     for (int p = 0; p < 2; ++p) {
         bool won = !g.draw && g.winner == p;
         int cubes = match.CubesOf(p);
-        auto xp = db.QueryInt("SELECT xp FROM users WHERE id = ?", match.players[p]).value_or(0) + kXpPerMatch +
-            (won          ? kXpPerWin
-                 : g.draw ? kXpPerDraw
+        auto xp = db.QueryInt("SELECT xp FROM users WHERE id = ?", match.players[p]).value_or(0) + XpPerMatch +
+            (won          ? XpPerWin
+                 : g.draw ? XpPerDraw
                           : 0);
         db.Run("UPDATE users SET games = games + 1, games_won = games_won + ?2, last_won = ?2, "
                "streak = CASE WHEN ?2 THEN streak + 1 ELSE 0 END, cubes_placed = cubes_placed + ?3, "
@@ -399,10 +399,10 @@ Status Matches::Aim(const std::string& userId, float column)
     if (m.TurnAt(now) % 2 != player)
         return Refuse(409, "not your turn");
     auto& aims = live->aims;
-    while (!aims.empty() && aims.front() <= now - Clock::kSecond)
+    while (!aims.empty() && aims.front() <= now - Clock::Second)
         aims.pop_front();
     // Beyond the rate the aim is dropped quietly: the next one shows where the player looks.
-    if (static_cast<int>(aims.size()) >= kAimsPerSecond)
+    if (static_cast<int>(aims.size()) >= AimsPerSecond)
         return Done{};
     aims.push_back(now);
     const auto& other = m.players[1 - player];
@@ -416,7 +416,7 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
     auto* live = CurrentOf(userId);
     if (!live)
         return Refuse(404, "no current match");
-    if (msgType < 0 || msgType > kMaxChatType)
+    if (msgType < 0 || msgType > MaxChatType)
         return Refuse(400, "unknown chat message");
     int player = live->match.PlayerOf(userId);
     auto index = live->chatCount + 1;

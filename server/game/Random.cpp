@@ -29,10 +29,10 @@ Random::Random()
 
 std::string Random::UserId(int length)
 {
-    const auto alphabetSize = static_cast<std::uint32_t>(std::strlen(kIdAlphabet));
+    const auto alphabetSize = static_cast<std::uint32_t>(std::strlen(IdAlphabet));
     std::string id;
     for (int i = 0; i < length; ++i)
-        id += kIdAlphabet[randombytes_uniform(alphabetSize)];
+        id += IdAlphabet[randombytes_uniform(alphabetSize)];
     return id;
 }
 

@@ -21,7 +21,7 @@ public:
     // Uniform in [min, max]; for play, not for secrets.
     std::int64_t Between(std::int64_t min, std::int64_t max);
 
-    static constexpr const char* kIdAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+    static constexpr const char* IdAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 
 private:
     std::mutex _mutex;

@@ -13,7 +13,7 @@ namespace quadlo::server::game {
 
 namespace {
 
-constexpr int kMaxResults = 20;
+constexpr int MaxResults = 20;
 
 std::pair<std::string, std::string> Ordered(const std::string& a, const std::string& b)
 {
@@ -50,7 +50,7 @@ wire::FriendsListResponse Social::Search(const std::string& userId, std::string_
     text = text.substr(first, text.find_last_not_of(space) - first + 1);
 
     auto read = [&](store::Statement& query) {
-        while (query.Step() && static_cast<int>(result.entries.size()) < kMaxResults)
+        while (query.Step() && static_cast<int>(result.entries.size()) < MaxResults)
             result.entries.push_back(
                 {query.Text(0), query.Text(1), query.Text(2), static_cast<std::int32_t>(query.Int(3)), query.Int(4)});
         query.Reset();

@@ -34,8 +34,8 @@ Response Response::Error(int status, std::string_view message)
 namespace {
 
 // Pushes are a few dozen bytes; a socket this far behind has a dead or hostile reader.
-constexpr std::size_t kMaxQueuedPushes = 256;
-constexpr std::size_t kMaxSocketMessage = 4096;
+constexpr std::size_t MaxQueuedPushes = 256;
+constexpr std::size_t MaxSocketMessage = 4096;
 
 http::response<http::string_body> MakeResponse(const Response& response, unsigned version, bool keepAlive)
 {
@@ -65,7 +65,7 @@ public:
         _ws.set_option(timeout);
         _ws.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "quadlo-server"); }));
-        _ws.read_message_max(kMaxSocketMessage);
+        _ws.read_message_max(MaxSocketMessage);
         // Joins the hub before the handshake's answer goes out: a client that sees its socket open
         // gets every notice sent from then on (they wait here until the answer is written).
         _open = true;
@@ -78,7 +78,7 @@ public:
         asio::post(_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
             if (!self->_open)
                 return;
-            if (self->_queue.size() >= kMaxQueuedPushes) {
+            if (self->_queue.size() >= MaxQueuedPushes) {
                 self->DoClose();
                 return;
             }
@@ -246,7 +246,7 @@ private:
         _parser.emplace();
         _parser->header_limit(static_cast<std::uint32_t>(_server.options.headerLimit));
         // The route's own limit is applied once the target is known (OnHeader).
-        _parser->body_limit(std::max<std::uint64_t>(_server.options.bodyLimit, kMaxDiscard));
+        _parser->body_limit(std::max<std::uint64_t>(_server.options.bodyLimit, MaxDiscard));
         _stream.expires_after(_first ? _server.options.requestTimeout : _server.options.idleTimeout);
         _first = false;
         _idle = true;
@@ -263,7 +263,7 @@ private:
         auto limit = _server.bodyLimit ? _server.bodyLimit(std::string_view(target.data(), target.size()))
                                        : _server.options.bodyLimit;
         if (auto length = _parser->content_length(); length && *length > limit) {
-            if (_server.oversized && *length <= kMaxDiscard) {
+            if (_server.oversized && *length <= MaxDiscard) {
                 if (auto answer = _server.oversized(MakeRequest(_parser->get())))
                     return Discard(*length, std::move(*answer));
             }

@@ -59,10 +59,10 @@ public:
 
     void SetBodyLimit(BodyLimit limit);
     // For a request whose body exceeds its limit: an answer to give after reading and dropping
-    // the body (up to kMaxDiscard), or none to refuse it with 413. The request has no body.
+    // the body (up to MaxDiscard), or none to refuse it with 413. The request has no body.
     using Oversized = std::function<std::optional<Response>(const Request& request)>;
     void SetOversized(Oversized oversized);
-    static constexpr std::size_t kMaxDiscard = 64 * 1024 * 1024;
+    static constexpr std::size_t MaxDiscard = 64 * 1024 * 1024;
 
     // Binds, listens and starts the threads; throws when the address cannot be bound.
     void Start();

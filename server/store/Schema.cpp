@@ -10,7 +10,7 @@ namespace quadlo::server::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a released step, append a new one.
-constexpr std::array<const char*, 1> kSteps = {
+constexpr std::array<const char*, 1> Steps = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -186,7 +186,7 @@ int CurrentVersion(Database& db)
 
 int LatestSchemaVersion()
 {
-    return static_cast<int>(kSteps.size());
+    return static_cast<int>(Steps.size());
 }
 
 void Migrate(Database& db)
@@ -197,7 +197,7 @@ void Migrate(Database& db)
                     ", newer than this server's " + std::to_string(LatestSchemaVersion()));
     for (; version < LatestSchemaVersion(); ++version) {
         Transaction transaction(db);
-        db.Exec(kSteps[version]);
+        db.Exec(Steps[version]);
         db.Run("UPDATE schema_version SET version = ?", version + 1);
         transaction.Commit();
     }

@@ -33,10 +33,13 @@ TEST(PromiseUpdater, ResolvesAtTheFirstUpdateWhereTheElapsedTimeReachesTheWait)
         std::vector<double> frames;
         int resolvedAtFrame; // 1-based
     };
+    // 0.1 + 0.1 + 0.1 sums a hair below 0.3 in floating point and still counts.
     const Case cases[] = {
-        {0.01, {0.004, 0.004, 0.004}, 3}, {0.3, {0.1, 0.1, 0.1}, 3}, // sums a hair below 0.3 in floating point still
-                                                                     // count
-        {1.0, {0.5, 0.49, 0.02}, 3},      {0.5, {2.0}, 1},           {-1.0, {0.0}, 1},
+        {0.01, {0.004, 0.004, 0.004}, 3},
+        {0.3, {0.1, 0.1, 0.1}, 3},
+        {1.0, {0.5, 0.49, 0.02}, 3},
+        {0.5, {2.0}, 1},
+        {-1.0, {0.0}, 1},
     };
     for (const Case& k : cases) {
         PromiseUpdater timer;

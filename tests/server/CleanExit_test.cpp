@@ -9,7 +9,7 @@
 namespace quadlo::server::testing {
 namespace {
 
-const bool kInstalled = [] {
+const bool Installed = [] {
     TestServer::OnUncleanExit = [](int status, const std::string& log) {
         ADD_FAILURE() << "quadlo-server exited with status " << status << ":\n" << log;
     };
@@ -18,7 +18,7 @@ const bool kInstalled = [] {
 
 TEST(TestServer, ReportsAServerThatDoesNotStopCleanly)
 {
-    ASSERT_TRUE(kInstalled);
+    ASSERT_TRUE(Installed);
     auto report = TestServer::OnUncleanExit;
     static int seen = 0;
     TestServer::OnUncleanExit = [](int status, const std::string&) { seen = status; };

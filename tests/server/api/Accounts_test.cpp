@@ -13,7 +13,7 @@ namespace quadlo::server::testing {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr std::chrono::hours kDay{24};
+constexpr std::chrono::hours Day{24};
 
 std::string LoginPath(const Player& p, int build = 203)
 {
@@ -105,11 +105,11 @@ TEST(Accounts, TokensExpireAfterADayUnused)
 {
     TestServer server;
     auto player = Register(server);
-    server.Advance(kDay - 1min);
+    server.Advance(Day - 1min);
     EXPECT_EQ(player.User("/profile").status, 200);
-    server.Advance(kDay - 1min);
+    server.Advance(Day - 1min);
     EXPECT_EQ(player.User("/profile").status, 200); // each use keeps it alive
-    server.Advance(kDay + 1s);
+    server.Advance(Day + 1s);
     EXPECT_EQ(player.User("/profile").status, 401);
     EXPECT_EQ(server.Client().Get(wire::path::Validate(player.id, player.token)).status, 401);
     EXPECT_EQ(server.Client().Get(LoginPath(player)).status, 200);

@@ -10,10 +10,10 @@ namespace quadlo::server::testing {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWarmUp = 6s;
-constexpr auto kTurn = 20s; // stage 0's move time
-constexpr auto kGrace = 1s;
-const int kMoveMade = static_cast<int>(wire::PubSubEventType::MoveMade);
+constexpr auto WarmUp = 6s;
+constexpr auto Turn = 20s; // stage 0's move time
+constexpr auto Grace = 1s;
+const int MoveMade = static_cast<int>(wire::PubSubEventType::MoveMade);
 
 nlohmann::json Move(Player& p, int column)
 {
@@ -57,24 +57,24 @@ TEST(Matches, AFullMatchEndsWithTheWinnerTakingThePotAndPushesToTheOpponent)
     EXPECT_EQ(record["moveTime"], 0);
     EXPECT_EQ(record["moveCount"], 0);
     EXPECT_EQ(record["fee"], 50);
-    EXPECT_EQ(record["startTime"].get<std::int64_t>() - server.Now(), std::chrono::nanoseconds(kWarmUp).count());
+    EXPECT_EQ(record["startTime"].get<std::int64_t>() - server.Now(), std::chrono::nanoseconds(WarmUp).count());
     EXPECT_EQ(a.Gold(), 950);
     EXPECT_EQ(b.Gold(), 950);
     EXPECT_EQ(a.Profile()["gameId"], id);
 
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     // Alice stacks column 0, Bob answers in column 1; Alice's fourth cube wins.
     for (int round = 0; round < 3; ++round) {
         auto mine = Move(a, 0);
         EXPECT_EQ(mine["moveCount"], 2 * round + 1);
-        EXPECT_EQ(pushB.NextType(), kMoveMade);
+        EXPECT_EQ(pushB.NextType(), MoveMade);
         server.Advance(2s);
         Move(b, 1);
-        EXPECT_EQ(pushA.NextType(), kMoveMade);
+        EXPECT_EQ(pushA.NextType(), MoveMade);
         server.Advance(2s);
     }
     auto won = Move(a, 0);
-    EXPECT_EQ(pushB.NextType(), kMoveMade);
+    EXPECT_EQ(pushB.NextType(), MoveMade);
     EXPECT_TRUE(won["gameover"]["over"]);
     EXPECT_EQ(won["gameover"]["winner"], 0);
     EXPECT_FALSE(won["gameover"]["draw"]);
@@ -116,7 +116,7 @@ TEST(Matches, RefusedMovesLeaveTheRecordUnchanged)
     TestServer server;
     auto [a, b, id] = Paired(server);
     EXPECT_EQ(MoveStatus(a, 0), 409); // still warming up
-    server.Advance(kWarmUp - kGrace / 2);
+    server.Advance(WarmUp - Grace / 2);
     EXPECT_EQ(Move(a, 3)["moveCount"], 1); // within a second of the start
     struct Case {
         const char* what;
@@ -141,7 +141,7 @@ TEST(Matches, ADrawReturnsEachStake)
     auto assets = WriteAssets(folder.path, R"([{"stageId":0,"columns":2,"height":2,"moveTimeInMs":20000,"fee":70}])");
     TestServer server({"--assets", assets});
     auto [a, b, id] = Paired(server);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     Move(a, 0);
     Move(b, 0);
     Move(a, 1);
@@ -159,9 +159,9 @@ TEST(Matches, ATurnThatRunsOutPassesWithoutAMoveAndMoveCountCountsTurns)
 {
     TestServer server;
     auto [a, b, id] = Paired(server);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     Move(a, 0);
-    server.Advance(kTurn + kGrace + 1ms); // Bob lets his turn run out
+    server.Advance(Turn + Grace + 1ms); // Bob lets his turn run out
     EXPECT_EQ(MoveStatus(b, 1), 409);
     auto record = Move(a, 0);
     EXPECT_EQ(record["moveCount"], 3);
@@ -174,11 +174,11 @@ TEST(Matches, AMoveWithinASecondAfterItsTurnEndedStillCounts)
 {
     TestServer server;
     auto [a, b, id] = Paired(server);
-    server.Advance(kWarmUp + kTurn + kGrace / 2);
+    server.Advance(WarmUp + Turn + Grace / 2);
     auto record = Move(a, 2);
     EXPECT_EQ(record["moveCount"], 1);
     EXPECT_EQ(record["moves"][0]["p"], 0);
-    server.Advance(kTurn + kGrace + 1ms);
+    server.Advance(Turn + Grace + 1ms);
     EXPECT_EQ(MoveStatus(b, 2), 409) << "too late";
 }
 
@@ -188,22 +188,22 @@ TEST(Matches, ThreeTurnsInARowRunOutLose)
     auto [a, b, id] = Paired(server);
     PushSocket pushA(server.Port(), a.secret);
     PushSocket pushB(server.Port(), b.secret);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     Move(a, 0); // Alice moves once, then never again
-    EXPECT_EQ(pushB.NextType(), kMoveMade);
+    EXPECT_EQ(pushB.NextType(), MoveMade);
     Move(b, 1);
-    EXPECT_EQ(pushA.NextType(), kMoveMade);
+    EXPECT_EQ(pushA.NextType(), MoveMade);
     // Alice's turns 2, 4 and 6 run out; Bob keeps moving in between.
     for (int i = 0; i < 2; ++i) {
-        server.Advance(kTurn + kGrace + 1ms);
+        server.Advance(Turn + Grace + 1ms);
         Move(b, 1);
-        EXPECT_EQ(pushA.NextType(), kMoveMade);
+        EXPECT_EQ(pushA.NextType(), MoveMade);
     }
-    server.Advance(kTurn);
+    server.Advance(Turn);
     EXPECT_FALSE(Game(a)["gameover"]["over"]) << "decided only once the grace has passed";
-    server.Advance(kGrace + 1ms);
-    EXPECT_EQ(pushA.NextType(), kMoveMade);
-    EXPECT_EQ(pushB.NextType(), kMoveMade);
+    server.Advance(Grace + 1ms);
+    EXPECT_EQ(pushA.NextType(), MoveMade);
+    EXPECT_EQ(pushB.NextType(), MoveMade);
     auto record = Game(b);
     EXPECT_TRUE(record["gameover"]["over"]);
     EXPECT_EQ(record["gameover"]["winner"], 1);
@@ -216,7 +216,7 @@ TEST(Matches, NobodyMovingEndsTheMatchWithPlayerALosing)
 {
     TestServer server;
     auto [a, b, id] = Paired(server);
-    server.Advance(kWarmUp + 5 * kTurn + kGrace + 1ms);
+    server.Advance(WarmUp + 5 * Turn + Grace + 1ms);
     auto record = Game(a);
     EXPECT_TRUE(record["gameover"]["over"]);
     EXPECT_EQ(record["gameover"]["winner"], 1);
@@ -228,11 +228,11 @@ TEST(Matches, GiveUpEndsTheMatchForTheOpponentAndLeaveGivesUpARunningMatch)
     TestServer server;
     auto [a, b, id] = Paired(server);
     PushSocket pushB(server.Port(), b.secret);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     Move(a, 0);
-    EXPECT_EQ(pushB.NextType(), kMoveMade);
+    EXPECT_EQ(pushB.NextType(), MoveMade);
     auto record = a.User("/game/giveup").Json();
-    EXPECT_EQ(pushB.NextType(), kMoveMade);
+    EXPECT_EQ(pushB.NextType(), MoveMade);
     EXPECT_TRUE(record["gameover"]["over"]);
     EXPECT_EQ(record["gameover"]["winner"], 1);
     EXPECT_EQ(record["gameover"]["combo"]["length"], 0);
@@ -240,7 +240,7 @@ TEST(Matches, GiveUpEndsTheMatchForTheOpponentAndLeaveGivesUpARunningMatch)
     EXPECT_EQ(b.Gold(), 1050);
 
     auto next = Paired(server);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     EXPECT_EQ(next.b.User("/game/leave").status, 200);
     auto left = Game(next.a);
     EXPECT_TRUE(left["gameover"]["over"]);
@@ -254,7 +254,7 @@ TEST(Matches, AimIsRelayedFromThePlayerAtTurnOnlyAtMostFourASecond)
     TestServer server;
     auto [a, b, id] = Paired(server);
     PushSocket pushB(server.Port(), b.secret);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     EXPECT_EQ(b.Get(wire::path::CameraAngle(b.id, 2)).status, 409);
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(a.Get(wire::path::CameraAngle(a.id, column)).status, 200);
@@ -326,7 +326,7 @@ TEST(Matches, APlayerWhoCannotPayStaysUnmatched)
     auto assets = WriteAssets(folder.path, R"([{"stageId":3,"columns":7,"height":6,"moveTimeInMs":20000,"fee":600}])");
     TestServer server({"--assets", assets});
     auto [a, b, id] = Paired(server, 3);
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     a.User("/game/giveup");
     a.User("/game/leave");
     b.User("/game/leave");
@@ -360,7 +360,7 @@ TEST(Matches, ABotPlaysAPlayerLeftAloneAfterAWhile)
     EXPECT_GE(bot["lastlogin"].get<std::int64_t>(), server.Now() - 10'000'000'000LL);
     EXPECT_EQ(human.Gold(), 950);
 
-    server.Advance(kWarmUp);
+    server.Advance(WarmUp);
     std::vector<int> heights(7, 0);
     for (int turn = 0; turn < 42; ++turn) {
         record = Game(human);
@@ -375,7 +375,7 @@ TEST(Matches, ABotPlaysAPlayerLeftAloneAfterAWhile)
             break;
         // The bot answers within its turn, after a human-like pause.
         server.Advance(5s);
-        EXPECT_EQ(push.NextType(), kMoveMade);
+        EXPECT_EQ(push.NextType(), MoveMade);
         record = Game(human);
         ASSERT_EQ(record["moves"].size() % 2, 0u) << "the bot moved in its turn";
         std::fill(heights.begin(), heights.end(), 0);
@@ -401,7 +401,7 @@ TEST(Matches, ABotAnswersOnTheWallClock)
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(push.NextType(), static_cast<int>(wire::PubSubEventType::GameStarted));
     ASSERT_EQ(MoveStatus(human, 3), 200);
-    EXPECT_EQ(push.NextType(std::chrono::seconds(10)), kMoveMade);
+    EXPECT_EQ(push.NextType(std::chrono::seconds(10)), MoveMade);
     auto record = Game(human);
     ASSERT_EQ(record["moves"].size(), 2u);
     EXPECT_EQ(record["moves"][1]["p"], 1);

@@ -9,9 +9,9 @@ namespace quadlo::server::testing {
 namespace {
 
 using namespace std::chrono_literals;
-const int kChallenge = static_cast<int>(wire::PubSubEventType::Challenge);
-const int kRejected = static_cast<int>(wire::PubSubEventType::ChallengeRejected);
-const int kFriends = static_cast<int>(wire::PubSubEventType::FriendsAddRemove);
+const int Challenge = static_cast<int>(wire::PubSubEventType::Challenge);
+const int Rejected = static_cast<int>(wire::PubSubEventType::ChallengeRejected);
+const int Friends = static_cast<int>(wire::PubSubEventType::FriendsAddRemove);
 
 std::vector<std::string> Ids(const nlohmann::json& list)
 {
@@ -78,7 +78,7 @@ TEST(Social, FriendsAreMutualAndTheOtherPlayerIsTold)
     auto b = Register(server, "Ben");
     PushSocket pushB(server.Port(), b.secret);
     BeFriends(a, b);
-    EXPECT_EQ(pushB.NextType(), kFriends);
+    EXPECT_EQ(pushB.NextType(), Friends);
     EXPECT_EQ(Ids(a.Get(wire::path::FriendsList(a.id)).Json()), std::vector<std::string>{b.id});
     EXPECT_EQ(Ids(b.Get(wire::path::FriendsList(b.id)).Json()), std::vector<std::string>{a.id});
     EXPECT_EQ(a.Profile()["friends"]["entries"], nlohmann::json::array({b.id}));
@@ -90,7 +90,7 @@ TEST(Social, FriendsAreMutualAndTheOtherPlayerIsTold)
 
     PushSocket pushA(server.Port(), a.secret);
     EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
-    EXPECT_EQ(pushA.NextType(), kFriends);
+    EXPECT_EQ(pushA.NextType(), Friends);
     EXPECT_TRUE(Ids(a.Get(wire::path::FriendsList(a.id)).Json()).empty());
     EXPECT_TRUE(Ids(b.Get(wire::path::FriendsList(b.id)).Json()).empty());
     EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
@@ -114,7 +114,7 @@ TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt)
     EXPECT_EQ(challenge["active"], true);
     EXPECT_EQ(challenge["waitingOnUser"], b.id);
     EXPECT_EQ(challenge["lastUpdate"], server.Now());
-    EXPECT_EQ(pushB.NextType(), kChallenge);
+    EXPECT_EQ(pushB.NextType(), Challenge);
 
     // Ben sees the incoming challenge and plays now.
     auto seen = b.Get(wire::path::FriendsConnections(b.id)).Json()["items"];
@@ -125,13 +125,13 @@ TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt)
     EXPECT_EQ(played["waitingOnUser"], a.id);
     EXPECT_EQ(played["initiatorId"], a.id) << "the initiator never changes";
     EXPECT_EQ(played["lastUpdate"], server.Now());
-    EXPECT_EQ(pushA.NextType(), kChallenge);
+    EXPECT_EQ(pushA.NextType(), Challenge);
     EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], "");
 
     // Anna sees the answer and plays too: both now poll for each other.
     server.Advance(2s);
     EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
-    EXPECT_EQ(pushB.NextType(), kChallenge);
+    EXPECT_EQ(pushB.NextType(), Challenge);
     auto id = a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"].get<std::string>();
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], id);
@@ -161,16 +161,16 @@ TEST(Social, AChallengeAcceptedLateIsPlayedWhenBothPlayLater)
     PushSocket pushA(server.Port(), a.secret);
     PushSocket pushB(server.Port(), b.secret);
     a.Get(wire::path::ChallengeNew(a.id, b.id, 1));
-    EXPECT_EQ(pushB.NextType(), kChallenge);
+    EXPECT_EQ(pushB.NextType(), Challenge);
     server.Advance(40min);
     auto back = b.Get(wire::path::ChallengeUpdate(b.id, a.id)).Json()["challenge"];
     EXPECT_EQ(back["waitingOnUser"], a.id);
     EXPECT_EQ(back["initiatorId"], a.id);
-    EXPECT_EQ(pushA.NextType(), kChallenge);
+    EXPECT_EQ(pushA.NextType(), Challenge);
 
     server.Advance(3h);
     EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).Json()["challenge"]["waitingOnUser"], b.id);
-    EXPECT_EQ(pushB.NextType(), kChallenge);
+    EXPECT_EQ(pushB.NextType(), Challenge);
     EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
     server.Advance(2s);
     EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"], "");
@@ -211,7 +211,7 @@ TEST(Social, ARejectClosesTheChallengeAndTellsTheChallenger)
     auto text = pushA.Next();
     ASSERT_TRUE(text);
     auto event = nlohmann::json::parse(*text);
-    EXPECT_EQ(event["msgType"], kRejected);
+    EXPECT_EQ(event["msgType"], Rejected);
     EXPECT_EQ(event["userId"], b.id);
     EXPECT_EQ(a.Get(wire::path::ChallengeMatch(a.id, b.id)).status, 409);
     EXPECT_EQ(b.Get(wire::path::ChallengeUpdate(b.id, a.id)).status, 409);
