@@ -12,6 +12,7 @@ namespace {
 
 using testing::Account;
 using testing::Player;
+using testing::RegisterPlayer;
 using testing::ServerProcess;
 
 TEST(FriendsApi, EachOperationRequestsItsPathUnderTheLoggedInUser)

@@ -19,6 +19,7 @@ namespace {
 using testing::Account;
 using testing::Device;
 using testing::Player;
+using testing::RegisterPlayer;
 using testing::ServerProcess;
 
 TEST(OnlineApi, EachOperationSendsItsMethodAndPathWithEncodedArguments)

@@ -19,6 +19,7 @@ using Store = core::LocalStoreController;
 using testing::Account;
 using testing::Device;
 using testing::Player;
+using testing::RegisterPlayer;
 using testing::ServerProcess;
 
 // Records every PubSubEvent of a device.

@@ -1,6 +1,5 @@
 #pragma once
-// The real quadlo-server on a loopback port with its own temporary database, and a client
-// device wired like the application (REST clients, push channel, login) around a frame loop
+// A client device wired like the application (REST clients, push channel, login) around a frame loop
 // whose clock the test drives.
 
 #include "backend/CubeApi.h"
@@ -18,10 +17,9 @@
 #include "engine/MainLoop.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/core/StoreFixture.h"
+#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -35,79 +33,8 @@
 
 namespace quadlo::backend::testing {
 
-// An answer of a raw request to the server.
-struct HttpAnswer {
-    int status = 0;
-    std::string body;
-};
-
-// A request the server saw, as its debug log names it (secrets shown as "***").
-struct SeenRequest {
-    std::string method;
-    std::string target;
-    int status = 0;
-};
-
-class ServerProcess {
-public:
-    struct Options {
-        std::vector<std::string> args{}; // more flags for quadlo-server
-        std::uint16_t port = 0; // 0: a free one
-        // The database folder of an earlier server (kept with KeepFolder); empty: a fresh one.
-        std::string folder{};
-        bool testClock = true; // the server clock moves only with Advance
-    };
-
-    ServerProcess() : ServerProcess(Options{}) {}
-    explicit ServerProcess(Options options);
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-    ~ServerProcess();
-
-    std::uint16_t Port() const { return _port; }
-    std::string RestUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
-    std::string PubSubUrl() const { return "ws://127.0.0.1:" + std::to_string(_port) + "/pubsub"; }
-    const std::string& Folder() const { return _folder; }
-
-    // A request with its own session header (empty: none), not the process-wide one; blocks.
-    HttpAnswer Http(const std::string& method, const std::string& target, const std::string& body = "",
-                    const std::string& token = "") const;
-    // Moves the server's manual clock forward and runs what became due.
-    void Advance(std::chrono::milliseconds step) const;
-
-    // Every request the server answered so far, in the order it answered them.
-    std::vector<SeenRequest> Requests() const;
-    // The answered requests whose target starts with `prefix`, as "METHOD target".
-    std::vector<std::string> Seen(const std::string& prefix) const;
-    std::string Log() const;
-
-    // SIGTERM and wait (open sockets are closed by the server); the exit status.
-    int Stop();
-    // SIGKILL and wait: sockets end without close frame.
-    void Kill();
-    // Starts again on the same port and database.
-    void Start();
-    // SIGSTOP and SIGCONT: connections stay open but nothing is answered meanwhile.
-    void Pause();
-    void Resume();
-    // The push sockets the server holds open now.
-    int OpenSockets() const;
-
-private:
-    void Launch();
-    void ReadLog(int fd);
-    void Sync() const;
-
-    Options _options;
-    std::string _folder;
-    bool _ownFolder = false;
-    pid_t _pid = -1;
-    std::uint16_t _port = 0;
-    mutable std::mutex _logMutex;
-    std::string _log;
-    std::thread _reader;
-    mutable int _syncs = 0;
-};
+using quadlo::testing::HttpAnswer;
+using quadlo::testing::ServerProcess;
 
 // A player registered by raw requests, acting as the other party of a test.
 struct Player {

@@ -15,7 +15,7 @@ namespace quadlo::e2e {
 namespace {
 
 using namespace testing;
-using backend::testing::ServerProcess;
+using quadlo::testing::ServerProcess;
 
 // "move N: X drops into column C" of every move the bot printed.
 std::vector<std::string> MovesOf(const ClientProcess& bot)

@@ -1,99 +1,9 @@
 #include "tests/e2e/ProcessFixture.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace quadlo::e2e::testing {
-
-ClientProcess::ClientProcess(std::vector<std::string> argv)
-{
-    int out[2];
-    int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
-        throw std::runtime_error("pipe failed");
-    _pid = ::fork();
-    if (_pid < 0)
-        throw std::runtime_error("fork failed");
-    if (_pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], err[0], err[1]})
-            ::close(fd);
-        std::vector<char*> raw;
-        for (auto& arg : argv)
-            raw.push_back(arg.data());
-        raw.push_back(nullptr);
-        ::execv(raw[0], raw.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    _out = std::thread([this, fd = out[0]] { Read(fd, true); });
-    _err = std::thread([this, fd = err[0]] { Read(fd, false); });
-}
-
-ClientProcess::~ClientProcess()
-{
-    Kill();
-    if (_out.joinable())
-        _out.join();
-    if (_err.joinable())
-        _err.join();
-}
-
-void ClientProcess::Read(int fd, bool isStdout)
-{
-    std::string partial;
-    char buffer[4096];
-    for (;;) {
-        const auto n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        std::scoped_lock lock(_mutex);
-        if (!isStdout) {
-            _stderr.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        partial.append(buffer, static_cast<std::size_t>(n));
-        for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
-            _lines.push_back(partial.substr(0, end));
-            partial.erase(0, end + 1);
-        }
-        _changed.notify_all();
-    }
-    ::close(fd);
-    std::scoped_lock lock(_mutex);
-    if (isStdout && !partial.empty())
-        _lines.push_back(partial);
-    --_openStreams;
-    _changed.notify_all();
-}
-
-bool ClientProcess::WaitForLine(const std::function<bool(const std::string&)>& match, Seconds timeout)
-{
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
-    std::unique_lock lock(_mutex);
-    std::size_t seen = 0;
-    for (;;) {
-        for (; seen < _lines.size(); ++seen)
-            if (match(_lines[seen]))
-                return true;
-        if (_openStreams == 0)
-            return false;
-        if (_changed.wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (; seen < _lines.size(); ++seen)
-                if (match(_lines[seen]))
-                    return true;
-            return false;
-        }
-    }
-}
 
 bool ClientProcess::WaitForText(const std::string& text, Seconds timeout)
 {
@@ -129,38 +39,6 @@ std::optional<json> ClientProcess::WaitForEvent(const std::string& e, const std:
     return found;
 }
 
-std::optional<int> ClientProcess::Wait(Seconds timeout)
-{
-    {
-        // A process that ended has closed its streams.
-        std::unique_lock lock(_mutex);
-        if (!_changed.wait_for(lock, timeout, [this] { return _openStreams == 0; }))
-            return std::nullopt;
-    }
-    if (!_status && _pid > 0) {
-        int status = 0;
-        ::waitpid(_pid, &status, 0);
-        _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return _status;
-}
-
-void ClientProcess::Kill()
-{
-    if (_status || _pid <= 0)
-        return;
-    ::kill(_pid, SIGKILL);
-    int status = 0;
-    ::waitpid(_pid, &status, 0);
-    _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::vector<std::string> ClientProcess::Lines() const
-{
-    std::scoped_lock lock(_mutex);
-    return _lines;
-}
-
 std::vector<json> ClientProcess::Events(const std::string& e) const
 {
     std::vector<json> events;
@@ -180,20 +58,20 @@ bool ClientProcess::Has(const std::string& text) const
 
 std::string ClientProcess::Transcript() const
 {
-    std::scoped_lock lock(_mutex);
     std::string text;
-    for (const auto& line : _lines)
+    for (const auto& line : Lines())
         text += line + "\n";
     // The client's own log is long; its end is what explains a failure.
     constexpr std::size_t Tail = 6000;
+    const std::string err = Text(Stream::Err);
     text += "--- stderr (end) ---\n";
-    text += _stderr.size() > Tail ? _stderr.substr(_stderr.size() - Tail) : _stderr;
+    text += err.size() > Tail ? err.substr(err.size() - Tail) : err;
     return text;
 }
 
-backend::testing::ServerProcess::Options Server(std::vector<std::string> extra)
+ServerProcess::Options Server(std::vector<std::string> extra)
 {
-    backend::testing::ServerProcess::Options options;
+    ServerProcess::Options options;
     options.testClock = false;
     options.args = std::move(extra);
     // Unless the test says otherwise: a warm-up that outlasts matchmaking's last poll interval
@@ -205,17 +83,15 @@ backend::testing::ServerProcess::Options Server(std::vector<std::string> extra)
     return options;
 }
 
-std::vector<std::string> ScriptedClient(const backend::testing::ServerProcess& server,
-                                        const std::filesystem::path& folder, const std::string& asA,
-                                        const std::string& asB)
+std::vector<std::string> ScriptedClient(const ServerProcess& server, const std::filesystem::path& folder,
+                                        const std::string& asA, const std::string& asB)
 {
     return {
         QUADLO_E2E_PLAYER_BIN, "--server", server.RestUrl(), "--data", folder.string(), "--as-a", asA, "--as-b", asB,
         "--timeout",           "150"};
 }
 
-std::vector<std::string> BotClient(const backend::testing::ServerProcess& server, const std::filesystem::path& folder,
-                                   int matches)
+std::vector<std::string> BotClient(const ServerProcess& server, const std::filesystem::path& folder, int matches)
 {
     return {QUADLO_CLIENT_BIN,
             "--headless",

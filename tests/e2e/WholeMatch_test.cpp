@@ -18,7 +18,7 @@ namespace quadlo::e2e {
 namespace {
 
 using namespace testing;
-using backend::testing::ServerProcess;
+using quadlo::testing::ServerProcess;
 using Board = std::vector<std::pair<int, int>>;
 
 constexpr int Win = 1;

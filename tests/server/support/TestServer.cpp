@@ -2,16 +2,10 @@
 
 #include "protocol/Routes.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 namespace quadlo::server::testing {
@@ -36,102 +30,33 @@ void PrintUncleanExit(int status, const std::string& log)
 
 void (*TestServer::OnUncleanExit)(int, const std::string&) = PrintUncleanExit;
 
-TestServer::TestServer(std::vector<std::string> args, std::string folder)
+namespace {
+
+quadlo::testing::ServerProcess::Options OptionsOf(std::vector<std::string> args, std::string folder)
 {
-    _ownFolder = folder.empty();
-    _folder = _ownFolder ? MakeFolder() : folder;
-    std::vector<std::string> argv = {QUADLO_SERVER_BIN, "--port", "0", "--db", DbPath(), "--threads", "2"};
-    bool wallClock = false;
-    for (const auto& arg : args)
-        wallClock = wallClock || arg == "--wall-clock";
-    if (!wallClock)
-        argv.push_back("--test-clock");
-    for (const auto& arg : args)
-        if (arg != "--wall-clock")
-            argv.push_back(arg);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        throw std::runtime_error("pipe failed");
-    _pid = fork();
-    if (_pid < 0)
-        throw std::runtime_error("fork failed");
-    if (_pid == 0) {
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        std::vector<char*> raw;
-        for (auto& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        _exit(127);
+    quadlo::testing::ServerProcess::Options options;
+    options.folder = std::move(folder);
+    options.logLevel.clear();
+    for (auto& arg : args) {
+        if (arg == "--wall-clock")
+            options.testClock = false;
+        else
+            options.args.push_back(std::move(arg));
     }
-    close(pipeFds[1]);
-    _reader = std::thread([this, fd = pipeFds[0]] { ReadLog(fd); });
-
-    // The server logs its bound port once it listens.
-    static const std::regex listening(R"re("event":"listening".*"port":(\d+))re");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::smatch found;
-        auto text = Log();
-        if (std::regex_search(text, found, listening)) {
-            _port = static_cast<std::uint16_t>(std::stoi(found[1]));
-            return;
-        }
-        int status = 0;
-        if (waitpid(_pid, &status, WNOHANG) == _pid) {
-            _pid = -1;
-            _reader.join();
-            throw std::runtime_error("quadlo-server exited at start: " + text);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    kill(_pid, SIGKILL);
-    waitpid(_pid, nullptr, 0);
-    _pid = -1;
-    _reader.join();
-    throw std::runtime_error("quadlo-server did not start listening: " + Log());
+    return options;
 }
+
+} // namespace
+
+TestServer::TestServer(std::vector<std::string> args, std::string folder)
+    : ServerProcess(OptionsOf(std::move(args), std::move(folder)))
+{}
 
 TestServer::~TestServer()
 {
-    if (_pid > 0)
+    // Stopped here rather than by the base, so that an unclean exit is reported.
+    if (Running())
         Terminate();
-    if (_reader.joinable())
-        _reader.join();
-    if (_ownFolder && !_keep) {
-        std::error_code ec;
-        std::filesystem::remove_all(_folder, ec);
-    }
-}
-
-void TestServer::ReadLog(int fd)
-{
-    char buffer[4096];
-    for (;;) {
-        auto n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        std::lock_guard lock(_logMutex);
-        _log.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-}
-
-std::string TestServer::Log() const
-{
-    std::lock_guard lock(_logMutex);
-    return _log;
-}
-
-std::int64_t TestServer::Advance(std::chrono::milliseconds step)
-{
-    auto result = Client().Post("/test/clock?advance=" + std::to_string(step.count()), "");
-    if (result.status != 200)
-        throw std::runtime_error("advancing the clock failed: " + result.body);
-    return std::stoll(result.body);
 }
 
 std::int64_t TestServer::Now()
@@ -141,30 +66,12 @@ std::int64_t TestServer::Now()
 
 int TestServer::Terminate()
 {
-    if (_pid <= 0)
+    if (!Running())
         return -1;
-    kill(_pid, SIGTERM);
-    int status = 0;
-    waitpid(_pid, &status, 0);
-    _pid = -1;
-    if (_reader.joinable())
-        _reader.join();
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = Stop();
     if (code != 0)
         OnUncleanExit(code, Log());
     return code;
-}
-
-void TestServer::Kill()
-{
-    if (_pid <= 0)
-        return;
-    kill(_pid, SIGKILL);
-    int status = 0;
-    waitpid(_pid, &status, 0);
-    _pid = -1;
-    if (_reader.joinable())
-        _reader.join();
 }
 
 nlohmann::json Player::Profile()

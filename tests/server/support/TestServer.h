@@ -1,63 +1,33 @@
 #pragma once
-// Starts the real quadlo-server binary on a free loopback port with its own temporary
-// database, and helpers that play the client's side of the protocol.
+// The real quadlo-server for the server's own tests, and helpers that play the client's side of
+// the protocol.
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/server/support/TestClient.h"
+#include "tests/support/ServerProcess.h"
 
 namespace quadlo::server::testing {
 
-class TestServer {
+// The shared server process with the server tests' own client and a report of unclean exits.
+class TestServer : public quadlo::testing::ServerProcess {
 public:
-    // Starts with a manual clock (--test-clock) unless `args` says otherwise; `folder` keeps the
+    // Starts with a manual clock (--test-clock) unless `args` says "--wall-clock"; `folder` keeps the
     // database of an earlier server (for restarts), a fresh temporary folder when empty.
     explicit TestServer(std::vector<std::string> args = {}, std::string folder = "");
-    ~TestServer();
-    TestServer(const TestServer&) = delete;
-    TestServer& operator=(const TestServer&) = delete;
+    ~TestServer() override;
 
-    std::uint16_t Port() const { return _port; }
-    pid_t Pid() const { return _pid; }
-    const std::string& Folder() const { return _folder; }
-    std::string DbPath() const { return _folder + "/quadlo.db"; }
-    HttpClient Client() const { return HttpClient(_port); }
-
-    // Moves the server's manual clock forward and runs what became due.
-    std::int64_t Advance(std::chrono::milliseconds step);
+    HttpClient Client() const { return HttpClient(Port()); }
     std::int64_t Now();
 
     // SIGTERM and wait; the exit status. A status other than 0 is also reported to OnUncleanExit.
     int Terminate();
     // Called when a server did not stop cleanly (a crash, a sanitizer report); prints by default.
     static void (*OnUncleanExit)(int status, const std::string& log);
-    // SIGKILL and wait, like a crash.
-    void Kill();
-    // Everything the server wrote to stderr so far.
-    std::string Log() const;
-    // Keeps the folder when the server is destroyed (for a restart on the same database).
-    void KeepFolder() { _keep = true; }
-
-private:
-    void ReadLog(int fd);
-
-    std::string _folder;
-    bool _ownFolder = false;
-    bool _keep = false;
-    pid_t _pid = -1;
-    std::uint16_t _port = 0;
-    mutable std::mutex _logMutex;
-    std::string _log;
-    std::thread _reader;
 };
 
 // A registered player talking to the server like the client does.
