@@ -73,6 +73,11 @@ std::string SceneHost::ActiveName() const
 {
     if (_pending)
         return _pending->name;
+    return ShownName();
+}
+
+std::string SceneHost::ShownName() const
+{
     return _scene ? _scene->Name() : std::string();
 }
 

@@ -32,6 +32,8 @@ public:
     // the old scene; the new scene is built, shown and its container installed and started.
     // An unknown name or a failing installer throws and leaves no scene.
     void LoadNow(const std::string& name, Container& parent);
+    // Drops a load requested for the end of this frame; the shown scene stays.
+    void CancelPending() { _pending.reset(); }
     // Drops requested loads and refuses further ones until the next LoadNow: the application
     // that asked for them is going away.
     void Block();
@@ -40,6 +42,8 @@ public:
 
     // The scene shown, or the one that will be shown at the end of this frame; empty for none.
     std::string ActiveName() const;
+    // The scene shown now; empty for none.
+    std::string ShownName() const;
     engine::Scene* CurrentScene() const { return _scene.get(); }
     Container* SceneContainer() const { return _container.get(); }
 

@@ -117,6 +117,25 @@ TEST_F(SceneLoaderTest, TheActiveSceneIsNotReloaded)
     EXPECT_EQ(journal, (std::vector<std::string>{"MainMenu created"}));
 }
 
+TEST_F(SceneLoaderTest, AskingForTheShownSceneWhileAnotherIsOnItsWayCancelsThatLoad)
+{
+    loader.LoadScene(Scene::MainMenu);
+    loop.RunFrame();
+    Container* container = host.SceneContainer();
+
+    loader.LoadScene(Scene::InGame);
+    loader.LoadScene(Scene::MainMenu); // the last request wins, and it is the scene shown
+    EXPECT_EQ(host.ActiveName(), "MainMenu");
+    loop.RunFrame();
+    EXPECT_EQ(Shown(), "MainMenu");
+    EXPECT_EQ(host.SceneContainer(), container) << "the shown scene is kept, not built again";
+    EXPECT_EQ(journal, (std::vector<std::string>{"MainMenu created"}));
+
+    loader.LoadScene(Scene::InGame);
+    loop.RunFrame();
+    EXPECT_EQ(Shown(), "InGame") << "a later load still goes through";
+}
+
 TEST_F(SceneLoaderTest, RequestsOfOneFrameEndInTheLastOne)
 {
     loader.LoadScene(Scene::InGame);
