@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "core/Signals.h"
 
+#include <utility>
+
 namespace quadlo::backend {
 
 Chat::Chat(IBackendApi& api, core::SignalBus& bus) : _api(api), _bus(bus)
@@ -21,9 +23,28 @@ Chat::~Chat()
 
 void Chat::FetchChat()
 {
+    // A second fetch from the same index would bring the same messages again.
+    if (_fetching) {
+        _fetchAgain = true;
+        return;
+    }
+    _fetching = true;
     _api.GetChat(core::LocalStoreController::UniqueUserId(), _lastIndex)
-        .Done(_lifetime.Guard([this](const wire::ChatResponse& response) { OnGetChat(response); }),
-              [](const core::Error& error) { core::log::Error("chat: fetch failed: " + error.message); });
+        .Done(_lifetime.Guard([this](const wire::ChatResponse& response) {
+            OnGetChat(response);
+            OnFetchEnded();
+        }),
+              _lifetime.Guard([this](const core::Error& error) {
+                  core::log::Error("chat: fetch failed: " + error.message);
+                  OnFetchEnded();
+              }));
+}
+
+void Chat::OnFetchEnded()
+{
+    _fetching = false;
+    if (std::exchange(_fetchAgain, false))
+        FetchChat();
 }
 
 void Chat::OnUIChatEvent(const core::UIChatEvent& event)
@@ -48,6 +69,9 @@ void Chat::OnGameStart()
 
 void Chat::OnGetChat(const wire::ChatResponse& response)
 {
+    // Nothing past what was shown: an answer overtaken by another one.
+    if (response.maxIdx <= _lastIndex)
+        return;
     _lastIndex = response.maxIdx;
     for (const auto& message : response.msgs)
         _bus.Fire(core::UIChatEvent(message.msgType, true));

@@ -19,7 +19,9 @@ class IBackendApi;
 
 // The quick chat of a match: sends the player's picks and, when the push channel says that a
 // message waits, fetches the messages after the last one seen and hands each on as a remote
-// UIChatEvent. Application-wide; main thread only.
+// UIChatEvent. One fetch runs at a time: notices that come while it runs make one more fetch
+// from the index its answer brought, so no message is shown twice. Application-wide; main
+// thread only.
 class Chat {
 public:
     Chat(IBackendApi& api, core::SignalBus& bus);
@@ -27,6 +29,7 @@ public:
     Chat& operator=(const Chat&) = delete;
     ~Chat();
 
+    // Fetches now, or once the fetch under way has been answered.
     void FetchChat();
     // Messages are requested from this index on; 0 at the start of every match.
     std::int32_t LastIndex() const { return _lastIndex; }
@@ -36,10 +39,13 @@ private:
     void OnPubSubEvent(const core::PubSubEvent& event);
     void OnGameStart();
     void OnGetChat(const wire::ChatResponse& response);
+    void OnFetchEnded();
 
     IBackendApi& _api;
     core::SignalBus& _bus;
     std::int32_t _lastIndex = 0;
+    bool _fetching = false;
+    bool _fetchAgain = false;
     Lifetime _lifetime;
 };
 

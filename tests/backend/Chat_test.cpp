@@ -78,6 +78,22 @@ TEST(Chat, EachNoticeFetchesFromTheLastIndexSeenAndANewMatchStartsAtZero)
     EXPECT_EQ(match.client.chat.LastIndex(), 3);
 }
 
+TEST(Chat, NoticesThatComeBeforeTheFirstAnswerShowEachMessageOnce)
+{
+    ServerProcess server;
+    Match match(server);
+    ASSERT_EQ(match.bob.Get(server, "/game/chat/send?v=3").status, 200);
+    // Two notices reach the client in one frame, before any fetch was answered.
+    const core::PubSubEvent notice(core::PubSubEventType::Chat, wire::PubSubEvent{});
+    match.client.device.bus.Fire(notice);
+    match.client.device.bus.Fire(notice);
+    ASSERT_EQ(match.bob.Get(server, "/game/chat/send?v=10004").status, 200);
+    ASSERT_TRUE(match.client.device.RunUntil([&] { return match.client.chat.LastIndex() == 2; }));
+    ASSERT_TRUE(match.BobSays(5));
+    EXPECT_EQ(match.shown, (std::vector<int>{3, 10004, 5}));
+    EXPECT_EQ(match.client.chat.LastIndex(), 3);
+}
+
 TEST(Chat, ThePlayersOwnPickGoesToTheServerAndAnEchoOfItDoesNot)
 {
     ServerProcess server;
