@@ -81,14 +81,16 @@ private:
 
 // Whose turn it is and the turn timers (application-wide). Times are device-clock seconds.
 struct GameTurn {
-    int CurrentTurn = 0; // turns passed since the match began: moves plus turns that ran out
+    // Turns passed since the match began: moves plus turns that ran out. 64 bits: a start long
+    // ago with a short turn counts past what 32 bits hold.
+    std::int64_t CurrentTurn = 0;
     double MoveTime = 0;
     double MoveEndTime = 0;
     bool WarmUp = false; // the match's start time has not been reached yet
     bool IsLocalPlayerTurn = false;
     double StartTime = 0;
 
-    int CurrentPlayer() const { return CurrentTurn % 2; }
+    int CurrentPlayer() const { return static_cast<int>(CurrentTurn % 2); }
     bool IsTurnPlayerA() const { return CurrentTurn % 2 == 0; }
 };
 

@@ -1,10 +1,12 @@
 #include "match/TurnController.h"
 
+#include "core/Log.h"
 #include "match/IServerClockOffset.h"
 #include "match/WallClock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace quadlo::match {
 
@@ -45,7 +47,12 @@ void TurnController::UpdateTimerFromRemote(const wire::GameInfo& record)
     _hasRecord = true;
     _gameTurn.StartTime = ServerToLocal(record.startTime);
     _gameTurn.WarmUp = !(GetTime() > _gameTurn.StartTime);
-    _moveTimeMs = record.player_a.time;
+    if (record.player_a.time >= MinMoveTimeMs) {
+        _moveTimeMs = record.player_a.time;
+    } else {
+        core::log::Warning("TurnController: ignoring the per-move time " + std::to_string(record.player_a.time) +
+                           " ms of game " + record.gameid + ", keeping " + std::to_string(_moveTimeMs) + " ms");
+    }
     _gameTurn.MoveTime = record.moveCount > 0 ? ServerToLocal(record.moveTime) : _gameTurn.StartTime;
     _gameTurn.MoveEndTime = _gameTurn.MoveTime + MoveSeconds();
     _gameTurn.CurrentTurn = record.moveCount;
@@ -83,7 +90,7 @@ void TurnController::AdvanceTurns(std::int64_t count)
 {
     _gameTurn.MoveEndTime += static_cast<double>(count) * MoveSeconds();
     _gameTurn.MoveTime = _gameTurn.MoveEndTime - MoveSeconds();
-    _gameTurn.CurrentTurn += static_cast<int>(count);
+    _gameTurn.CurrentTurn += count;
     UpdateWhoseTurn();
 }
 

@@ -18,6 +18,9 @@ class WallClock;
 // Match scene; main thread only.
 class TurnController : public core::ITickable {
 public:
+    // A record's per-move time below this is bad data: the last good one stays.
+    static constexpr std::int32_t MinMoveTimeMs = 100;
+
     // `offset` may be null: timers then take the server's clock for the device's.
     TurnController(core::SignalBus& bus, model::GameTurn& gameTurn, const model::ServerGameInfo& serverGame,
                    const WallClock& clock, const IServerClockOffset* offset);
@@ -29,7 +32,9 @@ public:
     double GetTime() const;
     static double GetTimeFrom(std::int64_t nanoseconds);
 
-    // Takes the timers and the turn count from an applied game record.
+    // Takes the timers and the turn count from an applied game record. A per-move time below
+    // MinMoveTimeMs is logged and ignored: the turns keep the last good one (none before any,
+    // so no timer runs).
     void UpdateTimerFromRemote(const wire::GameInfo& record);
 
     // Ends the warm-up and passes turns that ran out.

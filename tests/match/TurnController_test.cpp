@@ -1,8 +1,14 @@
 #include "match/TurnController.h"
 
+#include "core/Log.h"
 #include "tests/match/MatchFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace quadlo::match {
 namespace {
@@ -141,6 +147,65 @@ TEST(TurnController, ARecordWithoutPerMoveTimeRunsNoTimer)
     match.Apply(match.Record({}, -5));
     match.Run(1);
     EXPECT_EQ(match.Get<model::GameTurn>().CurrentTurn, 0);
+}
+
+TEST(TurnController, AStartLongAgoWithShortTurnsCountsPastThirtyTwoBits)
+{
+    MatchScene match(MatchScene::Flat(7, 6, 100));
+    wire::GameInfo record = match.Record({});
+    record.startTime = 1'000'000'000; // one second after the clock's epoch
+    match.Apply(record);
+    match.Frame();
+    const auto& turn = match.Get<model::GameTurn>();
+    const double now = match.Get<TurnController>().GetTime();
+    const double expected = (now - 1) / 0.1;
+    EXPECT_GT(turn.CurrentTurn, std::int64_t{INT32_MAX});
+    EXPECT_NEAR(static_cast<double>(turn.CurrentTurn), expected, 2);
+    EXPECT_EQ(turn.IsLocalPlayerTurn, turn.CurrentTurn % 2 == 0) << "A moves on even turns";
+    EXPECT_GT(turn.MoveEndTime, now);
+    EXPECT_LE(turn.MoveEndTime - now, 0.1 + 1e-6);
+}
+
+TEST(TurnController, APerMoveTimeBelowATenthOfASecondIsIgnoredAndLogged)
+{
+    struct Case {
+        std::int32_t ms;
+        bool ignored;
+    };
+    for (const Case& c : {Case{0, true}, Case{-20000, true}, Case{99, true}, Case{100, false}}) {
+        SCOPED_TRACE(c.ms);
+        std::vector<std::string> warnings;
+        core::log::Capture capture([&](core::log::Level level, const std::string& line) {
+            if (level == core::log::Level::Warning)
+                warnings.push_back(line);
+        });
+        MatchScene match(MatchScene::Flat(7, 6, 15000));
+        auto& turn = match.Get<model::GameTurn>();
+
+        // As the first record: there is no good time to keep, so no timer runs.
+        wire::GameInfo first = match.Record({}, -1);
+        first.player_a.time = c.ms;
+        match.Apply(first);
+        match.Run(0.5);
+        // 1.5 s after the start: with 100 ms turns the one ending right now may still run.
+        EXPECT_NEAR(static_cast<double>(turn.CurrentTurn), c.ignored ? 0 : 14.5, c.ignored ? 0 : 0.6);
+        ASSERT_EQ(warnings.size(), c.ignored ? 1u : 0u);
+        if (c.ignored) {
+            EXPECT_NE(warnings[0].find(std::to_string(c.ms) + " ms"), std::string::npos) << warnings[0];
+        }
+
+        // After a good record: its time stays, the rest of the bad record counts.
+        MatchScene later(MatchScene::Flat(7, 6, 15000));
+        later.Apply(later.Record({}, -1));
+        wire::GameInfo bad = later.Record({{0, 3}}, -5);
+        bad.player_a.time = c.ms;
+        later.Apply(bad);
+        auto& laterTurn = later.Get<model::GameTurn>();
+        EXPECT_EQ(laterTurn.CurrentTurn, 1) << "the record's move still counts";
+        EXPECT_NEAR(laterTurn.MoveEndTime - laterTurn.MoveTime, c.ignored ? 15 : 0.1, 1e-6);
+        later.Run(1);
+        EXPECT_NEAR(static_cast<double>(laterTurn.CurrentTurn), c.ignored ? 1 : 10.5, c.ignored ? 0 : 0.6);
+    }
 }
 
 TEST(TurnController, TheClockIsTheWallClockInSeconds)
