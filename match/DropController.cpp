@@ -1,5 +1,6 @@
 #include "match/DropController.h"
 
+#include "core/Log.h"
 #include "match/GameOverController.h"
 #include "match/IBoardView.h"
 #include "match/ILogic.h"
@@ -7,6 +8,7 @@
 #include "match/RandomController.h"
 
 #include <cstddef>
+#include <string>
 
 namespace quadlo::match {
 
@@ -76,9 +78,17 @@ void DropController::ServerGameUpdated()
         equal = server[i].c == local[i].column && server[i].p == local[i].player;
     if (server.size() > local.size() || !equal) {
         const bool oneMissing = server.size() == local.size() + 1;
-        if (!equal || !oneMissing)
+        const bool rebuilt = !equal || !oneMissing;
+        if (rebuilt)
             Rebuild();
-        CatchUp(oneMissing);
+        if (const auto unlandable = CatchUp(oneMissing)) {
+            LogUnlandable(*unlandable);
+            // The board may have been built on other grounds than the record: start it afresh.
+            if (!rebuilt) {
+                Rebuild();
+                CatchUp(false);
+            }
+        }
     }
     _gameOver.RemoteUpdate();
 }
@@ -88,7 +98,8 @@ void DropController::RebuildFromServer()
     if (_m.serverGame.GameInfo.gameid.empty())
         return;
     Rebuild();
-    CatchUp(false);
+    if (const auto unlandable = CatchUp(false))
+        LogUnlandable(*unlandable);
     _gameOver.RemoteUpdate();
 }
 
@@ -101,16 +112,30 @@ void DropController::Rebuild()
     _gameOver.Reset();
 }
 
-void DropController::CatchUp(bool animateLast)
+std::optional<std::size_t> DropController::CatchUp(bool animateLast)
 {
     // A copy: the cubes' receivers may act on the record while the moves are replayed.
     const std::vector<wire::GameMove> server = _m.serverGame.GameInfo.moves;
     for (std::size_t i = _m.moves.CurrentMoves().size(); i < server.size(); ++i) {
-        const core::MoveAdded added{true, {server[i].p, server[i].c}, _logic.GetNextHeightInColumn(server[i].c)};
+        const int y = _logic.GetNextHeightInColumn(server[i].c);
+        if (y < 0)
+            return i;
+        const core::MoveAdded added{true, {server[i].p, server[i].c}, y};
         _m.moves.Add(added.move.player, added.move.column);
         _board.AddMove(added, animateLast && i + 1 == server.size());
         _bus.Fire(added);
     }
+    return std::nullopt;
+}
+
+void DropController::LogUnlandable(std::size_t index) const
+{
+    const wire::GameInfo& record = _m.serverGame.GameInfo;
+    const wire::GameMove& move = record.moves[index];
+    core::log::Error("DropController: move " + std::to_string(index + 1) + " of " +
+                     std::to_string(record.moves.size()) + " in game " + record.gameid + " (player " +
+                     std::to_string(move.p) + ", column " + std::to_string(move.c) +
+                     ") cannot land on this field; the board stops before it");
 }
 
 } // namespace quadlo::match

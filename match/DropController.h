@@ -4,7 +4,9 @@
 #include "core/Signals.h"
 #include "match/Models.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace quadlo::match {
 
@@ -16,7 +18,9 @@ class RandomController;
 
 // Drops the local player's cube, replays the moves the server reports, and rebuilds the board
 // when the local moves and the server's disagree. The board always follows the server's move
-// list, compared move by move with the local one, not with the previous record.
+// list, compared move by move with the local one, not with the previous record. A server move
+// that cannot land (a mismatched field or a faulty record) is logged, and the board shows the
+// server's moves before it, replayed afresh.
 // Match scene; main thread only.
 class DropController : public core::IInitializable {
 public:
@@ -50,7 +54,10 @@ private:
     void OnGameInput(const core::GameInput& input);
     void OnModelChange(const core::ModelChange& change);
     void Rebuild();
-    void CatchUp(bool animateLast);
+    // Replays the server's moves that follow the local ones. Stops at the first that cannot
+    // land (a full or missing column) and returns its index; the moves before it stay.
+    std::optional<std::size_t> CatchUp(bool animateLast);
+    void LogUnlandable(std::size_t index) const;
 
     core::SignalBus& _bus;
     Models _m;

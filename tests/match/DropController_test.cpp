@@ -1,10 +1,15 @@
 #include "match/DropController.h"
 
+#include "core/Log.h"
+#include "match/ILogic.h"
 #include "match/RandomController.h"
 #include "match/TurnController.h"
 #include "tests/match/MatchFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace quadlo::match {
 namespace {
@@ -128,6 +133,57 @@ TEST(DropController, ARecordThatContradictsTheLocalMovesRebuildsFromTheServer)
     EXPECT_EQ(match.Get<model::Moves>().CurrentMoves(), MovesOf(server));
     EXPECT_EQ(match.Get<model::Selection>().CurrentColumn(), 2) << "back where the camera aims";
     EXPECT_EQ(match.Get<model::GameRandom>().State, SeededWith(DropController::SeedOf(record.startTime)));
+}
+
+TEST(DropController, AServerMoveThatCannotLandStopsTheBoardBeforeIt)
+{
+    struct Case {
+        const char* what;
+        int column;
+    };
+    // Column 0 of the two-high field is full after two cubes.
+    for (const Case& c :
+         {Case{"a full column", 0}, Case{"a column past the field", 7}, Case{"a negative column", -1}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> errors;
+        core::log::Capture capture([&](core::log::Level level, const std::string& line) {
+            if (level == core::log::Level::Error)
+                errors.push_back(line);
+        });
+        MatchScene match(MatchScene::Flat(7, 2));
+        const std::vector<wire::GameMove> good{{0, 0}, {1, 0}, {0, 4}};
+        std::vector<wire::GameMove> server = good;
+        server.push_back({1, c.column});
+        server.push_back({0, 5});
+        match.Apply(match.Record(server, -30));
+
+        EXPECT_EQ(match.board->Shown(), MovesOf(good));
+        EXPECT_EQ(match.Get<model::Moves>().CurrentMoves(), MovesOf(good));
+        for (const auto& cube : match.board->cubes)
+            EXPECT_GE(cube.move.y, 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("move 4 of 5"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("column " + std::to_string(c.column)), std::string::npos) << errors[0];
+        EXPECT_EQ(match.Get<ILogic>().GetNextHeightInColumn(4), 1) << "the rules still read the board";
+    }
+}
+
+TEST(DropController, ASingleNewServerMoveThatCannotLandRebuildsTheBoardFromTheRecord)
+{
+    MatchScene match(MatchScene::Flat(7, 2));
+    const std::vector<wire::GameMove> good{{0, 3}, {1, 3}};
+    match.Apply(match.Record(good, -30));
+    ASSERT_EQ(match.board->Shown(), MovesOf(good));
+    const int clears = match.board->clears;
+
+    std::vector<wire::GameMove> server = good;
+    server.push_back({0, 3}); // column 3 is full
+    match.Apply(match.Record(server, -30));
+    EXPECT_EQ(match.board->clears, clears + 1);
+    EXPECT_EQ(match.board->Shown(), MovesOf(good));
+    for (const auto& cube : match.board->cubes)
+        EXPECT_FALSE(cube.animate);
+    EXPECT_EQ(match.Get<model::Moves>().CurrentMoves(), MovesOf(good));
 }
 
 TEST(DropController, TheMatchSequenceIsSeededFromTheStartInMilliseconds)
