@@ -81,7 +81,7 @@ bool ScreenViews::Inject(engine::Component& component, Container& c)
                component,
                [&](auto& v) { v.Init(bus(), c.Resolve<model::GameTurn>(), c.Resolve<match::TurnController>()); }) ||
         When<UIInGameMenu>(component, [&](auto& v) { v.Init(bus(), c.Resolve<match::GameState>()); }) ||
-        When<UIInGameMenuButton>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<UIInGameMenuButton>(component, [&](auto& v) { v.Init(bus(), c.Resolve<model::GameOver>()); }) ||
         When<UIBGWarning>(component, [&](auto& v) { v.Init(bus()); }) ||
         When<UIBlurredPlayer>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
         When<UIMatchmakingScreen>(component,
@@ -92,9 +92,11 @@ bool ScreenViews::Inject(engine::Component& component, Container& c)
                                   }) ||
         When<UIGoldAnimationRoot>(component, [&](auto& v) { v.Init(time()); }) ||
         When<UIGoldAnimation>(component, [&](auto& v) { v.Init(time(), c.Resolve<engine::MainLoop>().GetRandom()); }) ||
-        When<UIGameOver>(
-               component,
-               [&](auto& v) { v.Init(bus(), time(), c.Resolve<model::GameOver>(), c.Resolve<ISoundEffects>()); }) ||
+        When<UIGameOver>(component,
+                         [&](auto& v) {
+                             v.Init(bus(), time(), c.Resolve<model::GameOver>(), c.Resolve<model::ServerGameInfo>(),
+                                    c.Resolve<ISoundEffects>());
+                         }) ||
         When<UIGameOverScreen>(component,
                                [&](auto& v) {
                                    v.Init(bus(), c.Resolve<model::GameOver>(), c.Resolve<match::GameState>(),

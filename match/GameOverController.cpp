@@ -29,7 +29,7 @@ void GameOverController::OnMove()
     _gameOver.IsGameOver = true;
     SetOutcome(info);
     _board.ShowGameOverCombo(info.winner, info.combo);
-    _bus.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ShowGameOver));
+    Announce();
 }
 
 void GameOverController::RemoteUpdate()
@@ -39,9 +39,19 @@ void GameOverController::RemoteUpdate()
         return;
     const wire::GameOverInfo& record = _serverGame.GameInfo.gameover;
     _gameOver.IsGameOver = record.over;
-    if (!record.over)
-        return;
-    SetOutcome(record);
+    if (record.over) {
+        SetOutcome(record);
+        Announce();
+    } else if (_announced) {
+        // The board was rebuilt without the outcome shown (a winning drop the server refused).
+        _announced = false;
+        _bus.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ShowGameOver));
+    }
+}
+
+void GameOverController::Announce()
+{
+    _announced = true;
     _bus.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ShowGameOver));
 }
 

@@ -10,7 +10,9 @@ class IBoardView;
 
 // Decides when the match is over and what that means for the device's player: from the rules
 // on the local moves after every move, and from the server's record (a give-up or a time-out,
-// which has no line). Announces the end once with UIControlEvent ShowGameOver.
+// which has no line). Announces the end once with UIControlEvent ShowGameOver, and once more
+// when a rebuild from the server took the outcome back (IsGameOver is then false): the views
+// read the GameOver model on that signal, so the result goes and the match controls return.
 // Match scene; main thread only.
 class GameOverController {
 public:
@@ -29,12 +31,14 @@ public:
 
 private:
     void SetOutcome(const GameOverInfo& info);
+    void Announce();
 
     ILogic& _logic;
     model::GameOver& _gameOver;
     core::SignalBus& _bus;
     IBoardView& _board;
     const model::ServerGameInfo& _serverGame;
+    bool _announced = false; // the views were told of an outcome that still stands
 };
 
 } // namespace quadlo::match

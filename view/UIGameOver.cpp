@@ -20,15 +20,16 @@ void Show(engine::Node* node, bool shown)
 using Outcome = match::model::GameOver::LocalPlayerInfo;
 
 void UIGameOver::Init(core::SignalBus& bus, const engine::Time& time, const match::model::GameOver& gameOver,
-                      ISoundEffects& sounds)
+                      const match::model::ServerGameInfo& serverGame, ISoundEffects& sounds)
 {
     _bus = &bus;
     _time = &time;
     _gameOver = &gameOver;
+    _serverGame = &serverGame;
     _sounds = &sounds;
     _bus->Subscribe<core::UIControlEvent>(this, &UIGameOver::OnControlEvent);
-    GetNode().SetActive(false);
-    HideResults();
+    _bus->Subscribe<core::ModelChange>(this, &UIGameOver::OnModelChange);
+    Hide();
 }
 
 void UIGameOver::OnDestroy()
@@ -44,24 +45,44 @@ void UIGameOver::HideResults()
     Show(buttonDraw, false);
 }
 
+void UIGameOver::Hide()
+{
+    _shown = false;
+    _counting = false;
+    GetNode().SetActive(false);
+    HideResults();
+}
+
 void UIGameOver::OnControlEvent(const core::UIControlEvent& event)
 {
     if (event.kind == core::UIControlEvent::Kind::ShowGameOver)
         ShowResult();
 }
 
+void UIGameOver::OnModelChange(const core::ModelChange& change)
+{
+    if (change.kind != core::ModelChange::Kind::ServerGameInfo || !_shown)
+        return;
+    if (!_gameOver->IsGameOver)
+        Hide();
+    else
+        StartCountdownWhenSettled();
+}
+
 void UIGameOver::ShowResult()
 {
     if (!_gameOver->IsGameOver) {
-        GetNode().SetActive(false);
-        HideResults();
+        Hide();
         return;
     }
-    _startTime = _time->Now();
-    GetNode().SetActive(true);
+    if (!_shown) {
+        _shown = true;
+        GetNode().SetActive(true);
+        if (_gameOver->LocalPlayer == Outcome::Win)
+            _sounds->PlayWin();
+    }
     switch (_gameOver->LocalPlayer) {
     case Outcome::Win:
-        _sounds->PlayWin();
         Show(buttonWin, !_gameOver->OpponentGaveUp);
         Show(ButtonPlayerLeft, _gameOver->OpponentGaveUp);
         Show(buttonLoose, false);
@@ -81,12 +102,21 @@ void UIGameOver::ShowResult()
         break;
     case Outcome::None: break; // a spectator sees no result
     }
+    StartCountdownWhenSettled();
+}
+
+void UIGameOver::StartCountdownWhenSettled()
+{
+    if (_counting || (_serverGame->IsRemoteGame && !_serverGame->IsGameOver()))
+        return;
+    _counting = true;
+    _startTime = _time->Now();
 }
 
 void UIGameOver::Update(const engine::Time& time)
 {
-    if (time.Now() - _startTime > Duration) {
-        GetNode().SetActive(false);
+    if (_counting && time.Now() - _startTime > Duration) {
+        Hide();
         _bus->Fire(core::StateCommand(core::StateCmd::LeaveGame));
     }
 }

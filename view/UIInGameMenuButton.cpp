@@ -3,14 +3,16 @@
 #include "core/Signals.h"
 #include "engine/Node.h"
 #include "engine/ui/Button.h"
+#include "match/Models.h"
 
 namespace quadlo::view {
 
 using Kind = core::UIControlEvent::Kind;
 
-void UIInGameMenuButton::Init(core::SignalBus& bus)
+void UIInGameMenuButton::Init(core::SignalBus& bus, const match::model::GameOver& gameOver)
 {
     _bus = &bus;
+    _gameOver = &gameOver;
     _bus->Subscribe<core::UIControlEvent>(this, &UIInGameMenuButton::OnControlEvent);
 }
 
@@ -39,7 +41,7 @@ void UIInGameMenuButton::OnClick()
 void UIInGameMenuButton::OnControlEvent(const core::UIControlEvent& event)
 {
     if (event.kind == Kind::ShowGameOver)
-        GetNode().SetActive(false);
+        GetNode().SetActive(!_gameOver->IsGameOver);
 }
 
 } // namespace quadlo::view

@@ -10,14 +10,17 @@ struct UIControlEvent;
 namespace quadlo::engine::ui {
 class Button;
 }
+namespace quadlo::match::model {
+struct GameOver;
+}
 
 namespace quadlo::view {
 
-// The button that opens the in-match menu; it goes away at game over. Uses the button on its
-// own object. Match scene; main thread only.
+// The button that opens the in-match menu; it goes away at game over and comes back when the
+// outcome is taken back. Uses the button on its own object. Match scene; main thread only.
 class UIInGameMenuButton : public engine::ClonableComponent<UIInGameMenuButton> {
 public:
-    void Init(core::SignalBus& bus);
+    void Init(core::SignalBus& bus, const match::model::GameOver& gameOver);
 
     void Start() override;
     void OnDestroy() override;
@@ -28,6 +31,7 @@ private:
     void OnControlEvent(const core::UIControlEvent& event);
 
     core::SignalBus* _bus = nullptr;
+    const match::model::GameOver* _gameOver = nullptr;
     engine::ui::Button* _button = nullptr;
     engine::ui::Event<>::ListenerId _listener = 0;
 };

@@ -1,5 +1,6 @@
 #include "match/GameOverController.h"
 
+#include "match/DropController.h"
 #include "match/TutorialRestriction.h"
 #include "tests/match/MatchFixture.h"
 
@@ -39,6 +40,25 @@ TEST(GameOverController, TheWinningLocalDropEndsTheMatchAtOnceAndOnlyOnce)
     EXPECT_EQ(match.ShowGameOvers(), 1) << "the server's confirmation does not end it again";
     EXPECT_EQ(match.board->lit.size(), 1u);
     EXPECT_EQ(match.board->clears, clears) << "the record agrees with the board";
+}
+
+TEST(GameOverController, AnOutcomeARebuildTakesBackIsAnnouncedOnceMore)
+{
+    MatchScene match(MatchScene::Flat(7, 6));
+    const wire::GameInfo before = match.Record(ThreeInARow, -30);
+    match.Apply(before);
+    match.Get<DropController>().RebuildFromServer();
+    EXPECT_EQ(match.ShowGameOvers(), 0) << "a rebuild without an outcome shown announces nothing";
+
+    match.Play(3);
+    ASSERT_EQ(match.ShowGameOvers(), 1);
+    // The server refused the winning drop: its record is still the one before it.
+    match.Get<DropController>().RebuildFromServer();
+    EXPECT_FALSE(match.Get<model::GameOver>().IsGameOver);
+    EXPECT_EQ(match.ShowGameOvers(), 2) << "the views learn that the result is gone";
+    match.Apply(before);
+    match.Get<DropController>().RebuildFromServer();
+    EXPECT_EQ(match.ShowGameOvers(), 2) << "only once";
 }
 
 TEST(GameOverController, TheOutcomeOfARecordFollowsTheLocalPlayersSide)

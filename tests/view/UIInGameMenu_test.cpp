@@ -17,7 +17,7 @@ struct Menu {
     explicit Menu(OnlineHud& hud)
     {
         button = &hud.Button("MenuButton", {900, 1750});
-        button->AddComponent<UIInGameMenuButton>().Init(hud.bus);
+        button->AddComponent<UIInGameMenuButton>().Init(hud.bus, hud.scene.gameOver);
         background = &hud.Box("Menu");
         menu = &background->AddComponent<UIInGameMenu>();
         panel = &hud.Box("Panel", background);
