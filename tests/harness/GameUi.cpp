@@ -48,8 +48,7 @@ std::unique_ptr<app::Application> GameUi::Make(const Options& options)
 
 GameUi::GameUi(Options options)
     : _ownFolder(options.folder.empty() ? std::optional(FreshFolder()) : std::nullopt),
-      _folder(_ownFolder ? *_ownFolder : options.folder), _app(Make(options)),
-      ui(Ui::Host{_app->Loop(), _platform, {}})
+      _folder(_ownFolder ? *_ownFolder : options.folder), _app(Make(options)), ui(Ui::Host{_app->Loop(), _platform, {}})
 {
     _app->Start();
 }

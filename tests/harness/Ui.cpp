@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <thread>
-#include <optional>
 #include <unordered_map>
 
 namespace quadlo::harness {
@@ -191,7 +191,8 @@ engine::Task Guarded(engine::Task inner, std::shared_ptr<RunState> state, std::s
 
 } // namespace
 
-Ui::Ui(Host host) : _host(std::move(host)) {}
+Ui::Ui(Host host) : _host(std::move(host))
+{}
 
 Ui::~Ui()
 {
@@ -448,12 +449,27 @@ engine::Task Ui::Until(std::function<bool()> done, std::string what)
 
 engine::Task Ui::UntilShown(std::string path)
 {
-    return Waiting("'" + path + "' to show", [this, path] { return IsShown(path); }, false);
+    return Waiting(
+        "'" + path + "' to show", [this, path] { return IsShown(path); }, false);
 }
 
 engine::Task Ui::UntilHidden(std::string path)
 {
-    return Waiting("'" + path + "' to hide", [this, path] { return !IsShown(path); }, false);
+    return Waiting(
+        "'" + path + "' to hide", [this, path] { return !IsShown(path); }, false);
+}
+
+engine::Task Ui::UntilText(std::string path, std::string text)
+{
+    return Waiting(
+        "'" + path + "' to read " + Quoted(text),
+        [this, path, text] {
+            const View view = Take(_host.loop);
+            const Node* node = TryFind(path);
+            const ui::Label* label = node ? LabelOf(*node, view) : nullptr;
+            return label && label->PlainText() == text;
+        },
+        false);
 }
 
 engine::Task Ui::UntilClipEnds(std::string path, std::string clip)
@@ -462,8 +478,8 @@ engine::Task Ui::UntilClipEnds(std::string path, std::string clip)
     auto* animation = node.GetComponent<engine::anim::Animation>();
     if (!animation)
         throw UiError("'" + PathOf(node) + "' plays no clips");
-    std::string what = "the clip " + (clip.empty() ? std::string("playing") : "'" + clip + "'") + " on '" +
-        PathOf(node) + "' to end";
+    std::string what =
+        "the clip " + (clip.empty() ? std::string("playing") : "'" + clip + "'") + " on '" + PathOf(node) + "' to end";
     std::function<bool()> ended = [animation, clip] {
         return clip.empty() ? !animation->IsPlaying() : !animation->IsPlaying(clip);
     };

@@ -134,6 +134,8 @@ public:
     engine::Task Until(std::function<bool()> done, std::string what = "a condition");
     engine::Task UntilShown(std::string path);
     engine::Task UntilHidden(std::string path);
+    // Until the element is shown with that text.
+    engine::Task UntilText(std::string path, std::string text);
     // Until the animation on the node plays `clip` no more (any clip when empty).
     engine::Task UntilClipEnds(std::string path, std::string clip = {});
     // Frames with the driven clock held, until `done` holds: for answers from outside (a

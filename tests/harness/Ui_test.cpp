@@ -116,8 +116,9 @@ TEST(Ui, AMissingElementIsReportedWithWhatThePlayerSees)
         const char* says;
     };
     const Case cases[] = {
-        {"Quit", "no visible element 'Quit'; visible: MainMenu/Home, MainMenu/Home/Play, MainMenu/Home/Play/Label "
-                 "\"Play\""},
+        {"Quit",
+         "no visible element 'Quit'; visible: MainMenu/Home, MainMenu/Home/Play, MainMenu/Home/Play/Label "
+         "\"Play\""},
         {"Home/Shop", "no visible element 'Shop' under 'Home'"},
         {"Shop/Play", "no visible element 'Shop/Play' ('Shop' is not shown) (hidden: MainMenu/Shop/Play)"},
     };

@@ -2,123 +2,101 @@
 
 #include "app/states/StateMenu.h"
 #include "backend/Models.h"
-#include "core/Container.h"
-#include "core/SceneState.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Label.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
-#include "tests/core/StoreFixture.h"
-#include "tests/match/ClientFixture.h"
+#include "tests/harness/GameUi.h"
 #include "tests/match/OnlineMatchFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 
 namespace quadlo::app::scenes {
 namespace {
 
-using match::testing::Client;
+using core::GameState;
+using engine::Task;
+using harness::GameUi;
 using match::testing::Opponent;
 using match::testing::ServerProcess;
+using ::testing::Contains;
 
-// The shown node of that name in the current scene, or null.
-engine::Node* Shown(Client& client, const std::string& name)
+// The game of a player who has played the tutorial, against the server.
+GameUi::Options Against(const ServerProcess& server)
 {
-    core::Container* scene = client.Scene();
-    auto* marker = scene ? scene->TryResolve<core::SceneState>() : nullptr;
-    engine::Node* node = marker ? marker->GetNode().GetScene()->FindByName(name) : nullptr;
-    return node && node->ActiveInHierarchy() ? node : nullptr;
-}
-
-bool Has(const std::vector<std::string>& changes, const std::string& change)
-{
-    return std::find(changes.begin(), changes.end(), change) != changes.end();
-}
-
-// The text of the shown label at that path below a node of the path's first name.
-std::string Label(Client& client, const std::string& path)
-{
-    const auto slash = path.find('/');
-    engine::Node* node = Shown(client, path.substr(0, slash));
-    if (node && slash != std::string::npos)
-        node = node->Find(path.substr(slash + 1));
-    auto* label = node ? node->GetComponent<engine::ui::Label>() : nullptr;
-    return label ? label->Text() : "";
-}
-
-void Press(engine::Node& node)
-{
-    node.GetComponent<engine::ui::Button>()->Click();
+    GameUi::Options options;
+    options.server = server.RestUrl();
+    return options;
 }
 
 TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackToTheMenu)
 {
     ServerProcess server(match::testing::ServerOptions());
-    core::testing::TempFolder folder;
-    Client client(server.RestUrl(), folder.Path());
-    ASSERT_TRUE(client.RunUntil(core::GameState::Menu));
-    const std::int64_t gold = client.Get<backend::model::Resources>().Gold;
-    client.Get<app::StateMenu>().OnStageClick(0, "");
-    ASSERT_TRUE(client.RunUntil([&] { return client.Get<match::MatchMaking>().IsPolling(); }));
-    ASSERT_NE(Shown(client, "BlurredPlayer"), nullptr) << "a placeholder waits for the opponent";
+    GameUi game(Against(server));
+    harness::Ui& ui = game.ui;
+    ui.Run([&]() -> Task {
+        co_await game.UntilState(GameState::Menu);
+        const std::int64_t gold = game.Get<backend::model::Resources>().Gold;
+        game.Get<app::StateMenu>().OnStageClick(0, "");
+        co_await ui.Until([&] { return game.Get<match::MatchMaking>().IsPolling(); }, "the search for an opponent");
+        EXPECT_TRUE(ui.IsShown("BlurredPlayer")) << "a placeholder waits for the opponent";
 
-    Opponent rival(server, "Rival");
-    ASSERT_FALSE(rival.Poll().empty());
-    client.Pass(match::MatchMaking::PollIntervalSeconds);
-    ASSERT_TRUE(client.RunUntil([&] { return Shown(client, "OtherPlayer") != nullptr; }))
-        << "the opponent's badge replaces the placeholder";
-    EXPECT_EQ(client.State(), core::GameState::MatchMaking) << "while the stakes fly into the pot";
-    ASSERT_TRUE(client.RunUntil(core::GameState::InGame)) << "the waiting screen moves on by itself";
+        Opponent rival(server, "Rival");
+        EXPECT_FALSE(rival.Poll().empty());
+        co_await ui.Seconds(match::MatchMaking::PollIntervalSeconds);
+        // The opponent's badge replaces the placeholder.
+        co_await ui.UntilShown("MatchmakingScreen/OtherPlayer");
+        EXPECT_EQ(game.State(), GameState::MatchMaking) << "while the stakes fly into the pot";
+        co_await game.UntilState(GameState::InGame); // the waiting screen moves on by itself
 
-    auto& serverGame = client.Scene()->Resolve<match::model::ServerGameInfo>();
-    ASSERT_TRUE(client.RunUntil([&] { return !serverGame.GameInfo.gameid.empty(); }));
-    ASSERT_NE(Shown(client, "MenuButton"), nullptr);
-    ASSERT_TRUE(client.RunUntil([&] { return Label(client, "Pot") == "100"; })) << "both stakes of stage 0";
-    EXPECT_EQ(Label(client, "OtherPlayer/Name"), "Rival");
-    server.Advance(std::chrono::seconds(2));
-    ASSERT_EQ(rival.GiveUp(), 200);
-    ASSERT_TRUE(client.RunUntil([&] { return Shown(client, "PlayerLeft") != nullptr; }));
-    EXPECT_EQ(Shown(client, "MenuButton"), nullptr);
-    ASSERT_TRUE(client.RunUntil(core::GameState::GameOver)) << "the result leaves the match after its time";
-    EXPECT_EQ(Shown(client, "InGameScreen"), nullptr) << "the match overlay gives way to the game-over screen";
+        auto& serverGame = game.SceneGet<match::model::ServerGameInfo>();
+        co_await ui.Until([&] { return !serverGame.GameInfo.gameid.empty(); }, "the match's record");
+        EXPECT_TRUE(ui.IsShown("MenuButton"));
+        co_await ui.UntilText("InGameScreen/Pot", "100"); // both stakes of stage 0
+        EXPECT_EQ(ui.Text("OtherPlayer/Name"), "Rival");
+        server.Advance(std::chrono::seconds(2));
+        EXPECT_EQ(rival.GiveUp(), 200);
+        co_await ui.UntilShown("PlayerLeft");
+        EXPECT_EQ(ui.Text("PlayerLeft"), "You win!\nYour opponent left.");
+        EXPECT_FALSE(ui.IsShown("MenuButton"));
+        co_await game.UntilState(GameState::GameOver); // the result leaves the match after its time
+        EXPECT_FALSE(ui.IsShown("InGameScreen")) << "the match overlay gives way to the game-over screen";
 
-    ASSERT_TRUE(client.RunUntil([&] { return Shown(client, "Boost") != nullptr; }));
-    EXPECT_EQ(Shown(client, "Recover"), nullptr);
-    Press(*Shown(client, "Boost"));
-    auto& resources = client.Get<backend::model::Resources>();
-    ASSERT_TRUE(client.RunUntil([&] { return resources.Gold == gold + 50 + 50; }))
-        << "the win's 50 and the video's 100 % of the stake, credited by the server: " << resources.Gold;
+        co_await ui.UntilShown("Boost");
+        EXPECT_FALSE(ui.IsShown("Recover"));
+        co_await ui.Tap("Boost");
+        auto& resources = game.Get<backend::model::Resources>();
+        // The win's 50 and the video's 100 % of the stake, credited by the server.
+        co_await ui.Until([&] { return resources.Gold == gold + 50 + 50; }, "the win and the video's gold");
 
-    Press(*Shown(client, "QuitButton"));
-    ASSERT_TRUE(client.RunUntil(core::GameState::Menu));
-    EXPECT_TRUE(Has(client.changes, "MatchMaking->InGame"));
-    EXPECT_TRUE(Has(client.changes, "InGame->GameOver"));
-    EXPECT_TRUE(Has(client.changes, "GameOver->Menu"));
+        co_await ui.Tap("QuitButton");
+        co_await game.UntilState(GameState::Menu);
+    });
+    EXPECT_THAT(game.changes, Contains("MatchMaking->InGame"));
+    EXPECT_THAT(game.changes, Contains("InGame->GameOver"));
+    EXPECT_THAT(game.changes, Contains("GameOver->Menu"));
 }
 
 TEST(MatchScreens, AWaitWithoutOpponentOffersTheWayBackAfterTenSeconds)
 {
     ServerProcess server(match::testing::ServerOptions());
-    core::testing::TempFolder folder;
-    Client client(server.RestUrl(), folder.Path());
-    ASSERT_TRUE(client.RunUntil(core::GameState::Menu));
-    client.Get<app::StateMenu>().OnStageClick(0, "");
-    ASSERT_TRUE(client.RunUntil(core::GameState::MatchMaking));
-    ASSERT_TRUE(client.RunUntil([&] { return Shown(client, "MatchmakingScreen") != nullptr; }));
-    EXPECT_EQ(Shown(client, "BackButton"), nullptr);
-    for (int i = 0; i < 9 * 60; ++i)
-        client.Pass(0);
-    EXPECT_EQ(Shown(client, "BackButton"), nullptr);
-    ASSERT_TRUE(client.RunUntil([&] { return Shown(client, "BackButton") != nullptr; }));
-    Press(*Shown(client, "BackButton"));
-    ASSERT_TRUE(client.RunUntil(core::GameState::Menu));
-    EXPECT_TRUE(Has(client.changes, "MatchMaking->Menu"));
+    GameUi game(Against(server));
+    harness::Ui& ui = game.ui;
+    ui.Run([&]() -> Task {
+        co_await game.UntilState(GameState::Menu);
+        game.Get<app::StateMenu>().OnStageClick(0, "");
+        co_await game.UntilState(GameState::MatchMaking);
+        co_await ui.UntilShown("MatchmakingScreen");
+        EXPECT_FALSE(ui.IsShown("BackButton"));
+        co_await ui.Seconds(9);
+        EXPECT_FALSE(ui.IsShown("BackButton"));
+        co_await ui.UntilShown("BackButton");
+        co_await ui.Tap("BackButton");
+        co_await game.UntilState(GameState::Menu);
+    });
+    EXPECT_THAT(game.changes, Contains("MatchMaking->Menu"));
 }
 
 } // namespace

@@ -52,24 +52,19 @@ engine::Node& OnlineHud::Button(const std::string& name, glm::vec2 at, glm::vec2
     return node;
 }
 
-void OnlineHud::Tap(const engine::Node& node)
-{
-    const glm::vec2 at = node.GetComponent<engine::ui::Element>()->ScreenRect().Center();
-    app.device.platform.PushPointer(3, engine::ui::PointerAction::Down, at.x, at.y);
-    app.device.platform.PushPointer(3, engine::ui::PointerAction::Up, at.x, at.y);
-    scene.Frame(0);
-}
-
 void OnlineHud::Run(double seconds)
 {
-    const int frames = static_cast<int>(std::ceil(seconds * 60 - 1e-9));
-    for (int i = 0; i < frames; ++i)
-        scene.Frame(1.0 / 60);
+    ui.Run(ui.Frames(static_cast<int>(std::ceil(seconds / ui.FrameSeconds() - 1e-9))));
 }
 
-bool OnlineHud::Until(const std::function<bool()>& done)
+::testing::AssertionResult OnlineHud::Until(std::function<bool()> done)
 {
-    return app.Until(done, &scene);
+    try {
+        ui.Run(ui.UntilAnswered(std::move(done)));
+        return ::testing::AssertionSuccess();
+    } catch (const harness::UiError& e) {
+        return ::testing::AssertionFailure() << e.what();
+    }
 }
 
 std::int64_t OnlineHud::ServerGold() const

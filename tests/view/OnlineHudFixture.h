@@ -3,7 +3,7 @@
 // The match screens that talk to the server, over a real match on the real server: the device
 // of OnlineMatch (player A, warm-up over) with the account controllers of the application, the
 // desktop ad service and the rewarded-ad controller, and a canvas of screens on the device's
-// frame loop that takes the platform's synthetic taps.
+// frame loop, driven by the UI harness: its frames are the match scene's.
 
 #include "backend/CurrentCube.h"
 #include "backend/Friends.h"
@@ -15,10 +15,13 @@
 #include "engine/render/Presentation.h"
 #include "platform/headless/SilentAudioOutput.h"
 #include "tests/backend/ClientFixture.h"
+#include "tests/harness/Ui.h"
 #include "tests/match/OnlineMatchFixture.h"
 #include "ui/MockAds.h"
 #include "ui/RewardedAdController.h"
 #include "view/SoundEffects.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -43,12 +46,12 @@ public:
     engine::Node& Button(const std::string& name, glm::vec2 at, glm::vec2 size = {300, 120},
                          engine::Node* parent = nullptr);
 
-    // A finger's tap on the node's middle, delivered in the next frames.
-    void Tap(const engine::Node& node);
+    // A finger's tap on the node's middle, delivered in the next frame.
+    void Tap(const engine::Node& node) { ui.Run(ui.Tap(node)); }
     // Frames of the match scene for `seconds`.
     void Run(double seconds);
-    // Frames (the clocks standing) until `done`; false after the network deadline.
-    bool Until(const std::function<bool()>& done);
+    // Frames (the clocks standing) until `done`; fails after the network deadline.
+    ::testing::AssertionResult Until(std::function<bool()> done);
 
     // The device's gold as the server keeps it.
     std::int64_t ServerGold() const;
@@ -84,6 +87,7 @@ public:
     engine::render::Presentation presentation{app.device.loop};
     engine::Scene screens{"Screens"};
     engine::Node& canvasNode;
+    harness::Ui ui{{app.device.loop, app.device.platform, [this](double seconds) { scene.Frame(seconds); }}};
 
 private:
     engine::HookId _tick;

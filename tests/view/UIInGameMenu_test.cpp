@@ -53,8 +53,7 @@ TEST(UIInGameMenu, OpensFromItsButtonAndClosesOnlyWithATapOnItsBackground)
 
     // The background around the panel.
     const glm::vec2 at = menu.background->GetComponent<engine::ui::Element>()->ScreenRect().min + glm::vec2(40, 40);
-    hud.app.device.platform.PushPointer(3, engine::ui::PointerAction::Down, at.x, at.y);
-    hud.app.device.platform.PushPointer(3, engine::ui::PointerAction::Up, at.x, at.y);
+    hud.ui.Run(hud.ui.TapAt(at));
     hud.Run(0.05);
     EXPECT_FALSE(menu.Open());
     EXPECT_EQ(hud.Requests("/game/giveup"), 0u);
