@@ -387,6 +387,13 @@ engine::Task Ui::Drag(const Node& node, glm::vec2 delta, int frames)
 
 engine::Task Ui::Swipe(glm::vec2 from, glm::vec2 to, int frames)
 {
+    co_await Hold(from, to, frames);
+    Touch(ui::PointerAction::Up, to);
+    co_await engine::WaitFrames(1);
+}
+
+engine::Task Ui::Hold(glm::vec2 from, glm::vec2 to, int frames)
+{
     const int steps = std::max(frames, 1);
     Touch(ui::PointerAction::Down, from);
     co_await engine::WaitFrames(1);
@@ -394,8 +401,6 @@ engine::Task Ui::Swipe(glm::vec2 from, glm::vec2 to, int frames)
         Touch(ui::PointerAction::Move, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         co_await engine::WaitFrames(1);
     }
-    Touch(ui::PointerAction::Up, to);
-    co_await engine::WaitFrames(1);
 }
 
 engine::Task Ui::Type(std::string path, std::string text)

@@ -117,6 +117,8 @@ public:
     engine::Task Drag(const engine::Node& node, glm::vec2 delta, int frames = 10);
     // A press at `from` that moves to `to` over `frames` frames and lets go there.
     engine::Task Swipe(glm::vec2 from, glm::vec2 to, int frames = 10);
+    // The same without letting go: the finger stays down at `to`.
+    engine::Task Hold(glm::vec2 from, glm::vec2 to, int frames = 10);
     // Taps the text field and types `text` into it; throws if it is no field or took no focus.
     engine::Task Type(std::string path, std::string text);
     // A press and release of a key.

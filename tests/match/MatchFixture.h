@@ -16,6 +16,7 @@
 #include "platform/headless/RecordingHapticDevice.h"
 #include "platform/headless/SilentAudioOutput.h"
 #include "tests/core/StoreFixture.h"
+#include "tests/harness/Ui.h"
 #include "view/StageDB.h"
 
 #include <cstdint>
@@ -150,6 +151,8 @@ public:
     RecordingMarkers* markers = nullptr;
     UITouchDetector* touch = nullptr; // a touch area over the whole screen
     core::Container game{app};
+    // Gestures on the scene's screen; its frames move the wall clock with the frame clock.
+    harness::Ui ui{{loop, platform, [this](double seconds) { Frame(seconds); }}};
 
 private:
     engine::HookId _appTick;

@@ -11,16 +11,6 @@ using engine::ui::PointerAction;
 using fixture::MatchScene;
 using State = UITouchDetector::DragState;
 
-// Moves a finger from `from` by `step` pixels per frame for `frames` frames.
-void Drag(MatchScene& match, int id, glm::vec2 from, glm::vec2 step, int frames, bool lift = true)
-{
-    match.Touch(id, PointerAction::Down, from);
-    for (int i = 1; i <= frames; ++i)
-        match.Touch(id, PointerAction::Move, from + step * static_cast<float>(i));
-    if (lift)
-        match.Touch(id, PointerAction::Up, from + step * static_cast<float>(frames));
-}
-
 TEST(UITouchDetector, ATapDropsACube)
 {
     MatchScene match(MatchScene::Flat(7, 6));
@@ -39,7 +29,7 @@ TEST(UITouchDetector, AHorizontalDragTurnsTheCameraAgainstTheFingerAndFlicksOn)
     cam.TouchMoveRate = 0.05f;
     cam.SwipeFactor = 0.00002f;
     cam.VelocityDamping = 0.9f;
-    Drag(match, 0, {800, 900}, {-30, 0}, 6, false);
+    match.ui.Run(match.ui.Hold({800, 900}, {620, 900}, 6)); // 30 pixels a frame
     // The drag begins at the first move past the threshold; each later frame moves by
     // rate x frame time x 30 pixels.
     EXPECT_NEAR(cam.CurrentPos, 5 * 0.05f * MatchScene::FrameSeconds * 30, 1e-5);
@@ -69,7 +59,7 @@ TEST(UITouchDetector, AMostlyVerticalDragDropsOnlyWhenItEndsDownwards)
         match.Aim(2);
         match.Run(0.35);
         const float pos = match.Get<model::Cam>().CurrentPos;
-        Drag(match, 0, {540, 1000}, {3, c.dy}, 5);
+        match.ui.Run(match.ui.Swipe({540, 1000}, {555, 1000 + 5 * c.dy}, 5));
         EXPECT_EQ(match.added.size(), c.drops ? 1u : 0u) << "dy " << c.dy;
         EXPECT_FLOAT_EQ(match.Get<model::Cam>().CurrentPos, pos) << "a vertical drag does not turn";
     }
@@ -79,7 +69,7 @@ TEST(UITouchDetector, OnlyTheFingerWhoseDragBeganLastIsFollowed)
 {
     MatchScene match(MatchScene::Ring(8, 5));
     auto& cam = match.Get<model::Cam>();
-    Drag(match, 0, {800, 900}, {-30, 0}, 3, false);
+    match.ui.Run(match.ui.Hold({800, 900}, {710, 900}, 3));
     const float first = cam.CurrentPos;
     EXPECT_GT(first, 0.0f);
 

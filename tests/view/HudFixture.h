@@ -2,12 +2,14 @@
 
 // The match overlays on a canvas of their own: the match models, a real turn controller on a
 // driven wall clock, the game's sound effects on a silent output and its haptics on a
-// recording device, and a driven frame clock that moves together with the wall clock. Frames
-// run the scene, its animations and the turn controller as the game's frame does.
+// recording device, on the frame loop of the headless platform whose manual clock moves
+// together with the wall clock. The UI harness drives it: its frames run the input, the turn
+// controller, the scene and its animations as the game's frame does.
 
 #include "backend/Models.h"
 #include "core/LocalStoreController.h"
 #include "core/Signals.h"
+#include "engine/MainLoop.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -15,18 +17,20 @@
 #include "engine/anim/Animatable.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Clip.h"
+#include "engine/render/Presentation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Element.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/Models.h"
 #include "match/TurnController.h"
 #include "match/WallClock.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/RecordingHapticDevice.h"
 #include "platform/headless/SilentAudioOutput.h"
 #include "tests/core/StoreFixture.h"
+#include "tests/harness/Ui.h"
 #include "view/HapticEffects.h"
 #include "view/SoundEffects.h"
 
@@ -58,11 +62,21 @@ public:
         bus.Subscribe<core::StateCommand>(this, [this](const core::StateCommand& c) { commands.push_back(c.cmd); });
         bus.Subscribe<core::UIControlEvent>(this,
                                             [this](const core::UIControlEvent& e) { controls.push_back(e.kind); });
-        events.SetRoots({&scene.Root()});
-        time.Advance(100); // the app has been running a while
-        time.BeginFrame();
+        loop.SetScene(&scene);
+        ui.Frame(100); // the app has been running a while
+        // From now on the wall clock and the turn timers move with the frames, as the
+        // application's container ticks them before the scene.
+        _tick = loop.AddHook(engine::Phase::AppTick, [this] {
+            clock.Advance(time.UnscaledDelta());
+            turns.Tick(time.UnscaledDelta());
+        });
     }
-    ~Hud() { bus.UnsubscribeAll(this); }
+    ~Hud()
+    {
+        loop.RemoveHook(_tick);
+        loop.SetScene(nullptr);
+        bus.UnsubscribeAll(this);
+    }
     Hud(const Hud&) = delete;
     Hud& operator=(const Hud&) = delete;
 
@@ -99,40 +113,21 @@ public:
         turns.UpdateTimerFromRemote(record);
     }
 
-    void Frame(double seconds = FrameSeconds)
-    {
-        time.Advance(seconds);
-        time.BeginFrame();
-        clock.Advance(seconds);
-        events.BeginFrame();
-        turns.Tick(seconds);
-        scene.Update(time);
-        engine::anim::AnimateTree(scene.Root(), time);
-        scene.FlushDestroyed();
-    }
+    void Frame(double seconds = FrameSeconds) { ui.Frame(seconds); }
     // Frames for `seconds`.
-    void Run(double seconds)
-    {
-        const int frames = static_cast<int>(std::ceil(seconds / FrameSeconds - 1e-9));
-        for (int i = 0; i < frames; ++i)
-            Frame();
-    }
+    void Run(double seconds) { ui.Run(ui.Frames(static_cast<int>(std::ceil(seconds / FrameSeconds - 1e-9)))); }
 
-    // A tap on the middle of the node's rect, as a finger gives it.
-    void Tap(const engine::Node& node)
-    {
-        const glm::vec2 at = node.GetComponent<engine::ui::Element>()->ScreenRect().Center();
-        events.Dispatch(engine::ui::PointerInput{0, engine::ui::PointerAction::Down, at});
-        events.Dispatch(engine::ui::PointerInput{0, engine::ui::PointerAction::Up, at});
-    }
-    // A press on the node that drags away and lets go back on it.
+    // A finger's tap on the middle of the node, delivered in the next frame.
+    void Tap(const engine::Node& node) { ui.Run(ui.Tap(node)); }
+    // A press on the node that drags away and lets go back on it, all in the next frame.
     void DragOver(const engine::Node& node)
     {
-        const glm::vec2 at = node.GetComponent<engine::ui::Element>()->ScreenRect().Center();
-        events.Dispatch(engine::ui::PointerInput{0, engine::ui::PointerAction::Down, at});
-        events.Dispatch(engine::ui::PointerInput{0, engine::ui::PointerAction::Move, at + glm::vec2(200, 0)});
-        events.Dispatch(engine::ui::PointerInput{0, engine::ui::PointerAction::Move, at});
-        events.Dispatch(engine::ui::PointerInput{0, engine::ui::PointerAction::Up, at});
+        const glm::vec2 at = ui.Centre(node);
+        ui.Touch(engine::ui::PointerAction::Down, at);
+        ui.Touch(engine::ui::PointerAction::Move, at + glm::vec2(200, 0));
+        ui.Touch(engine::ui::PointerAction::Move, at);
+        ui.Touch(engine::ui::PointerAction::Up, at);
+        Frame();
     }
 
     template <class S>
@@ -152,7 +147,10 @@ public:
 
     core::testing::TempFolder folder;
     core::LocalStoreController store{folder.Path()};
-    engine::Time time = engine::Time::Driven();
+    platform::HeadlessPlatform platform;
+    engine::MainLoop loop{platform};
+    engine::render::Presentation presentation{loop};
+    engine::Time& time = loop.GetTime();
     match::WallClock clock{match::WallClock::DrivenAt{T0}};
     engine::Random random{7};
     platform::SilentAudioOutput audio;
@@ -176,7 +174,10 @@ public:
     engine::Scene scene{"Hud"};
     engine::Node& canvasNode = scene.Root().AddChild("Canvas");
     engine::ui::Canvas& canvas = canvasNode.AddComponent<engine::ui::Canvas>();
-    engine::ui::EventSystem events{time};
+    harness::Ui ui{{loop, platform, {}}};
+
+private:
+    engine::HookId _tick;
 };
 
 // A clip of `seconds` that moves its node, so a test can see whether it plays.
