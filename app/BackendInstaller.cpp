@@ -43,17 +43,18 @@ using core::Container;
 void BindProd(Container& c, const Settings& settings)
 {
     c.Bind<backend::FriendsApi>().AsSelf().WithInterfaces<backend::IFriendsApi>().From(
-        [url = settings.restUrl](Container& c) {
-            return std::make_unique<backend::FriendsApi>(url, c.Resolve<engine::MainLoop>());
+        [url = settings.restUrl, limits = settings.http](Container& c) {
+            return std::make_unique<backend::FriendsApi>(url, c.Resolve<engine::MainLoop>(), limits);
         });
     c.Bind<backend::CubeApi>().AsSelf().WithInterfaces<backend::ICubesApi>().From(
-        [url = settings.restUrl](Container& c) {
-            return std::make_unique<backend::CubeApi>(url, c.Resolve<engine::MainLoop>());
+        [url = settings.restUrl, limits = settings.http](Container& c) {
+            return std::make_unique<backend::CubeApi>(url, c.Resolve<engine::MainLoop>(), limits);
         });
-    c.Bind<backend::OnlineApi>().AsSelf().WithInterfaces<backend::IBackendApi>().From([url = settings.restUrl](
-                                                                                          Container& c) {
-        return std::make_unique<backend::OnlineApi>(url, c.Resolve<backend::Session>(), c.Resolve<engine::MainLoop>());
-    });
+    c.Bind<backend::OnlineApi>().AsSelf().WithInterfaces<backend::IBackendApi>().From(
+        [url = settings.restUrl, limits = settings.http](Container& c) {
+            return std::make_unique<backend::OnlineApi>(url, c.Resolve<backend::Session>(),
+                                                        c.Resolve<engine::MainLoop>(), limits);
+        });
     c.Bind<backend::PubSub>().AsSelf().WithInterfaces<backend::IPubSub>().From(
         [url = settings.pubSubUrl](Container& c) {
             return std::make_unique<backend::PubSub>(c.Resolve<core::SignalBus>(), c.Resolve<core::FrameTaskRunner>(),

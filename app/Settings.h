@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/HttpLimits.h"
+
 #include <string>
 
 namespace quadlo::app {
@@ -9,6 +11,8 @@ struct Settings {
     std::string restUrl = "http://127.0.0.1:8080";
     std::string pubSubUrl = "ws://127.0.0.1:8080/pubsub";
     int buildNumber = 203;
+    // Every REST request of the client fails without status once it outlasts these.
+    platform::HttpLimits http{};
 
     // Points both URLs at one server: the pub/sub URL is derived from the REST base URL.
     void SetServer(const std::string& restBaseUrl);

@@ -5,7 +5,8 @@
 
 namespace quadlo::backend {
 
-CubeApi::CubeApi(std::string uri, engine::MainLoop& loop) : _rest(std::move(uri), loop)
+CubeApi::CubeApi(std::string uri, engine::MainLoop& loop, platform::HttpLimits limits)
+    : _rest(std::move(uri), loop, limits)
 {}
 
 void CubeApi::SetSession(std::string_view user, std::string_view)

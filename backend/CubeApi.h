@@ -13,7 +13,7 @@ namespace quadlo::backend {
 class CubeApi final : public ICubesApi {
 public:
     // `uri`: the REST base URL; the loop pumps the requests.
-    CubeApi(std::string uri, engine::MainLoop& loop);
+    CubeApi(std::string uri, engine::MainLoop& loop, platform::HttpLimits limits = {});
 
     void SetSession(std::string_view user, std::string_view token) override;
 

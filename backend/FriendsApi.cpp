@@ -7,7 +7,8 @@ namespace quadlo::backend {
 
 namespace path = wire::path;
 
-FriendsApi::FriendsApi(std::string uri, engine::MainLoop& loop) : _rest(std::move(uri), loop)
+FriendsApi::FriendsApi(std::string uri, engine::MainLoop& loop, platform::HttpLimits limits)
+    : _rest(std::move(uri), loop, limits)
 {}
 
 void FriendsApi::SetSession(std::string_view user, std::string_view)

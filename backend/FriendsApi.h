@@ -13,7 +13,7 @@ namespace quadlo::backend {
 class FriendsApi final : public IFriendsApi {
 public:
     // `uri`: the REST base URL; the loop pumps the requests.
-    FriendsApi(std::string uri, engine::MainLoop& loop);
+    FriendsApi(std::string uri, engine::MainLoop& loop, platform::HttpLimits limits = {});
 
     void SetSession(std::string_view user, std::string_view token) override;
 

@@ -11,8 +11,8 @@ namespace quadlo::backend {
 
 namespace path = wire::path;
 
-OnlineApi::OnlineApi(std::string uri, Session& session, engine::MainLoop& loop)
-    : _rest(std::move(uri), loop), _session(session), _time(loop.GetTime())
+OnlineApi::OnlineApi(std::string uri, Session& session, engine::MainLoop& loop, platform::HttpLimits limits)
+    : _rest(std::move(uri), loop, limits), _session(session), _time(loop.GetTime())
 {}
 
 void OnlineApi::SetSessionToken(std::string_view token)

@@ -26,7 +26,7 @@ public:
     static constexpr double LoginRetryDelaySeconds = 3;
 
     // `uri`: the REST base URL; the loop pumps the requests and gives the real time.
-    OnlineApi(std::string uri, Session& session, engine::MainLoop& loop);
+    OnlineApi(std::string uri, Session& session, engine::MainLoop& loop, platform::HttpLimits limits = {});
 
     double LastError() const override { return _lastError; }
     void SetLastError(double realTime) override { _lastError = realTime; }

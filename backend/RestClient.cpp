@@ -5,9 +5,11 @@
 
 namespace quadlo::backend {
 
-RestClient::RestClient(std::string baseUrl, engine::MainLoop& loop) : _baseUrl(std::move(baseUrl)), _loop(loop)
+RestClient::RestClient(std::string baseUrl, engine::MainLoop& loop, platform::HttpLimits limits)
+    : _baseUrl(std::move(baseUrl)), _loop(loop)
 {
     platform::HttpClient::Options options;
+    options.limits = limits;
     // Retry delays follow the game's real-time clock, which tests drive.
     options.clock = [&time = loop.GetTime()] { return time.RealTimeSinceStart(); };
     _http = std::make_unique<platform::HttpClient>(std::move(options));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Promise.h"
+#include "platform/http/HttpLimits.h"
 #include "protocol/Codec.h"
 #include "protocol/ServerTime.h"
 
@@ -34,8 +35,8 @@ public:
     };
 
     // `baseUrl`: scheme and host without trailing slash; paths start with "/". The loop must
-    // outlive the client.
-    RestClient(std::string baseUrl, engine::MainLoop& loop);
+    // outlive the client. An attempt that outlasts `limits` fails without status.
+    RestClient(std::string baseUrl, engine::MainLoop& loop, platform::HttpLimits limits = {});
     RestClient(const RestClient&) = delete;
     RestClient& operator=(const RestClient&) = delete;
     ~RestClient();

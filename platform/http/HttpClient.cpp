@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -95,8 +96,15 @@ struct HttpClient::Impl {
         curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t.body);
         curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.errorText);
         curl_easy_setopt(t.easy, CURLOPT_PRIVATE, transfer.get());
-        if (t.request.timeoutSeconds > 0)
-            curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t.request.timeoutSeconds * 1000));
+        const double timeout = t.request.timeoutSeconds > 0 ? t.request.timeoutSeconds : options.limits.timeoutSeconds;
+        if (timeout > 0)
+            curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000)));
+        if (options.limits.lowSpeedBytesPerSecond > 0 && options.limits.lowSpeedSeconds > 0) {
+            curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_LIMIT, options.limits.lowSpeedBytesPerSecond);
+            // The library counts whole seconds.
+            curl_easy_setopt(t.easy, CURLOPT_LOW_SPEED_TIME,
+                             std::max(1L, static_cast<long>(options.limits.lowSpeedSeconds + 0.5)));
+        }
         if (options.connectTimeoutSeconds > 0)
             curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS,
                              static_cast<long>(options.connectTimeoutSeconds * 1000));

@@ -2,6 +2,8 @@
 // HTTP requests driven by the frame loop: Send never blocks, Pump (once per frame, main
 // thread) moves every transfer forward and delivers finished results through callbacks.
 
+#include "platform/http/HttpLimits.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -24,7 +26,7 @@ struct HttpRequest {
     std::optional<std::string> jsonBody{}; // without: GET; with: POST as application/json
     int retries = 0; // further attempts after a failed one
     double retryDelaySeconds = 0; // from a failure to the next attempt
-    double timeoutSeconds = 0; // per attempt; 0: none
+    double timeoutSeconds = 0; // per attempt; 0: the client's
 };
 
 class HttpClient {
@@ -35,7 +37,8 @@ public:
     struct Options {
         std::string caFile{}; // PEM trust anchors used instead of the system's; empty: the system's
         Clock clock{}; // times retry delays; empty: the steady clock
-        double connectTimeoutSeconds = 0; // 0: the library's default
+        double connectTimeoutSeconds = 0; // 0: the library's default (bounded by limits)
+        HttpLimits limits{};
     };
 
     HttpClient();

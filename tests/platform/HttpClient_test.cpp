@@ -217,6 +217,48 @@ TEST(HttpClient, FailuresWithoutAnAnswerCarryNoStatus)
     }
 }
 
+TEST(HttpClient, AStalledAttemptFailsWithoutStatusOnceItsLimitsPass)
+{
+    LoopbackServer server;
+    server.OnRequest([](const RecordedRequest& request) {
+        if (request.target == "/half")
+            return Reply{.body = std::string(64, 'x'), .stall = true};
+        return Reply{.hang = true};
+    });
+    struct Case {
+        const char* name;
+        std::string target;
+        HttpLimits limits;
+        int retries;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no answer", "/silent", {.timeoutSeconds = 1, .lowSpeedBytesPerSecond = 0}, 0, "timed out"},
+        {"half an answer", "/half", {.timeoutSeconds = 1, .lowSpeedBytesPerSecond = 0}, 0, "timed out"},
+        {"each retry timed out", "/silent", {.timeoutSeconds = 1, .lowSpeedBytesPerSecond = 0}, 1, "timed out"},
+        {"too slow long before the time-out",
+         "/half",
+         {.timeoutSeconds = 120, .lowSpeedBytesPerSecond = 16, .lowSpeedSeconds = 1},
+         0,
+         "too slow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client({.limits = c.limits});
+        Outcome outcome;
+        const std::size_t before = server.Requests().size();
+        client.Send({.url = server.HttpUrl() + c.target, .retries = c.retries}, outcome.Callback());
+        ASSERT_TRUE(PumpUntil(
+            client, [&] { return outcome.Done(); }, 10));
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_EQ(outcome.result.status, 0);
+        EXPECT_NE(outcome.result.error.find(c.says), std::string::npos) << outcome.result.error;
+        EXPECT_EQ(outcome.result.body, "");
+        EXPECT_EQ(server.Requests().size() - before, static_cast<std::size_t>(c.retries + 1));
+        EXPECT_EQ(client.Pending(), 0u);
+    }
+}
+
 TEST(HttpClient, PumpNeverWaitsForASilentServer)
 {
     LoopbackServer server;

@@ -3,6 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -308,6 +309,16 @@ private:
             net::post(_server.io, [self = this->shared_from_this()] { self->_server.held.push_back(self); });
             return;
         }
+        if (reply.stall) {
+            _partial = "HTTP/1.1 " + std::to_string(reply.status) +
+                " OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                "\r\n\r\n" + reply.body.substr(0, reply.body.size() / 2);
+            net::async_write(_stream, net::buffer(_partial),
+                             [self = this->shared_from_this()](error_code, std::size_t) {
+                                 net::post(self->_server.io, [self] { self->_server.held.push_back(self); });
+                             });
+            return;
+        }
         if (reply.drop) {
             error_code ignored;
             beast::get_lowest_layer(_stream).socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -346,6 +357,7 @@ private:
     beast::flat_buffer _buffer;
     http::request<http::string_body> _request;
     http::response<http::string_body> _response;
+    std::string _partial;
 };
 
 } // namespace

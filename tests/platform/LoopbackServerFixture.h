@@ -32,6 +32,7 @@ struct Reply {
     std::string body = "{}";
     bool hang = false; // keep the connection open and never answer
     bool drop = false; // close the connection without an answer
+    bool stall = false; // send the status line, the headers and half the body, then nothing more
 };
 
 class LoopbackServer {
