@@ -87,26 +87,63 @@ void Login::DoLogin()
         s.session.IsLoggedIn = false;
     }
 
-    const std::string userId = Store::UniqueUserId();
+    std::string userId = Store::UniqueUserId();
+    if (!userId.empty() && Store::UserSecret().empty()) {
+        // An id without its secret (an older build's interrupted registration) can never log in.
+        core::log::Warning("login: the stored account " + userId + " has no secret; registering a new one");
+        if (!SetAsideAccount())
+            return;
+        userId.clear();
+    }
     if (userId.empty()) {
         s.api.Register(_buildNumber)
             .Done(Guarded([this](const wire::RegisterResponse& made) {
-                      auto& store = _services->store;
-                      store.SetUniqueUserId(made.uniqueUserId);
-                      store.SetUserSecret(made.secretId);
-                      store.SetSessionToken(made.session.token);
+                      if (!_services->store.KeepAccount(made.uniqueUserId, made.secretId, made.session.token)) {
+                          core::log::Error("registration: the new account could not be stored; no session until "
+                                           "the next start");
+                          return;
+                      }
                       OnValidSession();
                   }),
                   // Without an account the app stays offline until the next start.
-                  Guarded([](const core::Error& error) { CheckVersionMismatchException(error); }));
+                  Guarded([](const core::Error& error) {
+                      core::log::Warning("registration failed: " + Describe(error));
+                      CheckVersionMismatchException(error);
+                  }));
         return;
     }
     s.api.Login(userId, Store::UserSecret(), _buildNumber)
         .Done(Guarded([this](const wire::SessionResponse& session) { OnSession(session.token); }),
-              Guarded([this](const core::Error& error) {
-                  if (!CheckVersionMismatchException(error))
-                      DoLogin();
+              Guarded([this, userId](const core::Error& error) {
+                  core::log::Warning("login of " + userId + " failed: " + Describe(error));
+                  if (CheckVersionMismatchException(error))
+                      return;
+                  // Only a refusal of the login itself says the account is gone (a reset server);
+                  // busy servers, errors and silence are tried again.
+                  if (error.status == UnknownAccountStatus) {
+                      core::log::Warning("login: the server no longer knows " + userId +
+                                         "; setting it aside and registering a new account");
+                      if (!SetAsideAccount())
+                          return;
+                  }
+                  DoLogin();
               }));
+}
+
+bool Login::SetAsideAccount()
+{
+    if (_services->store.SetAsideStoredAccount())
+        return true;
+    core::log::Error("login: the old account could not be set aside; no session until the next start");
+    return false;
+}
+
+std::string Login::Describe(const core::Error& error)
+{
+    // The message and status only: the request's address holds the secret.
+    if (error.status == 0)
+        return error.message + " (no answer)";
+    return error.message + " (status " + std::to_string(error.status) + ")";
 }
 
 void Login::OnSession(const std::string& token)
@@ -139,7 +176,10 @@ void Login::Relogin()
     _services->session.IsLoggedIn = false;
     _services->api.Login(Store::UniqueUserId(), Store::UserSecret(), _buildNumber)
         .Done(Guarded([this](const wire::SessionResponse& session) { OnSession(session.token); }),
-              Guarded([](const core::Error&) { core::Restart::DoNow("Loading"); }));
+              Guarded([](const core::Error& error) {
+                  core::log::Warning("re-login failed: " + Describe(error));
+                  core::Restart::DoNow("Loading");
+              }));
 }
 
 } // namespace quadlo::backend

@@ -21,11 +21,17 @@ struct Session;
 
 // Signs the device in: registers an anonymous account on the first start and keeps its id,
 // secret and token in the store; later starts validate the stored token or log in again.
+// A failed login is logged (never the secret) and sent again, except when the server answers
+// 401, that is no longer knows the account (its database was reset): the old id and secret are
+// then set aside in protected storage and a new account is registered.
 // A valid session goes to the REST clients and opens the push channel, then ApiEvent Login
 // is sent. A 426 answer (this build is too old) restarts the application into "Error".
 // Application-wide; main thread only.
 class Login final : public core::IDisposable {
 public:
+    // The answer to a login whose account the server does not know (or whose secret is wrong).
+    static constexpr int UnknownAccountStatus = 401;
+
     Login(core::SignalBus& signalBus, IPubSub& pubSub, IBackendApi& api, ICubesApi& cubes, IFriendsApi& friends,
           Session& session, core::LocalStoreController& store, int buildNumber);
     ~Login();
@@ -52,6 +58,9 @@ private:
     void DoLogin();
     void OnSession(const std::string& token);
     void OnValidSession();
+    // False, logged, when the stored account cannot be moved out of the way.
+    bool SetAsideAccount();
+    static std::string Describe(const core::Error& error);
     // `f` wrapped so that it does nothing once this object is disposed or gone.
     template <class F>
     auto Guarded(F f);

@@ -3,8 +3,13 @@
 #include "core/CredentialStore.h"
 #include "core/Log.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -20,9 +25,20 @@ namespace {
 
 std::atomic<LocalStoreController*> current{nullptr};
 
+std::string UtcStamp()
+{
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
 bool IsCredentialKey(std::string_view key)
 {
-    return key == LocalStoreController::KeyUserSecret || key == LocalStoreController::KeySessionToken;
+    return key == LocalStoreController::KeyUserSecret || key == LocalStoreController::KeySessionToken ||
+        key == LocalStoreController::KeySetAsideAccounts;
 }
 
 } // namespace
@@ -115,13 +131,91 @@ void LocalStoreController::MigrateCredentials()
         Save();
 }
 
-void LocalStoreController::Save()
+bool LocalStoreController::Save()
 {
     try {
         _file.Write(_values.dump());
+        return true;
     } catch (const std::system_error& error) {
         log::Error(std::string("device store not saved, values kept for this run: ") + error.what());
+        return false;
     }
+}
+
+bool LocalStoreController::KeepAccount(std::string_view id, std::string_view secret, std::string_view token)
+{
+    try {
+        _credentials->SetAll({{KeyUserSecret, secret}, {KeySessionToken, token}});
+    } catch (const std::system_error& error) {
+        log::Error(std::string("new account not kept: its credentials cannot be written (") + error.what() + ")");
+        return false;
+    }
+    const bool leftovers = _values.erase(std::string(KeyUserSecret)) + _values.erase(std::string(KeySessionToken)) > 0;
+    if (GetString(KeyUniqueUserId, "") == id) {
+        if (leftovers)
+            Save();
+    } else {
+        SetString(KeyUniqueUserId, id);
+    }
+    return true;
+}
+
+bool LocalStoreController::SetAsideStoredAccount()
+{
+    const std::string id = GetString(KeyUniqueUserId, "");
+    std::string secret = Credential(KeyUserSecret);
+    json aside = json::array();
+    for (const auto& account : SetAsideAccounts())
+        aside.push_back({{"id", account.id}, {"sec", account.secret}, {"at", account.at}});
+    // A crash after an earlier attempt may have kept this account already.
+    const bool known = std::any_of(aside.begin(), aside.end(),
+                                   [&](const json& entry) { return entry["id"] == id && entry["sec"] == secret; });
+    if (!known)
+        aside.push_back({{"id", id}, {"sec", secret}, {"at", UtcStamp()}});
+    std::string text = aside.dump();
+    sodium_memzero(secret.data(), secret.size());
+    try {
+        _credentials->SetAll({{KeySetAsideAccounts, text}, {KeySessionToken, ""}});
+    } catch (const std::system_error& error) {
+        sodium_memzero(text.data(), text.size());
+        log::Error(std::string("the stored account cannot be set aside, it stays in place: ") + error.what());
+        return false;
+    }
+    sodium_memzero(text.data(), text.size());
+    // The id goes before the secret: an id left without its secret would be refused at every start.
+    bool idGone = true;
+    if (_values.erase(std::string(KeyUniqueUserId)) + _values.erase(std::string(KeyUserSecret)) > 0)
+        idGone = Save();
+    if (idGone) {
+        try {
+            _credentials->Set(KeyUserSecret, "");
+        } catch (const std::system_error& error) {
+            log::Warning(std::string("the set-aside secret stays in its old place until the next write: ") +
+                         error.what());
+        }
+    }
+    return true;
+}
+
+std::vector<LocalStoreController::SetAsideAccount> LocalStoreController::SetAsideAccounts() const
+{
+    std::vector<SetAsideAccount> accounts;
+    auto text = _credentials->Find(KeySetAsideAccounts);
+    if (!text)
+        return accounts;
+    json list = json::parse(*text, nullptr, false);
+    if (!list.is_array())
+        return accounts;
+    for (const auto& entry : list) {
+        if (!entry.is_object())
+            continue;
+        SetAsideAccount account;
+        account.id = entry.value("id", "");
+        account.secret = entry.value("sec", "");
+        account.at = entry.value("at", "");
+        accounts.push_back(std::move(account));
+    }
+    return accounts;
 }
 
 bool LocalStoreController::Has(std::string_view key) const

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quadlo::core {
 
@@ -45,6 +46,15 @@ public:
     static constexpr std::string_view KeyLastStageIndex = "lsi";
 
     static constexpr std::string_view FileName = "store.json";
+    // In protected storage: the accounts the server refused, as a JSON array of SetAsideAccount.
+    static constexpr std::string_view KeySetAsideAccounts = "aside";
+
+    // An account the server no longer accepted, kept in case it has to be recovered.
+    struct SetAsideAccount {
+        std::string id;
+        std::string secret;
+        std::string at; // UTC, "20261224T231500Z"
+    };
 
     // `folder` is the device data folder (see DefaultFolder); it is created on the first write.
     // `writeHook` sees every step of every file write (tests use it to stand for a crash).
@@ -86,6 +96,19 @@ public:
     void SetAppStarts(int value);
     int LastStageIndex() const;
     void SetLastStageIndex(int value);
+
+    // Keeps a newly registered account: the secret and the token in one write of protected
+    // storage first, the id last, so a crash or a full disk never leaves an id without its
+    // secret. False when the credentials cannot be written: then nothing of the account is kept,
+    // not even for this run (the cause is logged, never the values).
+    bool KeepAccount(std::string_view id, std::string_view secret, std::string_view token);
+    // Moves the stored account out of the way so that a new one can be registered: its id and
+    // secret join the set-aside accounts in protected storage (never deleted), then the id, the
+    // secret and the token are cleared. False, with everything left as it was, when protected
+    // storage cannot be written (the cause is logged).
+    bool SetAsideStoredAccount();
+    // The accounts set aside so far, oldest first.
+    std::vector<SetAsideAccount> SetAsideAccounts() const;
 
     // True if the plain store holds the key.
     bool Has(std::string_view key) const;
@@ -135,7 +158,7 @@ private:
 
     void Load();
     void MigrateCredentials();
-    void Save();
+    bool Save();
 
     std::filesystem::path _folder;
     StoreFile _file;

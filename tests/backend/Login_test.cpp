@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "backend/IPubSub.h"
+#include "core/CredentialStore.h"
 #include "core/LocalStoreController.h"
 #include "core/SceneHost.h"
 #include "core/Signals.h"
@@ -10,6 +11,7 @@
 #include "platform/headless/RecordingHapticDevice.h"
 #include "platform/http/HttpClient.h"
 #include "tests/backend/ServerFixture.h"
+#include "tests/platform/LoopbackServerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,136 @@ TEST(Login, AFailedLoginAtStartIsSentAgainUntilTheServerAnswers)
     EXPECT_TRUE(device.session.IsLoggedIn);
     EXPECT_EQ(Store::UniqueUserId(), first.id);
     EXPECT_TRUE(device.restarts.empty());
+}
+
+// Frames until the login settles or `attempts` attempts have failed, 3 s of driven time apart.
+void RunLoginAttempts(Device& device, const OnlineApi& api, int attempts)
+{
+    for (int attempt = 0; attempt < attempts && !device.session.IsLoggedIn; ++attempt) {
+        ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn || api.Running() == 0; }));
+        if (!device.session.IsLoggedIn)
+            device.Frame(3.01);
+    }
+}
+
+bool AnyLineHas(const Device& device, const std::string& text)
+{
+    for (const auto& line : device.LogLines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(Login, AnAccountTheServerNoLongerKnowsIsSetAsideAndANewOneRegistered)
+{
+    core::testing::TempFolder folder;
+    Credentials old;
+    {
+        ServerProcess before;
+        old = FirstStart(before, folder.Path());
+    }
+    ServerProcess reset; // a server whose database started afresh
+    Device device(reset, folder.Path());
+    LoginEvents events(device);
+    device.login.FirstLogin();
+    RunLoginAttempts(device, device.api, 6);
+    ASSERT_TRUE(device.session.IsLoggedIn);
+
+    const std::string id = Store::UniqueUserId();
+    EXPECT_FALSE(id.empty());
+    EXPECT_NE(id, old.id);
+    EXPECT_NE(Store::UserSecret(), old.secret);
+    EXPECT_EQ(events.count, 1);
+    auto aside = device.store.SetAsideAccounts();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].id, old.id);
+    EXPECT_EQ(aside[0].secret, old.secret);
+    // The refused token, one login of three attempts, then the registration.
+    EXPECT_EQ(LoginRequests(reset, old.id),
+              (std::vector<std::string>{"/user/U/token/***/validate", "/user/U/***/login?v=203",
+                                        "/user/U/***/login?v=203", "/user/U/***/login?v=203", "/user/register?v=203"}));
+    EXPECT_EQ(device.CountLog("login of " + old.id + " failed: HTTP 401 (status 401)"), 1);
+    EXPECT_FALSE(AnyLineHas(device, old.secret));
+    EXPECT_FALSE(AnyLineHas(device, Store::UserSecret()));
+    EXPECT_TRUE(device.Take(device.api.GetProfile(id)));
+    EXPECT_TRUE(device.RunUntil([&] { return device.pubSub.State() == PubSubState::Opened; }));
+}
+
+TEST(Login, AnyOtherLoginFailureKeepsTheAccountAndTriesAgain)
+{
+    struct Case {
+        const char* name;
+        quadlo::testing::Reply reply;
+    };
+    const Case cases[] = {
+        {"too many requests", {.status = 429}},
+        {"server error", {.status = 500}},
+        {"unavailable", {.status = 503}},
+        {"no answer", {.hang = true}},
+        {"half an answer", {.body = std::string(64, 'x'), .stall = true}},
+        {"connection dropped", {.drop = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quadlo::testing::LoopbackServer peer;
+        peer.OnRequest([&](const quadlo::testing::RecordedRequest&) { return c.reply; });
+        core::testing::TempFolder folder;
+        Store(folder.Path()).KeepAccount("user-1", "secret-1", "");
+        Device device(peer.HttpUrl(), peer.WsUrl(), folder.Path());
+        // Tests wait a second, not half a minute, for a silent server.
+        OnlineApi api(peer.HttpUrl(), device.session, device.loop, {.timeoutSeconds = 1});
+        Login login(device.bus, device.pubSub, api, device.cubes, device.friends, device.session, device.store, 203);
+        login.FirstLogin();
+        // Two whole logins of three attempts each, until the third one starts.
+        auto seen = [&] { return peer.Requests().size(); };
+        for (int round = 0; round < 10 && seen() < 7; ++round) {
+            ASSERT_TRUE(device.RunUntil([&] { return api.Running() == 0 || seen() >= 7; }));
+            if (seen() < 7)
+                device.Frame(3.01);
+        }
+        ASSERT_EQ(seen(), 7u);
+
+        for (const auto& request : peer.Requests())
+            EXPECT_EQ(request.target, "/user/user-1/secret-1/login?v=203");
+        EXPECT_FALSE(device.session.IsLoggedIn);
+        EXPECT_EQ(Store::UniqueUserId(), "user-1");
+        EXPECT_EQ(Store::UserSecret(), "secret-1");
+        EXPECT_TRUE(device.store.SetAsideAccounts().empty());
+        EXPECT_EQ(device.CountLog("login of user-1 failed"), 2);
+        EXPECT_FALSE(AnyLineHas(device, "secret-1"));
+        login.Dispose();
+    }
+}
+
+TEST(Login, ANewAccountWhoseCredentialsCannotBeWrittenIsNotKept)
+{
+    ServerProcess server;
+    core::testing::TempFolder folder;
+    // Protected storage cannot be written: its temporary file's place is taken.
+    const auto taken = folder.Path() / (std::string(core::CredentialStore::FileName) + ".tmp");
+    std::filesystem::create_directories(taken / "taken");
+    {
+        Device device(server, folder.Path());
+        LoginEvents events(device);
+        device.login.FirstLogin();
+        ASSERT_TRUE(device.RunUntil([&] { return server.Seen("/user/register").size() == 1; }));
+        ASSERT_TRUE(device.RunUntil([&] { return device.api.Pending() == 0; }));
+        device.Frame(1);
+        EXPECT_FALSE(device.session.IsLoggedIn);
+        EXPECT_EQ(events.count, 0);
+        EXPECT_EQ(Store::UniqueUserId(), "");
+        EXPECT_EQ(Store::UserSecret(), "");
+        EXPECT_EQ(device.CountLog("the new account could not be stored"), 1);
+        device.store.SetSoundEnabled(false); // a later write of the plain store
+    }
+    std::filesystem::remove_all(taken);
+
+    // With room again the next start registers afresh instead of logging in with half an account.
+    Device device(server, folder.Path());
+    EXPECT_EQ(Store::UniqueUserId(), "");
+    ASSERT_TRUE(device.LogIn());
+    EXPECT_EQ(server.Seen("/user/register").size(), 2u);
+    EXPECT_TRUE(device.Take(device.api.GetProfile(Store::UniqueUserId())));
 }
 
 TEST(Login, AnErrorOfAnApiEventReceiverIsLoggedAndTheLoginStands)

@@ -26,11 +26,17 @@ namespace {
 
 using testing::ServerProcess;
 
-// The whole application on a fresh device with a played tutorial, against `server`.
+// The whole application on a fresh device with a played tutorial, against `server`; `seed`
+// writes what an earlier run left on the device.
 struct Game {
-    explicit Game(const ServerProcess& server)
+    explicit Game(const ServerProcess& server, const std::function<void(core::LocalStoreController&)>& seed = {})
     {
-        core::LocalStoreController(folder.Path()).SetTutorialPlayed(true);
+        {
+            core::LocalStoreController store(folder.Path());
+            store.SetTutorialPlayed(true);
+            if (seed)
+                seed(store);
+        }
         Logging::IsFirstStart = true;
         app::Application::Options options;
         options.settings.SetServer(server.RestUrl());
@@ -93,6 +99,22 @@ TEST(StateConnectingController, LeavesForTheMenuOnTheAccountNotOnTheLogin)
     for (int i = 0; i < 30; ++i)
         game.Frame();
     EXPECT_EQ(game.State(), core::GameState::Menu);
+}
+
+TEST(StateConnectingController, AStoredAccountTheServerNoLongerKnowsGivesWayToANewOneAndTheMenu)
+{
+    ServerProcess server;
+    Game game(server, [](core::LocalStoreController& store) { store.KeepAccount("gone-user", "gone-secret", ""); });
+    ASSERT_TRUE(game.RunUntil([&] { return game.State() == core::GameState::Menu; }));
+
+    const std::string id = core::LocalStoreController::UniqueUserId();
+    EXPECT_FALSE(id.empty());
+    EXPECT_NE(id, "gone-user");
+    EXPECT_FALSE(game.Get<model::Profile>().UserID.empty()) << "the new account's record arrived";
+    auto aside = game.Get<core::LocalStoreController>().SetAsideAccounts();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].id, "gone-user");
+    EXPECT_EQ(aside[0].secret, "gone-secret");
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quadlo::core {
@@ -198,6 +200,131 @@ TEST_P(InterruptedWrite, KeepsTheValuesWrittenBefore)
 INSTANTIATE_TEST_SUITE_P(EveryStep, InterruptedWrite,
                          ::testing::Values(WriteStep::TempCreated, WriteStep::HalfWritten, WriteStep::Written,
                                            WriteStep::Synced, WriteStep::Renamed, WriteStep::FolderSynced));
+
+// Runs `action` on a store whose n-th write step stands for the process dying, for n = 0, 1, ...
+// until the action completes; after each, `check` looks at what the next start finds.
+void CrashAtEveryStep(const std::function<void(const std::filesystem::path&)>& seed,
+                      const std::function<void(Store&)>& action, const std::function<void(bool completed)>& check)
+{
+    for (int crashAt = 0;; ++crashAt) {
+        SCOPED_TRACE("dies at write step " + std::to_string(crashAt));
+        TempFolder folder;
+        seed(folder.Path());
+        bool completed = false;
+        {
+            int steps = 0;
+            Store store(folder.Path(), [&](const std::filesystem::path&, WriteStep) {
+                if (steps++ == crashAt)
+                    throw SimulatedCrash{};
+            });
+            try {
+                action(store);
+                completed = true;
+            } catch (const SimulatedCrash&) {}
+        }
+        Store restarted(folder.Path());
+        check(completed);
+        if (completed || ::testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(LocalStoreController, ANewAccountIsNeverLeftAsAnIdWithoutItsSecret)
+{
+    CrashAtEveryStep([](const std::filesystem::path& folder) { Store(folder).SetSoundEnabled(false); },
+                     [](Store& store) { EXPECT_TRUE(store.KeepAccount("user-1", "secret-1", "token-1")); },
+                     [](bool completed) {
+                         if (completed || !Store::UniqueUserId().empty()) {
+                             EXPECT_EQ(Store::UniqueUserId(), "user-1");
+                             EXPECT_EQ(Store::UserSecret(), "secret-1");
+                             EXPECT_EQ(Store::SessionToken(), "token-1");
+                         }
+                     });
+}
+
+TEST(LocalStoreController, SettingTheStoredAccountAsideNeverLosesItsSecret)
+{
+    CrashAtEveryStep(
+        [](const std::filesystem::path& folder) { Store(folder).KeepAccount("user-1", "secret-1", "token-1"); },
+        [](Store& store) { EXPECT_TRUE(store.SetAsideStoredAccount()); },
+        [](bool completed) {
+            auto aside = Store::Current()->SetAsideAccounts();
+            if (!Store::UniqueUserId().empty()) {
+                EXPECT_FALSE(completed);
+                EXPECT_EQ(Store::UniqueUserId(), "user-1");
+                EXPECT_EQ(Store::UserSecret(), "secret-1") << "an id left without its secret";
+                return;
+            }
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(aside[0].id, "user-1");
+            EXPECT_EQ(aside[0].secret, "secret-1");
+            EXPECT_EQ(Store::SessionToken(), "");
+            if (completed) {
+                EXPECT_EQ(Store::UserSecret(), "");
+            }
+        });
+}
+
+TEST(LocalStoreController, AnAccountWhoseCredentialsCannotBeWrittenIsNotKeptEvenForThisRun)
+{
+    TempFolder folder;
+    CapturedLog log;
+    Store store(folder.Path());
+    store.SetSoundEnabled(false);
+    // The credential file's temporary place is taken: protected storage cannot be written.
+    std::filesystem::create_directories(folder / (std::string(CredentialStore::FileName) + ".tmp") / "taken");
+
+    EXPECT_FALSE(store.KeepAccount("user-1", "secret-1", "token-1"));
+    EXPECT_EQ(Store::UniqueUserId(), "");
+    EXPECT_EQ(Store::UserSecret(), "");
+    EXPECT_EQ(Store::SessionToken(), "");
+    EXPECT_TRUE(log.HasError());
+    EXPECT_FALSE(log.Mentions("secret-1"));
+    store.SetLastStageIndex(2);
+    EXPECT_EQ(Store(folder.Path()).UniqueUserId(), "") << "a later write carried the id to disk";
+}
+
+TEST(LocalStoreController, AnAccountThatCannotBeSetAsideStaysInPlace)
+{
+    TempFolder folder;
+    Store(folder.Path()).KeepAccount("user-1", "secret-1", "token-1");
+    Store store(folder.Path());
+    std::filesystem::create_directories(folder / (std::string(CredentialStore::FileName) + ".tmp") / "taken");
+    CapturedLog log;
+
+    EXPECT_FALSE(store.SetAsideStoredAccount());
+    EXPECT_TRUE(log.HasError());
+    Store restarted(folder.Path());
+    EXPECT_EQ(Store::UniqueUserId(), "user-1");
+    EXPECT_EQ(Store::UserSecret(), "secret-1");
+    EXPECT_TRUE(restarted.SetAsideAccounts().empty());
+}
+
+TEST(LocalStoreController, SetAsideAccountsAccumulateAndStayEncrypted)
+{
+    TempFolder folder;
+    {
+        Store store(folder.Path());
+        store.KeepAccount("user-1", "secret-1", "token-1");
+        store.SetAsideStoredAccount();
+        store.KeepAccount("user-2", "secret-2", "token-2");
+        store.SetAsideStoredAccount();
+        EXPECT_EQ(Store::UniqueUserId(), "");
+    }
+    Store store(folder.Path());
+    auto aside = store.SetAsideAccounts();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(aside[0].id, "user-1");
+    EXPECT_EQ(aside[0].secret, "secret-1");
+    EXPECT_EQ(aside[1].id, "user-2");
+    EXPECT_EQ(aside[1].secret, "secret-2");
+    EXPECT_FALSE(aside[1].at.empty());
+    for (const std::string secret : {"secret-1", "secret-2"}) {
+        EXPECT_EQ(ReadBytes(folder / "store.json").find(secret), std::string::npos);
+        EXPECT_EQ(ReadBytes(folder / std::string(CredentialStore::FileName)).find(secret), std::string::npos);
+    }
+    EXPECT_THROW(store.SetString(Store::KeySetAsideAccounts, "[]"), std::invalid_argument);
+}
 
 TEST(LocalStoreController, ADamagedFileIsKeptAsideAndTheStoreStartsFromDefaults)
 {
