@@ -6,7 +6,8 @@
 
 namespace quadlo::platform {
 
-bool WritePng(const std::filesystem::path& file, const engine::render::Image& image) {
+bool WritePng(const std::filesystem::path& file, const engine::render::Image& image)
+{
     if (image.IsEmpty())
         return false;
     const auto expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -206,6 +207,25 @@ TEST_F(SignalBusTest, UnsubscribeAllDetachesEverySignalOfTheOwner)
     bus.Fire(GameStart{});
 
     EXPECT_THAT(journal, ElementsAre("b:4"));
+}
+
+TEST_F(SignalBusTest, OwnerDetachedWithUnsubscribeAllBeforeItsTurnIsSkipped)
+{
+    // An object destroyed inside a handler of a signal it also listens to must not be called.
+    auto doomed = std::make_unique<Listener>("b", journal);
+    bus.Subscribe<MoveAdded>(&a, &Listener::OnMoveAdded);
+    bus.Subscribe<MoveAdded>(doomed.get(), &Listener::OnMoveAdded);
+    bus.Subscribe<MoveAdded>(doomed.get(), &Listener::OnMoveAddedAgain);
+    bus.Subscribe<MoveAdded>(&c, &Listener::OnMoveAdded);
+    a.duringDelivery = [&] {
+        bus.UnsubscribeAll(doomed.get());
+        doomed.reset();
+    };
+
+    bus.Fire(Drop(1));
+    bus.Fire(Drop(2));
+
+    EXPECT_THAT(journal, ElementsAre("a:1", "c:1", "a:2", "c:2"));
 }
 
 TEST(SignalBusChain, DeclarationsInTheParentServeTheChildAndChildSubscriptionsEndWithIt)

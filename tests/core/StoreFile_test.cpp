@@ -52,6 +52,24 @@ TEST(StoreFile, ACrashAtAnyStepLeavesEitherTheOldOrTheNewBytes)
     }
 }
 
+TEST(StoreFile, AShorterWriteAfterAFailedOneLeavesNoStaleTail)
+{
+    // The failed write leaves a long temporary file behind; the next write reuses its name.
+    TempFolder root;
+    bool fail = true;
+    StoreFile file(root / "values.json", [&](const std::filesystem::path&, WriteStep step) {
+        if (fail && step == WriteStep::Written)
+            throw SimulatedCrash{};
+    });
+    EXPECT_THROW(file.Write(R"({"nick":"a rather long nickname that was never saved"})"), SimulatedCrash);
+    ASSERT_TRUE(std::filesystem::exists(root / "values.json.tmp"));
+
+    fail = false;
+    file.Write(R"({"nick":"short"})");
+
+    EXPECT_EQ(file.Read(), R"({"nick":"short"})");
+}
+
 TEST(StoreFile, SetAsideKeepsEachBackup)
 {
     TempFolder root;

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 class PngFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         _folder = fs::temp_directory_path() / ("quadlo-png-" + std::to_string(::getpid()));
         fs::create_directories(_folder);
     }
@@ -25,7 +26,8 @@ protected:
     fs::path _folder;
 };
 
-engine::render::Image Pattern(int width, int height) {
+engine::render::Image Pattern(int width, int height)
+{
     engine::render::Image image{width, height, {}};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -37,7 +39,8 @@ engine::render::Image Pattern(int width, int height) {
     return image;
 }
 
-TEST_F(PngFileTest, ReadsBackTheSamePixelsTopRowFirst) {
+TEST_F(PngFileTest, ReadsBackTheSamePixelsTopRowFirst)
+{
     const auto image = Pattern(5, 3); // not square, so swapped sides or a flip show
     const auto file = _folder / "pattern.png";
     ASSERT_TRUE(WritePng(file, image));
@@ -53,7 +56,8 @@ TEST_F(PngFileTest, ReadsBackTheSamePixelsTopRowFirst) {
         ASSERT_EQ(pixels.get()[i], image.rgba[i]) << "byte " << i;
 }
 
-TEST_F(PngFileTest, RefusesWhatItCannotWrite) {
+TEST_F(PngFileTest, RefusesWhatItCannotWrite)
+{
     auto shortPixels = Pattern(4, 4);
     shortPixels.rgba.resize(10);
     const struct {

@@ -109,8 +109,7 @@ void ServerProcess::Launch()
         return;
     }
     if (auto status = _process->Poll())
-        throw std::runtime_error("quadlo-server exited at start with status " + std::to_string(*status) + ": " +
-                                 Log());
+        throw std::runtime_error("quadlo-server exited at start with status " + std::to_string(*status) + ": " + Log());
     _process->Kill();
     throw std::runtime_error("quadlo-server did not start listening: " + Log());
 }
@@ -228,9 +227,10 @@ void ServerProcess::Sync() const
     const std::string marker = "/user/SYNC" + std::to_string(++_syncs) + "/profile";
     Http("GET", marker);
     const std::string text = "\"target\":\"" + marker + "\"";
-    if (!_process || !_process->WaitForLine(
-                         ChildProcess::Stream::Err,
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; }, Seconds(10)))
+    if (!_process ||
+        !_process->WaitForLine(
+            ChildProcess::Stream::Err, [&](const std::string& line) { return line.find(text) != std::string::npos; },
+            Seconds(10)))
         throw std::runtime_error("the server did not log " + marker);
 }
 
