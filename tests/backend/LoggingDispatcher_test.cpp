@@ -1,6 +1,7 @@
 #include "backend/LoggingDispatcher.h"
 
 #include "backend/Logging.h"
+#include "backend/OnlineApi.h"
 #include "engine/MainLoop.h"
 #include "tests/backend/ServerDatabase.h"
 #include "tests/backend/ServerFixture.h"
@@ -126,6 +127,35 @@ TEST(LoggingDispatcher, AFailedBatchIsSentAgainWholeWithWhatCameMeanwhile)
     ASSERT_TRUE(rig.Dispatch(2.5));
     EXPECT_EQ(Stored(server), (Events{"user:app-init", "user:ad-show", "user:ad-error"}));
     EXPECT_TRUE(rig.logging.OutboxPrivate().empty());
+}
+
+TEST(LoggingDispatcher, ABatchTheServerNeverAnswersFailsAtItsTimeOutAndItsEventsGoWithTheNext)
+{
+    ServerProcess server;
+    Device device(server);
+    OnlineApi api(server.RestUrl(), device.session, device.loop, {.timeoutSeconds = 1});
+    Logging::IsFirstStart = true;
+    Logging logging{device.store, device.loop.GetTime(), {203, "test-device", "Desktop"}};
+    LoggingDispatcher dispatcher{api, logging, device.loop.GetTime()};
+    device.loop.AddHook(engine::Phase::AppTick, [&] { dispatcher.Tick(device.loop.GetTime().Delta()); });
+
+    server.Pause();
+    device.Frame(2.5);
+    ASSERT_TRUE(dispatcher.Sending());
+    ASSERT_TRUE(device.RunUntil([&] { return !dispatcher.Sending(); }));
+    EXPECT_EQ(Names(logging.OutboxPublic()), (Events{"app-init"}));
+
+    server.Resume();
+    logging.Log("tut-init", "scene", 2);
+    for (int round = 0; round < 5 && !logging.OutboxPublic().empty(); ++round) {
+        device.Frame(2.5);
+        ASSERT_TRUE(device.RunUntil([&] { return !dispatcher.Sending(); }));
+    }
+    EXPECT_TRUE(logging.OutboxPublic().empty());
+    // The stalled request may still have been read once the server went on.
+    const Events stored = Stored(server);
+    ASSERT_GE(stored.size(), 2u);
+    EXPECT_EQ(Events(stored.end() - 2, stored.end()), (Events{"app-init", "tut-init"}));
 }
 
 } // namespace

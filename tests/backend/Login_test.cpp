@@ -293,6 +293,24 @@ TEST(Login, AnAccountTheServerNoLongerKnowsIsSetAsideAndANewOneRegistered)
     EXPECT_TRUE(device.RunUntil([&] { return device.pubSub.State() == PubSubState::Opened; }));
 }
 
+TEST(Login, AnIdLeftWithoutItsSecretIsSetAsideAndANewAccountRegistered)
+{
+    ServerProcess server;
+    core::testing::TempFolder folder;
+    {
+        // As an older build's interrupted registration left it.
+        Store store(folder.Path());
+        Store::SetUniqueUserId("half-user");
+    }
+    Device device(server, folder.Path());
+    ASSERT_TRUE(device.LogIn());
+    EXPECT_NE(Store::UniqueUserId(), "half-user");
+    auto aside = device.store.SetAsideAccounts();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].id, "half-user");
+    EXPECT_EQ(LoginRequests(server, "half-user"), (std::vector<std::string>{"/user/register?v=203"}));
+}
+
 TEST(Login, AnyOtherLoginFailureKeepsTheAccountAndTriesAgain)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/RecordingHapticDevice.h"
 #include "tests/backend/ServerFixture.h"
+#include "tests/platform/LoopbackServerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,13 @@ namespace {
 
 using testing::ServerProcess;
 
-// The whole application on a fresh device with a played tutorial, against `server`; `seed`
-// writes what an earlier run left on the device.
+// The whole application on a fresh device with a played tutorial, against the server at
+// `restUrl`; `seed` writes what an earlier run left on the device, `configure` changes settings.
 struct Game {
-    explicit Game(const ServerProcess& server, const std::function<void(core::LocalStoreController&)>& seed = {})
+    using Seed = std::function<void(core::LocalStoreController&)>;
+
+    explicit Game(const ServerProcess& server, const Seed& seed = {}) : Game(server.RestUrl(), seed) {}
+    Game(const std::string& restUrl, const Seed& seed, const std::function<void(app::Settings&)>& configure = {})
     {
         {
             core::LocalStoreController store(folder.Path());
@@ -39,7 +43,9 @@ struct Game {
         }
         Logging::IsFirstStart = true;
         app::Application::Options options;
-        options.settings.SetServer(server.RestUrl());
+        options.settings.SetServer(restUrl);
+        if (configure)
+            configure(options.settings);
         options.dataFolder = folder.Path();
         application = std::make_unique<app::Application>(platform, haptics, options);
         application->OnContainerBuilt([this](core::Container& c) {
@@ -115,6 +121,25 @@ TEST(StateConnectingController, AStoredAccountTheServerNoLongerKnowsGivesWayToAN
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0].id, "gone-user");
     EXPECT_EQ(aside[0].secret, "gone-secret");
+}
+
+TEST(StateConnectingController, ALoginTheServerNeverAnswersFailsAtTheSetTimeOutAndIsSentAgain)
+{
+    quadlo::testing::LoopbackServer silent;
+    silent.OnRequest([](const quadlo::testing::RecordedRequest&) { return quadlo::testing::Reply{.hang = true}; });
+    Game game(
+        silent.HttpUrl(), [](core::LocalStoreController& store) { store.KeepAccount("user-1", "secret-1", ""); },
+        [](app::Settings& settings) { settings.http.timeoutSeconds = 1; });
+    auto logins = [&] {
+        std::size_t n = 0;
+        for (const auto& request : silent.Requests())
+            n += request.target.find("/login") != std::string::npos;
+        return n;
+    };
+    // The REST client's own retry of a timed-out attempt follows 3 s of frame time later.
+    ASSERT_TRUE(game.RunUntil([&] { return logins() >= 2; }));
+    EXPECT_EQ(game.State(), core::GameState::Connecting);
+    EXPECT_EQ(core::LocalStoreController::UniqueUserId(), "user-1");
 }
 
 } // namespace
