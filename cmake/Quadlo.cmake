@@ -30,10 +30,49 @@ function(quadlo_test name)
   add_executable(${name} ${ARG_SOURCES})
   quadlo_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quadlo_test_support GTest::gmock GTest::gtest_main)
+  # The support library refuses to start a process or a peer in a program labelled unit.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QUADLO_TEST_LABEL=${ARG_LABEL}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# What makes a test source start the real server, a loopback peer or another program: including
+# one of the fixtures that do, or running a program itself.
+set(QUADLO_STARTS_PROCESSES
+    "#include \"([^\"]*/)?(ServerProcess|ServerFixture|ServerDatabase|ClientFixture|OnlineMatchFixture|OnlineHudFixture|LoopbackServerFixture|ProcessFixture|TestServer|ChildProcess)\\.h\"|popen\\(")
+
+# A folder's test programs, split by what their sources start, so that `ctest -L unit` is the
+# fast subset: `<prefix>_tests` (label unit) holds the sources that start no process and open
+# no socket, `<prefix>_integration_tests` (label integration) the others and INTEGRATION_SOURCES.
+# Fixtures (*Fixture.cpp) that start nothing go into both. Sets <prefix>_targets to the programs.
+# Usage: quadlo_split_tests(prefix SOURCES ... [INTEGRATION_SOURCES ...] LIBS ...)
+function(quadlo_split_tests prefix)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INTEGRATION_SOURCES;LIBS" ${ARGN})
+  set(unit)
+  set(integration)
+  set(shared)
+  foreach(source IN LISTS ARG_SOURCES)
+    file(STRINGS ${source} starts REGEX "${QUADLO_STARTS_PROCESSES}")
+    if(starts)
+      list(APPEND integration ${source})
+    elseif(source MATCHES "Fixture\\.cpp$")
+      list(APPEND shared ${source})
+    else()
+      list(APPEND unit ${source})
+    endif()
+  endforeach()
+  set(targets)
+  if(unit)
+    quadlo_test(${prefix}_tests LABEL unit SOURCES ${unit} ${shared} LIBS ${ARG_LIBS})
+    list(APPEND targets ${prefix}_tests)
+  endif()
+  if(integration OR ARG_INTEGRATION_SOURCES)
+    quadlo_test(${prefix}_integration_tests LABEL integration
+                SOURCES ${integration} ${shared} ${ARG_INTEGRATION_SOURCES} LIBS ${ARG_LIBS})
+    list(APPEND targets ${prefix}_integration_tests)
+  endif()
+  set(${prefix}_targets ${targets} PARENT_SCOPE)
 endfunction()
 
 # A static library of the folder's sources with its public dependencies.

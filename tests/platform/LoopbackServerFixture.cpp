@@ -1,5 +1,7 @@
 #include "LoopbackServerFixture.h"
 
+#include "tests/support/TestLabel.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -383,6 +385,7 @@ LoopbackServer::LoopbackServer() : LoopbackServer(Options{})
 
 LoopbackServer::LoopbackServer(Options options) : _impl(std::make_shared<Impl>())
 {
+    RequireNotUnit("a loopback peer");
     auto& impl = *_impl;
     impl.options = options;
     if (options.tls) {
@@ -502,6 +505,7 @@ void LoopbackServer::DropAll()
 
 std::uint16_t LoopbackServer::ClosedPort()
 {
+    RequireNotUnit("a loopback socket");
     net::io_context io;
     tcp::acceptor acceptor(io, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
     return acceptor.local_endpoint().port();

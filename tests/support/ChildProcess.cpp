@@ -1,5 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
+#include "tests/support/TestLabel.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv)
 {
     if (argv.empty())
         throw std::invalid_argument("no program to start");
+    RequireNotUnit(argv[0]);
     int out[2];
     int err[2];
     if (::pipe(out) != 0)
