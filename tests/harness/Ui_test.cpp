@@ -165,6 +165,9 @@ TEST(Ui, TypingFocusesTheFieldAndTheTextShowsOnItsLabel)
     menu.ui.Run(menu.ui.Type("Nick", "Zoë the great"));
     EXPECT_EQ(menu.field->Text(), "Zoë the ");
     EXPECT_EQ(menu.ui.Text("Nick/Text"), "Zoë the ");
+    menu.ui.Run(menu.ui.Press(ui::Key::Backspace));
+    menu.ui.Run(menu.ui.Press(ui::Key::Backspace));
+    EXPECT_EQ(menu.ui.Text("Nick/Text"), "Zoë th") << "keys reach the focused field";
     try {
         menu.ui.Run(menu.ui.Type("Play", "x"));
         FAIL() << "a button took text";
