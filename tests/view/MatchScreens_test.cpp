@@ -79,6 +79,36 @@ TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackTo
     EXPECT_THAT(game.changes, Contains("GameOver->Menu"));
 }
 
+TEST(MatchScreens, GivingUpFromTheMatchMenuLosesTheMatchOnTheServer)
+{
+    ServerProcess server(match::testing::ServerOptions());
+    GameUi game(Against(server));
+    harness::Ui& ui = game.ui;
+    ui.Run([&]() -> Task {
+        co_await game.UntilState(GameState::Menu);
+        game.Get<app::StateMenu>().OnStageClick(0, "");
+        co_await ui.Until([&] { return game.Get<match::MatchMaking>().IsPolling(); }, "the search for an opponent");
+        Opponent rival(server, "Rival");
+        EXPECT_FALSE(rival.Poll().empty());
+        co_await ui.Seconds(match::MatchMaking::PollIntervalSeconds);
+        co_await game.UntilState(GameState::InGame);
+        co_await ui.UntilShown("MenuButton");
+        EXPECT_FALSE(ui.IsShown("Menu"));
+
+        co_await ui.Tap("MenuButton");
+        EXPECT_EQ(ui.Text("Menu/Title"), "Give up this match?");
+        EXPECT_EQ(ui.Text("Menu/Note"), "Your stake goes to your opponent.");
+        co_await ui.Tap("GiveupButton");
+        EXPECT_TRUE(ui.IsShown("GiveupSpinner")) << "the give-up is on its way";
+        co_await ui.UntilText("Loose", "You lose");
+        EXPECT_FALSE(ui.IsShown("Menu")) << "the end of the match closes the menu";
+        EXPECT_FALSE(ui.IsShown("MenuButton"));
+        EXPECT_TRUE(rival.Game().gameover.over) << "the server ended the match";
+        co_await game.UntilState(GameState::GameOver);
+    });
+    EXPECT_THAT(game.changes, Contains("InGame->GameOver"));
+}
+
 TEST(MatchScreens, AWaitWithoutOpponentOffersTheWayBackAfterTenSeconds)
 {
     ServerProcess server(match::testing::ServerOptions());
