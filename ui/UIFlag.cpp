@@ -12,10 +12,13 @@ const engine::render::Picture& UIFlag::PictureFor(std::string_view country) cons
 {
     if (country.empty())
         return fallback;
-    std::string code(country);
-    std::transform(code.begin(), code.end(), code.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto found = std::find_if(flags.begin(), flags.end(), [&](const auto& p) { return p.name == code; });
+    const auto sameCode = [country](std::string_view name) {
+        name = name.substr(name.rfind('/') + 1); // the whole name when it has no folder
+        return name.size() == country.size() &&
+            std::equal(name.begin(), name.end(), country.begin(),
+                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+    };
+    const auto found = std::find_if(flags.begin(), flags.end(), [&](const auto& p) { return sameCode(p.name); });
     return found != flags.end() ? *found : fallback;
 }
 

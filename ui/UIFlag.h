@@ -12,8 +12,8 @@ class Image;
 
 namespace quadlo::ui {
 
-// Shows a player's country flag: the picture of `flags` named by the lower-case country code,
-// or `fallback` for an empty or unknown code. Main thread only.
+// Shows a player's country flag: the picture of `flags` whose name is the country code, in any
+// case, or ends in "/<code>" ("flag/DE"); `fallback` for an empty or unknown code. Main thread only.
 class UIFlag : public engine::ClonableComponent<UIFlag> {
 public:
     void SetFlag(std::string_view country);

@@ -25,10 +25,10 @@ using engine::Node;
 namespace ui = engine::ui;
 namespace anim = engine::anim;
 
-// The countries the game shows flags of.
-constexpr std::array Countries = {"ar", "at", "au", "be", "br", "ca", "ch", "cn", "cz", "de", "dk", "es",
-                                  "fi", "fr", "gb", "gr", "hu", "ie", "in", "it", "jp", "kr", "mx", "nl",
-                                  "no", "nz", "pl", "pt", "ro", "ru", "se", "tr", "ua", "us", "za"};
+// The countries the game shows flags of, each as picture "flag/<code>".
+constexpr std::array Countries = {"AR", "AT", "AU", "BE", "BR", "CA", "CH", "CN", "CZ", "DE", "DK", "ES",
+                                  "FI", "FR", "GB", "GR", "HU", "IE", "IN", "IT", "JP", "KR", "MX", "NL",
+                                  "NO", "NZ", "PL", "PT", "RO", "RU", "SE", "TR", "UA", "US", "ZA"};
 
 // A coin's flight along a curve from `from` to `to`, growing and shrinking on the way.
 std::shared_ptr<anim::Clip> CoinClip(const std::string& name, glm::vec2 from, glm::vec2 to, float lift)
@@ -110,7 +110,7 @@ quadlo::ui::UIFlag& Flag(Node& parent, const std::string& name, glm::vec2 anchor
     flag.target = &image;
     flag.fallback = {"flag/unknown"};
     for (const char* code : Countries)
-        flag.flags.push_back({code});
+        flag.flags.push_back({std::string("flag/") + code});
     return flag;
 }
 

@@ -30,5 +30,25 @@ TEST(UIFlag, ShowsThePictureOfTheLowerCaseCodeOrTheFallback)
     EXPECT_EQ(image.Picture().size, glm::vec2(1, 1)) << "the first picture of that name";
 }
 
+TEST(UIFlag, FindsPicturesNamedInTheFlagFolderByTheirCode)
+{
+    engine::Node node("Flag");
+    auto& image = node.AddComponent<engine::ui::Image>();
+    auto& flag = node.AddComponent<UIFlag>();
+    flag.target = &image;
+    flag.fallback = {"flag/unknown"};
+    flag.flags = {{"flag/DE"}, {"flag/US"}, {"flag/USA"}};
+    struct Case {
+        const char* country;
+        const char* shown;
+    };
+    const Case cases[] = {{"de", "flag/DE"},     {"US", "flag/US"},   {"flag", "flag/unknown"},
+                          {"S", "flag/unknown"}, {"usa", "flag/USA"}, {"", "flag/unknown"}};
+    for (const auto& c : cases) {
+        flag.SetFlag(c.country);
+        EXPECT_EQ(image.Picture().name, c.shown) << c.country;
+    }
+}
+
 } // namespace
 } // namespace quadlo::ui
