@@ -4,6 +4,7 @@
 // decoding and nlohmann interop are all derived from that one list.
 
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -142,7 +143,11 @@ public:
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number())
                 Fail(path, std::string("expected a number, got ") + TypeName(j));
-            out = static_cast<T>(j.get<double>());
+            // Casting a double beyond the target's range is undefined; a text like 1e400 reads as infinity.
+            double value = j.get<double>();
+            if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+                Fail(path, "number out of range");
+            out = static_cast<T>(value);
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer())
                 Fail(path, std::string("expected an integer, got ") + TypeName(j));
@@ -192,11 +197,12 @@ Json ToJson(const T& record)
     return detail::Writer::Write(record);
 }
 
-// Compact JSON text with the record's keys in wire order.
+// Compact JSON text with the record's keys in wire order. Never throws: bytes of a string that
+// are not UTF-8 (a server's text, a typed one) are sent as U+FFFD.
 template <detail::Record T>
 std::string Encode(const T& record)
 {
-    return ToJson(record).dump();
+    return ToJson(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 template <detail::Record T>
@@ -219,7 +225,7 @@ Decoded<T> Decode(std::string_view text)
     Json json;
     try {
         json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // a syntax error, or a number too large for a double
         Decoded<T> result;
         result.error = std::string("invalid JSON: ") + e.what();
         return result;
@@ -244,7 +250,7 @@ requires nlohmann::detail::is_basic_json<BasicJson>::value void from_json(const 
     if constexpr (std::is_same_v<BasicJson, Json>)
         decoded = FromJson<T>(json);
     else
-        decoded = FromJson<T>(Json::parse(json.dump()));
+        decoded = FromJson<T>(Json::parse(json.dump(-1, ' ', false, BasicJson::error_handler_t::replace)));
     if (!decoded)
         throw std::invalid_argument(decoded.error);
     record = std::move(decoded.value);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Account.h"
 #include "protocol/Game.h"
 #include "protocol/PubSub.h"
 
@@ -84,6 +85,55 @@ TEST(Codec, FloatsAreWrittenAsTheirShortestDecimalAndReadFromAnyNumber)
     auto decoded = Decode<PubSubEvent>(R"({"paramFloat":7})");
     ASSERT_TRUE(decoded.Ok()) << decoded.error;
     EXPECT_EQ(decoded.value.paramFloat, 7.0f);
+}
+
+TEST(Codec, NumbersBeyondAFloatAreRefused)
+{
+    struct Case {
+        const char* text;
+        const char* error; // expected start of the message; empty when it decodes
+    };
+    const Case cases[] = {
+        {R"({"paramFloat":3.4028234e38})", ""},
+        {R"({"paramFloat":-3.4028234e38})", ""},
+        {R"({"paramFloat":1e-50})", ""}, // too small to tell from zero, but a float all the same
+        {R"({"paramFloat":3.5e38})", "paramFloat: number out of range"},
+        {R"({"paramFloat":-1e39})", "paramFloat: number out of range"},
+        {R"({"paramFloat":1e300})", "paramFloat: number out of range"},
+        {R"({"paramFloat":1e400})", "invalid JSON: "}, // beyond a double too
+        {R"({"paramFloat":-1e400})", "invalid JSON: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto decoded = Decode<PubSubEvent>(c.text);
+        EXPECT_EQ(decoded.error.rfind(c.error, 0), 0u) << decoded.error;
+        EXPECT_EQ(decoded.Ok(), *c.error == 0);
+    }
+    auto profile = Decode<Profile>(R"({"info":{"timePerMoveAvg":1e300}})");
+    EXPECT_EQ(profile.error, "info.timePerMoveAvg: number out of range");
+}
+
+TEST(Codec, TextThatIsNotUtf8IsEncodedWithReplacementCharacters)
+{
+    const std::string broken[] = {"a\xff"
+                                  "b",
+                                  "a\xc3", "\xed\xa0\x80", "ok\xe2\x82"};
+    for (const auto& text : broken) {
+        SCOPED_TRACE(text);
+        std::string encoded;
+        ASSERT_NO_THROW(encoded = Encode(PubSubEvent{0, 0, text}));
+        auto decoded = Decode<PubSubEvent>(encoded);
+        ASSERT_TRUE(decoded.Ok()) << decoded.error;
+        EXPECT_NE(decoded.value.userId.find("\xEF\xBF\xBD"), std::string::npos) << decoded.value.userId;
+        EXPECT_EQ(decoded.value.userId.find("\xff"), std::string::npos);
+
+        nlohmann::json plain;
+        ASSERT_NO_THROW((plain = PubSubEvent{0, 0, text}));
+        EXPECT_NO_THROW(plain.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict));
+    }
+    EXPECT_EQ(Encode(PubSubEvent{0, 0, "Zo\xc3\xab \xf0\x9f\x8e\xb2"}),
+              "{\"msgType\":0,\"paramFloat\":0.0,\"userId\":\"Zo\xc3\xab \xf0\x9f\x8e\xb2\"}")
+        << "valid text passes unchanged";
 }
 
 TEST(Codec, RecordsEmbedInNlohmannDocumentsBothWays)
