@@ -2,6 +2,7 @@
 
 #include "core/CredentialStore.h"
 #include "core/Log.h"
+#include "protocol/Utf8.h"
 
 #include <sodium.h>
 
@@ -134,7 +135,7 @@ void LocalStoreController::MigrateCredentials()
 bool LocalStoreController::Save()
 {
     try {
-        _file.Write(_values.dump());
+        _file.Write(_values.dump(-1, ' ', false, json::error_handler_t::replace));
         return true;
     } catch (const std::system_error& error) {
         log::Error(std::string("device store not saved, values kept for this run: ") + error.what());
@@ -261,10 +262,16 @@ std::string LocalStoreController::GetString(std::string_view key, std::string_vi
 void LocalStoreController::SetString(std::string_view key, std::string_view value)
 {
     RefuseCredentialKey(key);
+    // The file is JSON, which carries only UTF-8: what this run reads back is what the next
+    // start will read.
+    std::string text = wire::ReplaceInvalidUtf8(value);
+    if (text != value)
+        log::Warning("device store: the text for \"" + std::string(key) +
+                     "\" was not valid UTF-8; its invalid bytes are kept as U+FFFD");
     auto found = _values.find(key);
-    if (found != _values.end() && found->is_string() && found->get_ref<const std::string&>() == value)
+    if (found != _values.end() && found->is_string() && found->get_ref<const std::string&>() == text)
         return;
-    _values[std::string(key)] = std::string(value);
+    _values[std::string(key)] = std::move(text);
     Save();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,7 @@ public:
     template <typename T>
     void Put(std::string_view key, const T& record)
     {
-        PutText(key, nlohmann::json(record).dump());
+        PutText(key, nlohmann::json(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
 
     // The record under `key`, or nothing when the key is absent or does not hold one
@@ -133,8 +134,10 @@ public:
             return json->template get<T>();
         } catch (const nlohmann::json::exception&) {
             WarnUnreadableRecord(key);
-            return std::nullopt;
+        } catch (const std::invalid_argument&) { // what a wire record's from_json throws
+            WarnUnreadableRecord(key);
         }
+        return std::nullopt;
     }
 
     // Plain-store access by key for values outside the table; `fallback` when absent or of

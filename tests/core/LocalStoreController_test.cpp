@@ -2,6 +2,7 @@
 
 #include "core/CredentialStore.h"
 #include "core/Log.h"
+#include "protocol/Game.h"
 #include "tests/core/StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +463,46 @@ TEST(LocalStoreController, ARecordThatDoesNotParseYieldsNone)
     for (const char* key : {"a", "b", "c"})
         EXPECT_EQ(store.Get<StageCard>(key), std::nullopt) << key;
     EXPECT_TRUE(log.Mentions("\"b\""));
+}
+
+TEST(LocalStoreController, AMalformedWireRecordReadsAsAbsent)
+{
+    TempFolder folder;
+    WriteBytes(folder / "store.json", R"({"good":"{\"p\":1,\"c\":4}","bad":"{\"p\":\"one\"}","list":"[1]"})");
+    CapturedLog log;
+    Store store(folder.Path());
+
+    EXPECT_EQ(store.Get<wire::GameMove>("good"), (wire::GameMove{1, 4}));
+    for (const char* key : {"bad", "list"}) {
+        std::optional<wire::GameMove> got;
+        EXPECT_NO_THROW(got = store.Get<wire::GameMove>(key)) << key;
+        EXPECT_EQ(got, std::nullopt) << key;
+        EXPECT_TRUE(log.Mentions(std::string("\"") + key + "\"")) << key;
+    }
+}
+
+TEST(LocalStoreController, TextThatIsNotUtf8IsKeptWithReplacementCharacters)
+{
+    TempFolder folder;
+    const std::string broken = "Zo\xC3"
+                               "e\xFF";
+    const std::string kept = "Zo\xEF\xBF\xBD"
+                             "e\xEF\xBF\xBD";
+    {
+        CapturedLog log;
+        Store store(folder.Path());
+        for (int frame = 0; frame < 3; ++frame) { // a screen that stores the name every frame
+            EXPECT_NO_THROW(store.SetString("nick", broken));
+            EXPECT_NO_THROW(store.Put("last", wire::PlayerInGame{broken, 1000, 2}));
+        }
+        EXPECT_EQ(store.GetString("nick", ""), kept) << "this run reads what the next start will";
+        EXPECT_TRUE(log.Mentions("\"nick\""));
+        EXPECT_FALSE(log.HasError()) << "the file was written";
+    }
+    Store store(folder.Path());
+    EXPECT_EQ(store.GetString("nick", ""), kept);
+    EXPECT_EQ(store.Get<wire::PlayerInGame>("last"), (wire::PlayerInGame{kept, 1000, 2}));
+    EXPECT_EQ(CountFilesStartingWith(folder.Path(), "store.json.corrupt"), 0);
 }
 
 TEST(LocalStoreController, TheNewestInstanceIsTheCurrentOne)
