@@ -33,8 +33,8 @@ void GenerateOneMatch(benchmark::State& state)
     for (auto _ : state) {
         for (const char* name : {"cube/saturn", "cube/cheese", "background/galaxy", "fx/dust", "fx/glow"})
             benchmark::DoNotOptimize(assets.Picture(name));
-        for (const char* name : {"mesh/cube/saturn", "mesh/cube/cheese", "mesh/plate", "mesh/marker",
-                                 "mesh/base-ring/11/2.6"})
+        for (const char* name :
+             {"mesh/cube/saturn", "mesh/cube/cheese", "mesh/plate", "mesh/marker", "mesh/base-ring/11/2.6"})
             benchmark::DoNotOptimize(assets.Mesh(name));
     }
 }

@@ -20,11 +20,11 @@ Colour Hsv(float hueDegrees, float saturation, float value, float alpha = 1.0f)
     const float c = value * saturation;
     const float x = c * (1.0f - std::abs(std::fmod(h, 2.0f) - 1.0f));
     const glm::vec3 rgb = h < 1 ? glm::vec3(c, x, 0)
-                          : h < 2 ? glm::vec3(x, c, 0)
-                          : h < 3 ? glm::vec3(0, c, x)
-                          : h < 4 ? glm::vec3(0, x, c)
-                          : h < 5 ? glm::vec3(x, 0, c)
-                                  : glm::vec3(c, 0, x);
+        : h < 2                 ? glm::vec3(x, c, 0)
+        : h < 3                 ? glm::vec3(0, c, x)
+        : h < 4                 ? glm::vec3(0, x, c)
+        : h < 5                 ? glm::vec3(x, 0, c)
+                                : glm::vec3(c, 0, x);
     return {rgb + (value - c), alpha};
 }
 
@@ -63,11 +63,11 @@ void AirSky(Canvas& c)
 {
     c.VerticalGradient({Rgb(0x5eaeea), Rgb(0x9fd2f5), Rgb(0xe4f4ff)});
     const float h = c.Height();
-    Cloud(c, {0.22f, 0.18f * h}, 0.05f, 0.95f);
-    Cloud(c, {0.78f, 0.3f * h}, 0.07f, 0.9f);
-    Cloud(c, {0.35f, 0.55f * h}, 0.06f, 0.8f);
-    Cloud(c, {0.85f, 0.75f * h}, 0.045f, 0.75f);
-    Cloud(c, {0.12f, 0.88f * h}, 0.07f, 0.7f);
+    Cloud(c, {0.24f, 0.16f * h}, 0.07f, 0.95f);
+    Cloud(c, {0.8f, 0.32f * h}, 0.09f, 0.9f);
+    Cloud(c, {0.3f, 0.55f * h}, 0.08f, 0.85f);
+    Cloud(c, {0.88f, 0.72f * h}, 0.06f, 0.8f);
+    Cloud(c, {0.14f, 0.88f * h}, 0.1f, 0.75f);
 }
 
 void Balloons(Canvas& c)
@@ -79,7 +79,7 @@ void Balloons(Canvas& c)
         float x, y, size;
         std::uint32_t colour;
     };
-    static constexpr Balloon List[] = {{0.2f, 0.22f, 0.09f, 0xf2665c}, {0.72f, 0.16f, 0.07f, 0xffc947},
+    static constexpr Balloon List[] = {{0.2f, 0.22f, 0.09f, 0xf2665c},  {0.72f, 0.16f, 0.07f, 0xffc947},
                                        {0.55f, 0.42f, 0.1f, 0x4cc4b0},  {0.16f, 0.62f, 0.06f, 0xa883e0},
                                        {0.84f, 0.58f, 0.08f, 0xff8fb1}, {0.4f, 0.78f, 0.05f, 0x6fa8f2}};
     for (const Balloon& b : List) {
@@ -103,9 +103,9 @@ void Crystals(Canvas& c)
         float x, width, height, lean;
         std::uint32_t colour;
     };
-    static constexpr Shard List[] = {{0.1f, 0.09f, 0.5f, -0.05f, 0x7fe0ff}, {0.24f, 0.07f, 0.3f, 0.04f, 0xff9be6},
+    static constexpr Shard List[] = {{0.1f, 0.09f, 0.5f, -0.05f, 0x7fe0ff},  {0.24f, 0.07f, 0.3f, 0.04f, 0xff9be6},
                                      {0.78f, 0.11f, 0.62f, 0.06f, 0x8fc8ff}, {0.92f, 0.07f, 0.34f, -0.03f, 0xb89cff},
-                                     {0.6f, 0.06f, 0.25f, -0.04f, 0x7fffe0},  {0.42f, 0.05f, 0.18f, 0.03f, 0xffb8f0}};
+                                     {0.6f, 0.06f, 0.25f, -0.04f, 0x7fffe0}, {0.42f, 0.05f, 0.18f, 0.03f, 0xffb8f0}};
     for (const Shard& s : List) {
         const V foot{s.x, h + 0.02f};
         const V top = foot + V(s.lean, -s.height);
@@ -170,7 +170,8 @@ void Flake(Canvas& c, V at, float r, float alpha)
     for (int k = 0; k < 3; ++k) {
         const float a = glm::radians(60.0f * static_cast<float>(k) + 90.0f);
         const V d = r * V(std::cos(a), std::sin(a));
-        c.Draw(Segment(at - d, at + d, 0.12f * r), Rgb(0xffffff, alpha));
+        c.Draw(Segment(at - d, at + d, 0.14f * r), Rgb(0x6fa9d6, 0.5f * alpha));
+        c.Draw(Segment(at - d, at + d, 0.08f * r), Rgb(0xffffff, alpha));
     }
 }
 
@@ -178,11 +179,27 @@ void IceSnow(Canvas& c)
 {
     c.VerticalGradient({Rgb(0x8ccbef), Rgb(0xc8e8fa), Rgb(0xf4fbff)});
     const float h = c.Height();
+    // Far peaks, snowfields, and flakes tinted a little so they read against the pale sky.
+    c.Draw(Polygon({{-0.1f, 0.74f * h},
+                    {0.15f, 0.56f * h},
+                    {0.3f, 0.66f * h},
+                    {0.5f, 0.5f * h},
+                    {0.72f, 0.64f * h},
+                    {0.86f, 0.57f * h},
+                    {1.1f, 0.72f * h},
+                    {1.1f, 0.8f * h},
+                    {-0.1f, 0.8f * h}}),
+           Rgb(0xa9cde6));
+    for (const glm::vec2 peak : {glm::vec2(0.15f, 0.56f), glm::vec2(0.5f, 0.5f), glm::vec2(0.86f, 0.57f)})
+        c.Draw(
+            Polygon(
+                {{peak.x - 0.06f, (peak.y + 0.04f) * h}, {peak.x, peak.y * h}, {peak.x + 0.06f, (peak.y + 0.04f) * h}}),
+            Rgb(0xf4fbff));
     c.Draw(Hill(c, 0.74f * h, 0.035f, 1.1f, 0.2f), Rgb(0xdcefff));
     c.Draw(Hill(c, 0.84f * h, 0.03f, 1.6f, 0.7f), Rgb(0xffffff));
-    for (int i = 0; i < 22; ++i)
-        Flake(c, {Scatter(190, i), 0.8f * h * Scatter(191, i)}, 0.012f + 0.02f * Scatter(192, i),
-              0.6f + 0.4f * Scatter(193, i));
+    for (int i = 0; i < 26; ++i)
+        Flake(c, {Scatter(190, i), 0.72f * h * Scatter(191, i)}, 0.016f + 0.026f * Scatter(192, i),
+              0.75f + 0.25f * Scatter(193, i));
 }
 
 void MilkHoney(Canvas& c)
@@ -309,7 +326,7 @@ struct Backdrop {
 };
 
 constexpr ArenaLook Arenas[] = {
-    {0, 0.2f, 18, 0.16f},   {95, 0.7f, 12, 0.1f},   {200, 0.5f, 24, 0.2f}, {160, 0.0f, 16, 0.12f},
+    {0, 0.2f, 18, 0.16f},   {95, 0.7f, 12, 0.1f},    {200, 0.5f, 24, 0.2f}, {160, 0.0f, 16, 0.12f},
     {235, 0.1f, 20, 0.24f}, {280, 0.45f, 14, 0.16f}, {325, 0.8f, 22, 0.2f}, {45, 0.3f, 28, 0.26f},
 };
 
@@ -320,13 +337,11 @@ void ArenaOf(Canvas& c)
 }
 
 constexpr Backdrop Backdrops[] = {
-    {"air-sky", AirSky},           {"milk-honey", MilkHoney},      {"ice-snow", IceSnow},
-    {"sand-coconuts", SandCoconuts}, {"heat-dust", HeatDust},      {"desert", Desert},
-    {"balloons", Balloons},        {"galaxy", Galaxy},             {"crystals", Crystals},
-    {"arena-10", ArenaOf<0>},      {"arena-11", ArenaOf<1>},      {"arena-12", ArenaOf<2>},
-    {"arena-13", ArenaOf<3>},    {"arena-14", ArenaOf<4>},     {"arena-15", ArenaOf<5>},
-    {"arena-16", ArenaOf<6>},    {"volcano", Volcano},           {"arena-18", ArenaOf<7>},
-    {"tutorial", Tutorial},
+    {"air-sky", AirSky},      {"milk-honey", MilkHoney}, {"ice-snow", IceSnow},    {"sand-coconuts", SandCoconuts},
+    {"heat-dust", HeatDust},  {"desert", Desert},        {"balloons", Balloons},   {"galaxy", Galaxy},
+    {"crystals", Crystals},   {"arena-10", ArenaOf<0>},  {"arena-11", ArenaOf<1>}, {"arena-12", ArenaOf<2>},
+    {"arena-13", ArenaOf<3>}, {"arena-14", ArenaOf<4>},  {"arena-15", ArenaOf<5>}, {"arena-16", ArenaOf<6>},
+    {"volcano", Volcano},     {"arena-18", ArenaOf<7>},  {"tutorial", Tutorial},
 };
 
 const Backdrop* Find(std::string_view name)

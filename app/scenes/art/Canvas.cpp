@@ -145,15 +145,14 @@ Shape Grow(Shape shape, float by)
 
 Canvas::Canvas(int width, int height)
     : _width(width), _height(height), _pixels(static_cast<std::size_t>(width * height), Colour(0.0f))
-{
-}
+{}
 
 Canvas Canvas::From(const engine::render::Image& image)
 {
     Canvas canvas(image.width, image.height);
     for (std::size_t i = 0; i < canvas._pixels.size(); ++i)
-        canvas._pixels[i] = Colour(image.rgba[4 * i], image.rgba[4 * i + 1], image.rgba[4 * i + 2], image.rgba[4 * i + 3]) /
-                            255.0f;
+        canvas._pixels[i] =
+            Colour(image.rgba[4 * i], image.rgba[4 * i + 1], image.rgba[4 * i + 2], image.rgba[4 * i + 3]) / 255.0f;
     return canvas;
 }
 
@@ -166,12 +165,33 @@ void Canvas::VerticalGradient(std::initializer_list<Colour> stops)
 {
     const std::vector<Colour> s(stops);
     for (int y = 0; y < _height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(std::max(_height - 1, 1)) *
-                        static_cast<float>(s.size() - 1);
+        const float t =
+            static_cast<float>(y) / static_cast<float>(std::max(_height - 1, 1)) * static_cast<float>(s.size() - 1);
         const auto i = std::min(static_cast<std::size_t>(t), s.size() - 2);
         const Colour c = glm::mix(s[i], s[i + 1], t - static_cast<float>(i));
         std::fill_n(_pixels.begin() + static_cast<std::ptrdiff_t>(y * _width), _width, c);
     }
+}
+
+template <typename Apply>
+void Canvas::Cover(const Shape& shape, float softness, Apply&& apply)
+{
+    const float scale = static_cast<float>(_width);
+    const float pad = softness + PixelSize();
+    const int x0 = std::max(0, static_cast<int>(std::floor((shape.min.x - pad) * scale)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((shape.min.y - pad) * scale)));
+    const int x1 = std::min(_width - 1, static_cast<int>(std::ceil((shape.max.x + pad) * scale)));
+    const int y1 = std::min(_height - 1, static_cast<int>(std::ceil((shape.max.y + pad) * scale)));
+    const float edge = std::max(softness, PixelSize());
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const glm::vec2 p{(static_cast<float>(x) + 0.5f) / scale, (static_cast<float>(y) + 0.5f) / scale};
+            const float d = shape.distance(p);
+            // Coverage falls from 1 to 0 across the edge band, centred on the outline.
+            const float coverage = glm::clamp(0.5f - d / edge, 0.0f, 1.0f);
+            if (coverage > 0.0f)
+                apply(_pixels[static_cast<std::size_t>(y * _width + x)], coverage, p);
+        }
 }
 
 void Canvas::RadialGlow(glm::vec2 centre, float radius, Colour c)
@@ -210,26 +230,6 @@ void Canvas::DrawSoft(const Shape& shape, Colour c, float softness)
             return;
         px = Colour((glm::vec3(c) * a + glm::vec3(px) * px.a * (1.0f - a)) / out, out);
     });
-}
-
-void Canvas::Cover(const Shape& shape, float softness, const std::function<void(Colour&, float, glm::vec2)>& apply)
-{
-    const float scale = static_cast<float>(_width);
-    const float pad = softness + PixelSize();
-    const int x0 = std::max(0, static_cast<int>(std::floor((shape.min.x - pad) * scale)));
-    const int y0 = std::max(0, static_cast<int>(std::floor((shape.min.y - pad) * scale)));
-    const int x1 = std::min(_width - 1, static_cast<int>(std::ceil((shape.max.x + pad) * scale)));
-    const int y1 = std::min(_height - 1, static_cast<int>(std::ceil((shape.max.y + pad) * scale)));
-    const float edge = std::max(softness, PixelSize());
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const glm::vec2 p{(static_cast<float>(x) + 0.5f) / scale, (static_cast<float>(y) + 0.5f) / scale};
-            const float d = shape.distance(p);
-            // Coverage falls from 1 to 0 across the edge band, centred on the outline.
-            const float coverage = glm::clamp(0.5f - d / edge, 0.0f, 1.0f);
-            if (coverage > 0.0f)
-                apply(_pixels[static_cast<std::size_t>(y * _width + x)], coverage, p);
-        }
 }
 
 void Canvas::Blur(int radius)
@@ -277,7 +277,9 @@ engine::render::Image Canvas::ToImage() const
 {
     engine::render::Image image{_width, _height, {}};
     image.rgba.resize(_pixels.size() * 4);
-    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(glm::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     for (std::size_t i = 0; i < _pixels.size(); ++i) {
         image.rgba[4 * i] = byte(_pixels[i].r);
         image.rgba[4 * i + 1] = byte(_pixels[i].g);

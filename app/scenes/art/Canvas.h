@@ -73,7 +73,9 @@ public:
     engine::render::Image ToImage() const;
 
 private:
-    void Cover(const Shape& shape, float softness, const std::function<void(Colour&, float, glm::vec2)>& apply);
+    // Calls apply(pixel, coverage, point) for each pixel the shape covers; defined where used.
+    template <typename Apply>
+    void Cover(const Shape& shape, float softness, Apply&& apply);
 
     int _width;
     int _height;

@@ -6,9 +6,10 @@
 #include "app/scenes/art/SkinFaces.h"
 
 #include <glm/gtc/constants.hpp>
-#include <glm/trigonometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/trigonometric.hpp>
 
+#include <charconv>
 #include <cmath>
 
 namespace quadlo::app::scenes::art::skins {
@@ -44,12 +45,13 @@ void SaturnRing(MeshBuilder& b, const Swatches& s)
 
 void AppleStem(MeshBuilder& b, const Swatches& s)
 {
-    b.Cylinder({0, 0.9f, 0}, {0.08f, 1.45f, 0.02f}, 0.07f, Round, s.first);
+    b.Cylinder({0, 0.9f, 0}, {0.1f, 1.6f, 0.02f}, 0.09f, Round, s.first);
     const std::size_t mark = b.Mark();
     b.Sphere({0, 0, 0}, 1.0f, Round, s.second); // the leaf, flattened
-    b.Transform(mark, glm::translate(glm::mat4(1.0f), vec3(0.32f, 1.28f, 0.05f)) *
-                          glm::rotate(glm::mat4(1.0f), glm::radians(-25.0f), vec3(0, 0, 1)) *
-                          glm::scale(glm::mat4(1.0f), vec3(0.3f, 0.04f, 0.14f)));
+    b.Transform(mark,
+                glm::translate(glm::mat4(1.0f), vec3(0.38f, 1.4f, 0.05f)) *
+                    glm::rotate(glm::mat4(1.0f), glm::radians(-25.0f), vec3(0, 0, 1)) *
+                    glm::scale(glm::mat4(1.0f), vec3(0.36f, 0.05f, 0.17f)));
 }
 
 void TomatoCalyx(MeshBuilder& b, const Swatches& s)
@@ -57,9 +59,10 @@ void TomatoCalyx(MeshBuilder& b, const Swatches& s)
     for (int i = 0; i < 5; ++i) {
         const std::size_t mark = b.Mark();
         b.Sphere({0, 0, 0}, 1.0f, Round, s.first);
-        b.Transform(mark, glm::rotate(glm::mat4(1.0f), glm::two_pi<float>() * static_cast<float>(i) / 5.0f, vec3(0, 1, 0)) *
-                              glm::translate(glm::mat4(1.0f), vec3(0.28f, 1.0f, 0)) *
-                              glm::scale(glm::mat4(1.0f), vec3(0.3f, 0.035f, 0.1f)));
+        b.Transform(mark,
+                    glm::rotate(glm::mat4(1.0f), glm::two_pi<float>() * static_cast<float>(i) / 5.0f, vec3(0, 1, 0)) *
+                        glm::translate(glm::mat4(1.0f), vec3(0.28f, 1.0f, 0)) *
+                        glm::scale(glm::mat4(1.0f), vec3(0.3f, 0.035f, 0.1f)));
     }
     b.Cylinder({0, 0.95f, 0}, {0, 1.25f, 0}, 0.06f, Round, s.first);
 }
@@ -74,7 +77,7 @@ void CactusSpines(MeshBuilder& b, const Swatches& s)
         const vec3 t = glm::cross(n, a);
         for (const auto& spot : Spots) {
             const vec3 base = 0.98f * n + spot[0] * a + spot[1] * t;
-            b.Cone(base, base + 0.24f * n + 0.06f * a, 0.04f, 6, s.first);
+            b.Cone(base, base + 0.32f * n + 0.08f * a, 0.05f, 6, s.first);
         }
     }
 }
@@ -83,37 +86,40 @@ void HelmetVisor(MeshBuilder& b, const Swatches& s)
 {
     const std::size_t mark = b.Mark();
     b.RoundedBox({0, 0, 0}, {0.82f, 0.3f, 0.08f}, 0.07f, 2, s.first);
-    b.Transform(mark, glm::translate(glm::mat4(1.0f), vec3(0, 0.1f, 1.02f)) *
-                          glm::rotate(glm::mat4(1.0f), glm::radians(-8.0f), vec3(1, 0, 0)));
+    b.Transform(mark,
+                glm::translate(glm::mat4(1.0f), vec3(0, 0.1f, 1.02f)) *
+                    glm::rotate(glm::mat4(1.0f), glm::radians(-8.0f), vec3(1, 0, 0)));
     b.RoundedBox({0, 1.02f, 0}, {0.1f, 0.1f, 0.85f}, 0.06f, 2, s.second); // the crest
 }
 
 void Ears(MeshBuilder& b, const UvRegion& uv, float size, float lean)
 {
+    // Towards the back of the top, so they rise above the head's outline when seen from the front.
     for (const float x : {-0.55f, 0.55f}) {
         const std::size_t mark = b.Mark();
         b.Cone({0, 0, 0}, {0, 1, 0}, 1.0f, 4, uv);
-        b.Transform(mark, glm::translate(glm::mat4(1.0f), vec3(x, 0.92f, 0.1f)) *
-                              glm::rotate(glm::mat4(1.0f), glm::radians(lean), vec3(1, 0, 0)) *
-                              glm::rotate(glm::mat4(1.0f), glm::radians(x < 0 ? 12.0f : -12.0f), vec3(0, 0, 1)) *
-                              glm::scale(glm::mat4(1.0f), vec3(size, 1.3f * size, 0.45f * size)));
+        b.Transform(mark,
+                    glm::translate(glm::mat4(1.0f), vec3(x, 0.92f, -0.25f)) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(lean), vec3(1, 0, 0)) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(x < 0 ? 12.0f : -12.0f), vec3(0, 0, 1)) *
+                        glm::scale(glm::mat4(1.0f), vec3(size, 1.7f * size, 0.45f * size)));
     }
 }
 
 void PigEars(MeshBuilder& b, const Swatches& s)
 {
-    Ears(b, s.first, 0.3f, 35.0f);
+    Ears(b, s.first, 0.34f, 30.0f);
 }
 
 void CatEars(MeshBuilder& b, const Swatches& s)
 {
-    Ears(b, s.first, 0.33f, 0.0f);
+    Ears(b, s.first, 0.36f, 0.0f);
 }
 
 void CowHorns(MeshBuilder& b, const Swatches& s)
 {
     for (const float x : {-1.0f, 1.0f})
-        b.Cone({0.5f * x, 0.9f, 0}, {0.85f * x, 1.45f, 0}, 0.11f, Round, s.first);
+        b.Cone({0.5f * x, 0.9f, -0.2f}, {0.95f * x, 1.6f, -0.25f}, 0.13f, Round, s.first);
 }
 
 void ElephantTrunkAndEars(MeshBuilder& b, const Swatches& s)
@@ -148,9 +154,9 @@ void Battlements(MeshBuilder& b, const Swatches& s)
 
 void MagicHat(MeshBuilder& b, const Swatches& s)
 {
-    b.Cylinder({0, 0.96f, 0}, {0, 1.04f, 0}, 0.9f, 24, s.first);
-    b.Cone({0, 1.02f, 0}, {0.15f, 2.0f, 0.05f}, 0.55f, 24, s.first);
-    b.Cylinder({0, 1.03f, 0}, {0, 1.2f, 0}, 0.56f, 24, s.second); // the band
+    b.Cylinder({0, 0.96f, 0}, {0, 1.05f, 0}, 1.0f, 24, s.first);
+    b.Cone({0, 1.03f, 0}, {0.25f, 2.25f, 0.1f}, 0.68f, 24, s.first);
+    b.Cylinder({0, 1.04f, 0}, {0.01f, 1.22f, 0}, 0.67f, 24, s.second); // the band
 }
 
 void WagonWheelsAndGold(MeshBuilder& b, const Swatches& s)
@@ -160,8 +166,9 @@ void WagonWheelsAndGold(MeshBuilder& b, const Swatches& s)
             b.Cylinder({0.96f * x, -0.75f, z}, {1.08f * x, -0.75f, z}, 0.3f, 16, s.first);
     const std::size_t mark = b.Mark();
     b.Sphere({0, 0, 0}, 1.0f, 16, s.second);
-    b.Transform(mark, glm::translate(glm::mat4(1.0f), vec3(0, 0.92f, 0)) *
-                          glm::scale(glm::mat4(1.0f), vec3(0.78f, 0.32f, 0.78f)));
+    b.Transform(mark,
+                glm::translate(glm::mat4(1.0f), vec3(0, 0.92f, 0)) *
+                    glm::scale(glm::mat4(1.0f), vec3(0.78f, 0.32f, 0.78f)));
 }
 
 struct Skin {
@@ -181,20 +188,20 @@ constexpr Skin Skins[] = {
     {"orange", faces::Orange, 0, 0, nullptr},
     {"red", faces::Red, 0, 0, nullptr},
     {"yellow", faces::Yellow, 0, 0, nullptr},
-    {"cow", faces::Cow, 0xeee4c8, 0, CowHorns},
+    {"cow", faces::Cow, 0xc9ad84, 0, CowHorns},
     {"rock", faces::Rock, 0, 0, nullptr},
     {"magic2", faces::Magic, 0x4a2a96, 0xffd64a, MagicHat},
     {"magic-cube", faces::MagicCube, 0, 0, nullptr},
     {"saturn", faces::Saturn, 0xe8d2a0, 0, SaturnRing},
     {"sun", faces::Sun, 0, 0, nullptr},
     {"box", faces::Box, 0, 0, nullptr},
-    {"pig", faces::Pig, 0xec8ea6, 0, PigEars},
+    {"pig", faces::Pig, 0xdc7590, 0, PigEars},
     {"tesseract", faces::Tesseract, 0, 0, nullptr},
     {"apple", faces::Apple, 0x6b3e1e, 0x45a84a, AppleStem},
     {"burger", faces::Burger, 0, 0, nullptr},
     {"sushi", faces::Sushi, 0, 0, nullptr},
     {"goldfish", faces::Goldfish, 0, 0, nullptr},
-    {"cat", faces::Cat, 0xdc8a3c, 0, CatEars},
+    {"cat", faces::Cat, 0xb8692a, 0, CatEars},
     {"ice-cube", faces::IceCube, 0, 0, nullptr},
     {"die", faces::Die, 0, 0, nullptr},
     {"8-ball", faces::EightBall, 0, 0, nullptr},
@@ -202,7 +209,7 @@ constexpr Skin Skins[] = {
     {"tomatoe", faces::Tomato, 0x2f7f2c, 0, TomatoCalyx},
     {"elephant", faces::Elephant, 0x74808c, 0x66717c, ElephantTrunkAndEars},
     {"cactus", faces::Cactus, 0xf4f0d8, 0, CactusSpines},
-    {"alarm", faces::Alarm, 0xc7ccd3, 0, AlarmBells},
+    {"alarm", faces::Alarm, 0x9aa3ad, 0, AlarmBells},
     {"castle", faces::Castle, 0xb8ac95, 0, Battlements},
     {"tooth", faces::Tooth, 0, 0, nullptr},
     {"book", faces::Book, 0, 0, nullptr},
@@ -211,12 +218,17 @@ constexpr Skin Skins[] = {
     {"helmet", faces::Helmet, 0x1a222e, 0xf5f5f5, HelmetVisor},
 };
 
+// By name, or by the skin's id: the table keeps the catalogue's order, where the id is the place.
 const Skin* Find(std::string_view name)
 {
     for (const Skin& skin : Skins)
         if (skin.name == name)
             return &skin;
-    return nullptr;
+    std::size_t id = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (name.empty() || error != std::errc() || end != name.data() + name.size() || id >= std::size(Skins))
+        return nullptr;
+    return &Skins[id];
 }
 
 Swatches SwatchCoordinates()

@@ -15,6 +15,7 @@ constexpr int SwatchSize = 8;
 
 // The skin names of the catalogue ("cheese", "8-ball", ...), without the "cube/" prefix.
 std::vector<std::string_view> Names();
+// `skin` is a name or the skin's id in the catalogue ("12" is "saturn").
 std::optional<engine::render::Image> Picture(std::string_view skin);
 // The bevelled cube with the skin's attached shape, if its name asks for one.
 std::optional<engine::render::MeshData> Mesh(std::string_view skin);

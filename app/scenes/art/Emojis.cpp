@@ -185,9 +185,9 @@ struct Emoji {
 };
 
 constexpr Emoji List[] = {
-    {"smile", SmileFace},         {"laugh", LaughFace},       {"wink", WinkFace},   {"cool", CoolFace},
-    {"love", LoveFace},           {"surprised", SurprisedFace}, {"thinking", ThinkingFace}, {"sad", SadFace},
-    {"angry", AngryFace},         {"crying", CryingFace},     {"thumbs-up", ThumbsUp}, {"wave", Wave},
+    {"smile", SmileFace}, {"laugh", LaughFace},         {"wink", WinkFace},         {"cool", CoolFace},
+    {"love", LoveFace},   {"surprised", SurprisedFace}, {"thinking", ThinkingFace}, {"sad", SadFace},
+    {"angry", AngryFace}, {"crying", CryingFace},       {"thumbs-up", ThumbsUp},    {"wave", Wave},
 };
 
 } // namespace

@@ -75,7 +75,10 @@ void Ar(Canvas& c)
     Horizontal(c, {0x74acdf, 0xffffff, 0x74acdf});
     c.Draw(Circle({0.5f, 0.5f * H}, 0.06f), Rgb(0xf6b40e));
 }
-void At(Canvas& c) { Horizontal(c, {0xc8102e, 0xffffff, 0xc8102e}); }
+void At(Canvas& c)
+{
+    Horizontal(c, {0xc8102e, 0xffffff, 0xc8102e});
+}
 void Au(Canvas& c)
 {
     c.Fill(Rgb(0x012169));
@@ -83,7 +86,10 @@ void Au(Canvas& c)
     SouthernCross(c, 0xffffff);
     c.Draw(Star({0.25f, 0.5f}, 0.06f, 0.028f, 7), Rgb(0xffffff));
 }
-void Be(Canvas& c) { Vertical(c, {0x1a1a1a, 0xfdda24, 0xef3340}); }
+void Be(Canvas& c)
+{
+    Vertical(c, {0x1a1a1a, 0xfdda24, 0xef3340});
+}
 void Br(Canvas& c)
 {
     c.Fill(Rgb(0x009c3b));
@@ -115,17 +121,32 @@ void Cz(Canvas& c)
     Horizontal(c, {0xffffff, 0xd7141a});
     c.Draw(Polygon({{0, 0}, {0.5f, 0.5f * H}, {0, H}}), Rgb(0x11457e));
 }
-void De(Canvas& c) { Horizontal(c, {0x000000, 0xdd0000, 0xffce00}); }
-void Dk(Canvas& c) { Nordic(c, 0xc8102e, 0xffffff); }
+void De(Canvas& c)
+{
+    Horizontal(c, {0x000000, 0xdd0000, 0xffce00});
+}
+void Dk(Canvas& c)
+{
+    Nordic(c, 0xc8102e, 0xffffff);
+}
 void Es(Canvas& c)
 {
     c.Fill(Rgb(0xaa151b));
     c.Draw(Rect({0, 0.25f * H}, {1, 0.75f * H}), Rgb(0xf1bf00));
     c.Draw(Rect({0.22f, 0.36f * H}, {0.32f, 0.64f * H}, 0.02f), Rgb(0xaa151b));
 }
-void Fi(Canvas& c) { Nordic(c, 0xffffff, 0x002f6c); }
-void Fr(Canvas& c) { Vertical(c, {0x0055a4, 0xffffff, 0xef4135}); }
-void Gb(Canvas& c) { UnionJack(c, {0, 0}, {1, H}); }
+void Fi(Canvas& c)
+{
+    Nordic(c, 0xffffff, 0x002f6c);
+}
+void Fr(Canvas& c)
+{
+    Vertical(c, {0x0055a4, 0xffffff, 0xef4135});
+}
+void Gb(Canvas& c)
+{
+    UnionJack(c, {0, 0}, {1, H});
+}
 void Gr(Canvas& c)
 {
     for (int i = 0; i < 9; ++i)
@@ -135,8 +156,14 @@ void Gr(Canvas& c)
     c.Draw(Rect({0.4f * s, 0}, {0.6f * s, s}), Rgb(0xffffff));
     c.Draw(Rect({0, 0.4f * s}, {s, 0.6f * s}), Rgb(0xffffff));
 }
-void Hu(Canvas& c) { Horizontal(c, {0xce2939, 0xffffff, 0x477050}); }
-void Ie(Canvas& c) { Vertical(c, {0x169b62, 0xffffff, 0xff883e}); }
+void Hu(Canvas& c)
+{
+    Horizontal(c, {0xce2939, 0xffffff, 0x477050});
+}
+void Ie(Canvas& c)
+{
+    Vertical(c, {0x169b62, 0xffffff, 0xff883e});
+}
 void In(Canvas& c)
 {
     Horizontal(c, {0xff9933, 0xffffff, 0x138808});
@@ -147,7 +174,10 @@ void In(Canvas& c)
                Rgb(0x000080));
     }
 }
-void It(Canvas& c) { Vertical(c, {0x009246, 0xffffff, 0xce2b37}); }
+void It(Canvas& c)
+{
+    Vertical(c, {0x009246, 0xffffff, 0xce2b37});
+}
 void Jp(Canvas& c)
 {
     c.Fill(Rgb(0xffffff));
@@ -170,8 +200,14 @@ void Mx(Canvas& c)
     c.Draw(Circle({0.5f, 0.5f * H}, 0.07f), Rgb(0x8c5a2b));
     c.Draw(Arc({0.5f, 0.5f * H}, 0.09f, 0.01f, 20.0f, 160.0f), Rgb(0x3a8a3a));
 }
-void Nl(Canvas& c) { Horizontal(c, {0xae1c28, 0xffffff, 0x21468b}); }
-void No(Canvas& c) { Nordic(c, 0xba0c2f, 0xffffff, 0x00205b, true); }
+void Nl(Canvas& c)
+{
+    Horizontal(c, {0xae1c28, 0xffffff, 0x21468b});
+}
+void No(Canvas& c)
+{
+    Nordic(c, 0xba0c2f, 0xffffff, 0x00205b, true);
+}
 void Nz(Canvas& c)
 {
     c.Fill(Rgb(0x012169));
@@ -181,7 +217,10 @@ void Nz(Canvas& c)
         c.Draw(Star(p, 0.035f, 0.015f, 5), Rgb(0xc8102e));
     }
 }
-void Pl(Canvas& c) { Horizontal(c, {0xffffff, 0xdc143c}); }
+void Pl(Canvas& c)
+{
+    Horizontal(c, {0xffffff, 0xdc143c});
+}
 void Pt(Canvas& c)
 {
     c.Fill(Rgb(0xff0000));
@@ -189,9 +228,18 @@ void Pt(Canvas& c)
     c.Draw(Annulus({0.4f, 0.5f * H}, 0.11f, 0.025f), Rgb(0xffcc00));
     c.Draw(Rect({0.35f, 0.5f * H - 0.07f}, {0.45f, 0.5f * H + 0.06f}, 0.03f), Rgb(0xffffff));
 }
-void Ro(Canvas& c) { Vertical(c, {0x002b7f, 0xfcd116, 0xce1126}); }
-void Ru(Canvas& c) { Horizontal(c, {0xffffff, 0x0039a6, 0xd52b1e}); }
-void Se(Canvas& c) { Nordic(c, 0x006aa7, 0xfecc00); }
+void Ro(Canvas& c)
+{
+    Vertical(c, {0x002b7f, 0xfcd116, 0xce1126});
+}
+void Ru(Canvas& c)
+{
+    Horizontal(c, {0xffffff, 0x0039a6, 0xd52b1e});
+}
+void Se(Canvas& c)
+{
+    Nordic(c, 0x006aa7, 0xfecc00);
+}
 void Tr(Canvas& c)
 {
     c.Fill(Rgb(0xe30a17));
@@ -199,7 +247,10 @@ void Tr(Canvas& c)
     c.Draw(Circle({0.42f, 0.5f * H}, 0.13f), Rgb(0xe30a17));
     c.Draw(Star({0.62f, 0.5f * H}, 0.08f, 0.034f, 5, -18.0f), Rgb(0xffffff));
 }
-void Ua(Canvas& c) { Horizontal(c, {0x0057b7, 0xffd700}); }
+void Ua(Canvas& c)
+{
+    Horizontal(c, {0x0057b7, 0xffd700});
+}
 void Us(Canvas& c)
 {
     for (int i = 0; i < 13; ++i)
@@ -213,11 +264,23 @@ void Za(Canvas& c)
 {
     Horizontal(c, {0xe03c31, 0x001489});
     const float m = 0.5f * H;
-    c.Draw(Polygon({{0, -0.02f}, {0.18f, -0.02f}, {0.5f, m - 0.09f}, {1, m - 0.09f}, {1, m + 0.09f}, {0.5f, m + 0.09f},
-                    {0.18f, H + 0.02f}, {0, H + 0.02f}}),
+    c.Draw(Polygon({{0, -0.02f},
+                    {0.18f, -0.02f},
+                    {0.5f, m - 0.09f},
+                    {1, m - 0.09f},
+                    {1, m + 0.09f},
+                    {0.5f, m + 0.09f},
+                    {0.18f, H + 0.02f},
+                    {0, H + 0.02f}}),
            Rgb(0xffffff));
-    c.Draw(Polygon({{0, 0.02f}, {0.1f, 0.02f}, {0.46f, m - 0.05f}, {1, m - 0.05f}, {1, m + 0.05f}, {0.46f, m + 0.05f},
-                    {0.1f, H - 0.02f}, {0, H - 0.02f}}),
+    c.Draw(Polygon({{0, 0.02f},
+                    {0.1f, 0.02f},
+                    {0.46f, m - 0.05f},
+                    {1, m - 0.05f},
+                    {1, m + 0.05f},
+                    {0.46f, m + 0.05f},
+                    {0.1f, H - 0.02f},
+                    {0, H - 0.02f}}),
            Rgb(0x007749));
     c.Draw(Polygon({{0, 0.1f}, {0.3f, m}, {0, H - 0.1f}}), Rgb(0xffb612));
     c.Draw(Polygon({{0, 0.14f}, {0.24f, m}, {0, H - 0.14f}}), Rgb(0x000000));

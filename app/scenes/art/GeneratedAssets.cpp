@@ -71,8 +71,8 @@ std::vector<std::string> GeneratedAssets::PictureNames()
 
 std::vector<std::string> GeneratedAssets::MeshNames()
 {
-    std::vector<std::string> names{"mesh/cube", "mesh/plate", "mesh/quad", "mesh/marker", "mesh/base-row",
-                                   "mesh/base-ring"};
+    std::vector<std::string> names{"mesh/cube",   "mesh/plate",    "mesh/quad",
+                                   "mesh/marker", "mesh/base-row", "mesh/base-ring"};
     for (const auto skin : skins::Names())
         names.push_back("mesh/cube/" + std::string(skin));
     return names;

@@ -10,7 +10,7 @@
 namespace quadlo::app::scenes::art {
 
 // Every picture and mesh the game shows, drawn in memory when first asked for; nothing is
-// read from art files. Names: "cube/<skin>", "background/<stage>", "preview/<stage>",
+// read from art files. Names: "cube/<skin>" (by name or id), "background/<stage>", "preview/<stage>",
 // "flag/<country code>" (either case) and "flag/unknown", "emoji/<name>", "ui/...",
 // "blur/flag-N", "blur/name-N", "fx/dust|spark|glow|shadow"; meshes "mesh/cube",
 // "mesh/cube/<skin>", "mesh/plate", "mesh/quad", "mesh/marker", "mesh/base-row[/<columns>[/<spacing>]]"

@@ -120,7 +120,12 @@ void StarIcon(Canvas& c)
 
 void Arrow(Canvas& c)
 {
-    c.Draw(Polygon({{0.2f, 0.42f}, {0.55f, 0.42f}, {0.55f, 0.22f}, {0.85f, 0.5f}, {0.55f, 0.78f}, {0.55f, 0.58f},
+    c.Draw(Polygon({{0.2f, 0.42f},
+                    {0.55f, 0.42f},
+                    {0.55f, 0.22f},
+                    {0.85f, 0.5f},
+                    {0.55f, 0.78f},
+                    {0.55f, 0.58f},
                     {0.2f, 0.58f}}),
            Rgb(0xffffff));
 }
@@ -186,12 +191,15 @@ struct Entry {
 };
 
 constexpr Entry List[] = {
-    {"ui/button", Button, 256, 128},   {"ui/panel", Panel, 256, 256},       {"ui/badge", Badge, 256, 80},
-    {"ui/coin", Coin, 128, 128},       {"ui/spinner", Spinner, 128, 128},   {"ui/vignette", Vignette, 256, 256},
-    {"ui/chest", Chest, 256, 256},     {"ui/icon", Icon, 256, 256},         {"ui/check", Check, 128, 128},
-    {"ui/cross", Cross, 128, 128},     {"ui/star", StarIcon, 128, 128},     {"ui/arrow", Arrow, 128, 128},
-    {"ui/circle", CircleIcon, 128, 128}, {"fx/dust", Dust, 64, 64},         {"fx/spark", Spark, 64, 64},
-    {"fx/glow", Glow, 64, 64},         {"fx/shadow", ContactShadow, 64, 64},
+    {"ui/button", Button, 256, 128},      {"ui/panel", Panel, 256, 256},
+    {"ui/badge", Badge, 256, 80},         {"ui/coin", Coin, 128, 128},
+    {"ui/spinner", Spinner, 128, 128},    {"ui/vignette", Vignette, 256, 256},
+    {"ui/chest", Chest, 256, 256},        {"ui/icon", Icon, 256, 256},
+    {"ui/check", Check, 128, 128},        {"ui/cross", Cross, 128, 128},
+    {"ui/star", StarIcon, 128, 128},      {"ui/arrow", Arrow, 128, 128},
+    {"ui/circle", CircleIcon, 128, 128},  {"fx/dust", Dust, 64, 64},
+    {"fx/spark", Spark, 64, 64},          {"fx/glow", Glow, 64, 64},
+    {"fx/shadow", ContactShadow, 64, 64},
 };
 
 constexpr int BlurredKinds = 6;

@@ -28,7 +28,7 @@ void MeshBuilder::RoundedBox(glm::vec3 centre, glm::vec3 half, float radius, int
     };
     // right x up = normal, so a quad walked right then up turns counter-clockwise from outside.
     static constexpr Face Faces[] = {
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
         {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
     };
     const glm::vec3 inner = glm::max(half - radius, 0.0f);

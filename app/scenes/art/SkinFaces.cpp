@@ -56,7 +56,7 @@ void Cheese(Canvas& c)
     struct Hole {
         float x, y, r;
     };
-    static constexpr Hole Holes[] = {{0.25f, 0.28f, 0.12f}, {0.7f, 0.2f, 0.07f},  {0.62f, 0.58f, 0.15f},
+    static constexpr Hole Holes[] = {{0.25f, 0.28f, 0.12f}, {0.7f, 0.2f, 0.07f},   {0.62f, 0.58f, 0.15f},
                                      {0.22f, 0.72f, 0.08f}, {0.86f, 0.86f, 0.06f}, {0.42f, 0.9f, 0.05f},
                                      {0.9f, 0.45f, 0.05f},  {0.08f, 0.48f, 0.04f}};
     for (const Hole& h : Holes) {
@@ -148,14 +148,13 @@ void Cow(Canvas& c)
     struct Spot {
         float x, y, r;
     };
-    static constexpr Spot Spots[] = {{0.22f, 0.25f, 0.14f}, {0.72f, 0.18f, 0.1f}, {0.68f, 0.68f, 0.17f},
+    static constexpr Spot Spots[] = {{0.22f, 0.25f, 0.14f}, {0.72f, 0.18f, 0.1f},  {0.68f, 0.68f, 0.17f},
                                      {0.18f, 0.78f, 0.09f}, {0.98f, 0.45f, 0.08f}, {0.45f, 0.5f, 0.05f}};
     for (int s = 0; s < 6; ++s) {
         const Spot& spot = Spots[s];
         for (int k = 0; k < 4; ++k) {
             const V offset = Polar({0, 0}, 0.55f * spot.r, 90.0f * k + 40.0f * Scatter(11, s));
-            c.Draw(Circle(V(spot.x, spot.y) + offset, spot.r * (0.55f + 0.3f * Scatter(12, s * 4 + k))),
-                   Rgb(0x1c1a19));
+            c.Draw(Circle(V(spot.x, spot.y) + offset, spot.r * (0.55f + 0.3f * Scatter(12, s * 4 + k))), Rgb(0x1c1a19));
         }
     }
 }
@@ -175,7 +174,8 @@ void Rock(Canvas& c)
     for (int j = 0; j < N; ++j)
         for (int i = 0; i < N; ++i) {
             const float shade = 0.82f + 0.3f * Scatter(23, j * N + i);
-            const Shape facet = Grow(Polygon({grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]}), -0.012f);
+            const Shape facet =
+                Grow(Polygon({grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]}), -0.012f);
             c.Draw(facet, Shade(Rgb(0x9a8f82), shade));
             c.Draw(Grow(Polygon({grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j + 1][i]}), -0.05f),
                    Shade(Rgb(0x9a8f82), shade + 0.08f));

@@ -46,7 +46,7 @@ public:
     void DrawMesh(const engine::render::MeshData& mesh, const engine::render::Image& picture, int x0, int y0, int size)
     {
         const glm::mat4 view = glm::rotate(glm::mat4(1.0f), glm::radians(22.0f), glm::vec3(1, 0, 0)) *
-                               glm::rotate(glm::mat4(1.0f), glm::radians(-32.0f), glm::vec3(0, 1, 0));
+            glm::rotate(glm::mat4(1.0f), glm::radians(-32.0f), glm::vec3(0, 1, 0));
         const glm::vec3 light = glm::normalize(glm::vec3(-0.3f, 1.0f, 0.6f));
         const float scale = static_cast<float>(size) / 4.6f; // -2.3..2.3 fills the box
         struct Projected {
@@ -67,18 +67,21 @@ public:
             const Projected& b = points[mesh.indices[t + 1]];
             const Projected& c = points[mesh.indices[t + 2]];
             const float area = (b.screen.x - a.screen.x) * (c.screen.y - a.screen.y) -
-                               (b.screen.y - a.screen.y) * (c.screen.x - a.screen.x);
+                (b.screen.y - a.screen.y) * (c.screen.x - a.screen.x);
             if (area >= 0.0f)
                 continue; // facing away (screen y runs down)
             const int minX = std::max(x0, static_cast<int>(std::floor(std::min({a.screen.x, b.screen.x, c.screen.x}))));
-            const int maxX = std::min(x0 + size - 1, static_cast<int>(std::ceil(std::max({a.screen.x, b.screen.x, c.screen.x}))));
+            const int maxX =
+                std::min(x0 + size - 1, static_cast<int>(std::ceil(std::max({a.screen.x, b.screen.x, c.screen.x}))));
             const int minY = std::max(y0, static_cast<int>(std::floor(std::min({a.screen.y, b.screen.y, c.screen.y}))));
-            const int maxY = std::min(y0 + size - 1, static_cast<int>(std::ceil(std::max({a.screen.y, b.screen.y, c.screen.y}))));
+            const int maxY =
+                std::min(y0 + size - 1, static_cast<int>(std::ceil(std::max({a.screen.y, b.screen.y, c.screen.y}))));
             for (int y = minY; y <= maxY; ++y)
                 for (int x = minX; x <= maxX; ++x) {
                     const glm::vec2 p(x + 0.5f, y + 0.5f);
                     const auto edge = [&](const Projected& u, const Projected& v) {
-                        return (v.screen.x - u.screen.x) * (p.y - u.screen.y) - (v.screen.y - u.screen.y) * (p.x - u.screen.x);
+                        return (v.screen.x - u.screen.x) * (p.y - u.screen.y) -
+                            (v.screen.y - u.screen.y) * (p.x - u.screen.x);
                     };
                     const float wa = edge(b, c) / area, wb = edge(c, a) / area, wc = edge(a, b) / area;
                     if (wa < 0 || wb < 0 || wc < 0)

@@ -58,7 +58,8 @@ TEST(CubeSkins, AttachedShapesTakeTheColoursOfTheirSwatches)
             const glm::vec2 uv = mesh->vertices[i].uv;
             const int x = static_cast<int>(uv.x * PictureSize), y = static_cast<int>(uv.y * PictureSize);
             // Inside a swatch with a pixel to spare on every side, so filtering stays in it too.
-            const bool left = x >= 1 && x < SwatchSize - 1, right = x >= PictureSize - SwatchSize + 1 && x < PictureSize - 1;
+            const bool left = x >= 1 && x < SwatchSize - 1,
+                       right = x >= PictureSize - SwatchSize + 1 && x < PictureSize - 1;
             ASSERT_TRUE((left || right) && y >= PictureSize - SwatchSize + 1 && y < PictureSize - 1)
                 << "uv " << uv.x << "," << uv.y;
         }

@@ -2,12 +2,12 @@
 
 #include "ContactSheet.h"
 #include "app/scenes/Fields.h"
+#include "app/scenes/Scenes.h"
 #include "app/scenes/art/Backgrounds.h"
 #include "app/scenes/art/CubeSkins.h"
 #include "app/scenes/art/Emojis.h"
 #include "app/scenes/art/Flags.h"
 #include "app/scenes/art/InterfacePictures.h"
-#include "app/scenes/Scenes.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SceneRegistry.h"
@@ -73,6 +73,10 @@ TEST(GeneratedAssets, DrawsEveryPictureAndSkinMeshTheCataloguesName)
     for (const auto& cube : cubes.Cubes()) {
         ExpectPicture(assets, cube.picture);
         EXPECT_TRUE(assets.Mesh("mesh/" + cube.picture).has_value()) << cube.picture;
+        // A skin may also be named by its id.
+        const std::string byId = "cube/" + std::to_string(cube.id);
+        EXPECT_EQ(assets.Picture(byId)->rgba, assets.Picture(cube.picture)->rgba) << byId;
+        EXPECT_EQ(assets.Mesh("mesh/" + byId)->vertices.size(), assets.Mesh("mesh/" + cube.picture)->vertices.size());
     }
     const auto stages = view::StageDB::Load();
     for (const auto& stage : stages.Stages()) {
@@ -121,13 +125,15 @@ TEST(GeneratedAssets, ListsOnlyNamesItAnswers)
 TEST(GeneratedAssets, AnswersNamesItDoesNotKnowWithNothing)
 {
     GeneratedAssets assets;
-    for (const char* name : {"", "cube/", "cube/nope", "cube/cheese/", "background/", "background/moon", "preview/x",
-                             "flag/", "flag/XX", "flag/DEU", "emoji/", "emoji/shrug", "ui/", "ui/nothing",
-                             "blur/flag-0", "blur/flag-", "blur/flag-x", "blur/name-07", "fx/smoke", "mesh/cube"})
+    for (const char* name :
+         {"",           "cube/",       "cube/nope",       "cube/cheese/", "cube/36",    "cube/-1",
+          "cube/1x",    "background/", "background/moon", "preview/x",    "flag/",      "flag/XX",
+          "flag/DEU",   "emoji/",      "emoji/shrug",     "ui/",          "ui/nothing", "blur/flag-0",
+          "blur/flag-", "blur/flag-x", "blur/name-07",    "fx/smoke",     "mesh/cube"})
         EXPECT_FALSE(assets.Picture(name).has_value()) << name;
-    for (const char* name : {"", "mesh/", "mesh/cube/", "mesh/cube/nope", "mesh/base-row/0", "mesh/base-row/x",
-                             "mesh/base-ring/8/0", "mesh/base-ring/8/", "mesh/base-ring/8/2.4/1", "mesh/base-rows",
-                             "mesh/base-row/1000", "cube/cheese"})
+    for (const char* name :
+         {"", "mesh/", "mesh/cube/", "mesh/cube/nope", "mesh/base-row/0", "mesh/base-row/x", "mesh/base-ring/8/0",
+          "mesh/base-ring/8/", "mesh/base-ring/8/2.4/1", "mesh/base-rows", "mesh/base-row/1000", "cube/cheese"})
         EXPECT_FALSE(assets.Mesh(name).has_value()) << name;
 }
 
