@@ -1,6 +1,8 @@
 #include "server/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <iostream>
 
 namespace quadlo::server {
 
@@ -42,6 +44,37 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
     app.add_option("--shop-ads-per-day", options.shopAdsPerDay, "Rewarded shop videos paid per player and day")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--register-burst", options.registerBurst,
+                   "Registrations one address may make at once (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--register-per-hour", options.registerPerHour,
+                   "Registrations one address may make per hour once its burst is spent")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--user-burst", options.userBurst,
+                   "Requests one user may make at once, login steps excepted (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--user-per-second", options.userPerSecond,
+                   "Requests one user may make per second once its burst is spent")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--sockets-per-user", options.socketsPerUser,
+                   "Push sockets one user may hold; a new one closes the oldest (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-connections", options.maxConnections,
+                   "Open connections in all (0: a little below the descriptor limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--max-connections-per-peer", options.maxConnectionsPerPeer,
+                   "Open connections of one address (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--ops-address", options.opsAddress,
+                   "Loopback address serving /metrics and /healthz instead of the main port (empty: the main port)");
+    app.add_option("--ops-port", options.opsPort, "Port of --ops-address (0 picks a free one)")->capture_default_str();
 
     auto* testing = app.add_option_group("Testing", "Options for tests; leave them unset in production");
     testing->add_option("--clock-offset-ms", options.clockOffsetMs, "Milliseconds added to the server clock");
@@ -55,6 +88,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
         return std::nullopt;
+    }
+    if (!options.opsAddress.empty()) {
+        boost::system::error_code ec;
+        auto address = boost::asio::ip::make_address(options.opsAddress, ec);
+        if (ec || !address.is_loopback()) {
+            std::cerr << "--ops-address must be a loopback address, such as 127.0.0.1\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
     }
     if (options.assets.empty())
         options.assets = QUADLO_ASSETS_DIR;

@@ -24,6 +24,19 @@ struct Options {
     int shopAdAmount = 100; // gold of one rewarded "shop" video
     int shopAdsPerDay = 5;
 
+    // Limits against floods; a burst or cap of 0 turns that limit off.
+    double registerBurst = 10; // registrations one address may make at once
+    double registerPerHour = 3; // and then on average
+    double userBurst = 200; // requests of one user at once, login steps and the time excepted
+    double userPerSecond = 30; // and then on average
+    int socketsPerUser = 4; // push sockets; a new one closes the oldest beyond it
+    int maxConnections = 0; // open connections in all; 0 picks one below the descriptor limit
+    int maxConnectionsPerPeer = 256; // open connections of one address
+
+    // /metrics and /healthz for operators on a loopback address of their own (off when empty).
+    std::string opsAddress;
+    std::uint16_t opsPort = 9090;
+
     // For tests.
     std::int64_t clockOffsetMs = 0; // added to the server clock
     std::int32_t moveTimeMs = 0; // replaces every stage's move time when > 0

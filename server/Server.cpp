@@ -1,6 +1,11 @@
 #include "server/Server.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <fstream>
 #include <mutex>
+#include <optional>
 
 #include "server/Log.h"
 #include "server/api/Api.h"
@@ -9,6 +14,7 @@
 #include "server/game/Catalogue.h"
 #include "server/game/Clock.h"
 #include "server/game/Economy.h"
+#include "server/game/GameLock.h"
 #include "server/game/LogBook.h"
 #include "server/game/Matches.h"
 #include "server/game/Matchmaking.h"
@@ -43,7 +49,34 @@ game::Rules RulesOf(const Options& options)
     return rules;
 }
 
-net::HttpOptions HttpOf(const Options& options)
+// Raises the soft limit of open descriptors to the hard one; the limit in force.
+std::size_t RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    auto before = limit.rlim_cur;
+    auto wanted = limit.rlim_max;
+    if (wanted == RLIM_INFINITY) {
+        // The kernel refuses more than fs.nr_open.
+        rlim_t most = 1 << 20;
+        std::ifstream("/proc/sys/fs/nr_open") >> most;
+        wanted = most;
+    }
+    if (wanted > limit.rlim_cur) {
+        limit.rlim_cur = wanted;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    log::Info("descriptors",
+              {{"before", static_cast<std::uint64_t>(before)}, {"limit", static_cast<std::uint64_t>(limit.rlim_cur)}});
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Descriptors kept free of connections: the database and its journal, the log, the timers.
+constexpr std::size_t ReservedDescriptors = 64;
+
+net::HttpOptions HttpOf(const Options& options, std::size_t descriptors)
 {
     net::HttpOptions http;
     http.address = options.address;
@@ -51,7 +84,33 @@ net::HttpOptions HttpOf(const Options& options)
     http.threads = options.threads;
     http.idleTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.idleTimeoutSeconds * 1000));
     http.requestTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(options.requestTimeoutSeconds * 1000));
+    auto room = descriptors > 2 * ReservedDescriptors ? descriptors - ReservedDescriptors : descriptors / 2;
+    http.maxConnections = options.maxConnections > 0
+        ? std::min<std::size_t>(static_cast<std::size_t>(options.maxConnections), room)
+        : room;
+    http.maxConnectionsPerPeer = static_cast<std::size_t>(options.maxConnectionsPerPeer);
     return http;
+}
+
+net::HttpOptions OperatorHttpOf(const Options& options)
+{
+    net::HttpOptions http;
+    http.address = options.opsAddress;
+    http.port = options.opsPort;
+    http.threads = 1;
+    http.maxConnections = 64;
+    return http;
+}
+
+api::Limits LimitsOf(const Options& options)
+{
+    api::Limits limits;
+    limits.registerBurst = options.registerBurst;
+    limits.registerPerSecond = options.registerPerHour / 3600;
+    limits.userBurst = options.userBurst;
+    limits.userPerSecond = options.userPerSecond;
+    limits.separateOperator = !options.opsAddress.empty();
+    return limits;
 }
 
 // Housekeeping runs this often; each run is short (bounded deletes).
@@ -61,6 +120,7 @@ constexpr std::int64_t SweepEveryNs = 60 * game::Clock::Second;
 
 struct Server::Parts {
     Options options;
+    std::size_t descriptors;
     store::Database db;
     game::Catalogue catalogue;
     game::Clock clock;
@@ -78,28 +138,38 @@ struct Server::Parts {
     game::LogBook logs;
     api::Api api;
     net::HttpServer http;
+    std::optional<net::HttpServer> operatorHttp;
 
     explicit Parts(const Options& o)
-        : options(o), db(o.db), catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
+        : options(o), descriptors(RaiseDescriptorLimit()), db(o.db),
+          catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
           clock(o.clockOffsetMs * game::Clock::Millisecond, o.testClock),
           scheduler(clock), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}}, accounts(world),
           economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2), matches(world, bots, workers),
           social(world), matchmaking(world, matches, bots, social), logs(world),
-          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub}),
+          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub}, LimitsOf(o)),
           http(
-              HttpOf(o), [this](const net::Request& r) { return api.Handle(r); },
+              HttpOf(o, descriptors), [this](const net::Request& r) { return api.Handle(r); },
               [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)
     {
         store::Migrate(db);
         http.SetBodyLimit([this](std::string_view target) { return api.BodyLimit(target); });
         http.SetOversized([this](const net::Request& request) { return api.Oversized(request); });
         api.SetCounters([this] { return http.Counters(); });
+        hub.SetSocketsPerUser(static_cast<std::size_t>(std::max(0, o.socketsPerUser)));
+        if (!o.opsAddress.empty())
+            operatorHttp.emplace(
+                OperatorHttpOf(o), [this](const net::Request& r) { return api.HandleOperator(r); },
+                [](const net::Request&) {
+                    return net::Upgrade{"", net::Response::Error(404, "not found")};
+                },
+                hub);
     }
 
     void Sweep()
     {
         {
-            std::lock_guard lock(world.lock);
+            game::GameLock lock(world);
             accounts.Sweep();
             matchmaking.Sweep();
             logs.Sweep();
@@ -120,12 +190,16 @@ void Server::Start()
 {
     auto& p = *_parts;
     {
-        std::lock_guard lock(p.world.lock);
+        game::GameLock lock(p.world);
         p.bots.Restore();
         p.matches.Restore();
     }
     p.scheduler.Set("sweep", p.clock.Now() + SweepEveryNs, [&p] { p.Sweep(); });
     p.http.Start();
+    if (p.operatorHttp) {
+        p.operatorHttp->Start();
+        log::Info("operator-listening", {{"address", p.options.opsAddress}, {"port", p.operatorHttp->Port()}});
+    }
     log::Info("listening",
               {{"address", p.options.address},
                {"port", p.http.Port()},
@@ -146,6 +220,8 @@ void Server::Stop()
         return;
     auto& p = *_parts;
     p.http.Stop();
+    if (p.operatorHttp)
+        p.operatorHttp->Stop();
     p.scheduler.Stop();
     p.workers.Stop();
 }

@@ -6,9 +6,11 @@
 
 #include "protocol/Wire.h"
 #include "server/Log.h"
+#include "server/Utf8.h"
 #include "server/game/Accounts.h"
 #include "server/game/Clock.h"
 #include "server/game/Economy.h"
+#include "server/game/GameLock.h"
 #include "server/game/LogBook.h"
 #include "server/game/Matches.h"
 #include "server/game/Matchmaking.h"
@@ -27,14 +29,17 @@ using wire::Endpoint;
 
 constexpr std::size_t MaxBodyBytes = 64 * 1024;
 
+// Never throws: stored text that is not UTF-8 is replaced rather than failing the answer.
 template <class T>
 Response Ok(const T& record)
 {
-    return Response::Json(wire::Encode(record));
+    return Response::Json(wire::ToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 Response Fail(const game::Refusal& refusal)
 {
+    if (refusal.status == 429)
+        return Response::TooMany(std::chrono::seconds(1));
     return Response::Error(refusal.status, refusal.message);
 }
 
@@ -70,6 +75,11 @@ bool IsOpen(Endpoint endpoint)
 
 } // namespace
 
+Api::Api(Services services, Limits limits)
+    : _s(services), _limits(limits), _registrations(limits.registerBurst, limits.registerPerSecond),
+      _users(limits.userBurst, limits.userPerSecond)
+{}
+
 std::size_t Api::BodyLimit(std::string_view target) const
 {
     auto match = wire::MatchRoute(target);
@@ -84,7 +94,7 @@ std::optional<net::Response> Api::Oversized(const net::Request& request)
     if (!match || request.method != "POST")
         return std::nullopt;
     if (match->endpoint() == Endpoint::UserLogging) {
-        std::lock_guard lock(_s.world.lock);
+        game::GameLock lock(_s.world);
         if (auto allowed = _s.accounts.Authorize(match->Arg(1), request.session); !allowed)
             return Fail(allowed.Error());
     } else if (match->endpoint() != Endpoint::PublicLogging) {
@@ -125,13 +135,8 @@ net::Response Api::Handle(const net::Request& request)
 net::Response Api::Dispatch(const net::Request& request)
 {
     auto path = PathOf(request.target);
-    if (path == "/healthz") {
-        std::lock_guard lock(_s.world.lock);
-        _s.world.db.QueryInt("SELECT 1");
-        return Response::Json(R"({"status":"ok"})");
-    }
-    if (path == "/metrics")
-        return Metrics();
+    if (path == "/healthz" || path == "/metrics")
+        return _limits.separateOperator ? Response::Error(404, "not found") : Operator(request);
     if (path == "/test/clock" && _s.world.clock.Manual()) {
         if (request.method != "POST")
             return Response::Error(405, "method not allowed");
@@ -143,7 +148,34 @@ net::Response Api::Dispatch(const net::Request& request)
     auto method = match->route->method == wire::Method::Get ? "GET" : "POST";
     if (request.method != method)
         return Response::Error(405, "method not allowed");
+    for (const auto& arg : match->args)
+        if (!utf8::IsValid(arg))
+            return Response::Error(400, "the address is not valid UTF-8");
     return Route(*match, request);
+}
+
+net::Response Api::HandleOperator(const net::Request& request)
+{
+    auto path = PathOf(request.target);
+    if (path != "/healthz" && path != "/metrics")
+        return Response::Error(404, "not found");
+    try {
+        return Operator(request);
+    } catch (const std::exception& e) {
+        log::Error("request-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
+        return Response::Error(500, "internal error");
+    }
+}
+
+net::Response Api::Operator(const net::Request& request)
+{
+    if (request.method != "GET")
+        return Response::Error(405, "method not allowed");
+    if (PathOf(request.target) == "/metrics")
+        return Metrics();
+    game::GameLock lock(_s.world);
+    _s.world.db.QueryInt("SELECT 1");
+    return Response::Json(R"({"status":"ok"})");
 }
 
 net::Response Api::Route(const wire::RouteMatch& match, const net::Request& request)
@@ -172,6 +204,8 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         return {};
     };
     std::string bad;
+    if (!request.body.empty() && !utf8::IsValid(request.body))
+        return Response::Error(400, "the request body is not valid UTF-8");
     switch (endpoint) {
     case Endpoint::UserLogging:
     case Endpoint::PublicLogging: bad = decode(logging); break;
@@ -187,7 +221,11 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     auto number = [&](int n) { return match.IntArg(n); };
     auto badNumber = [] { return Response::Error(400, "expected a whole number"); };
 
-    std::lock_guard lock(world.lock);
+    if (endpoint == Endpoint::Register)
+        if (auto wait = _registrations.Take(request.peer))
+            return Response::TooMany(*wait);
+
+    game::GameLock lock(world);
     switch (endpoint) {
     case Endpoint::Register: {
         auto made = _s.accounts.Register(number(1));
@@ -213,6 +251,9 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         auto allowed = _s.accounts.Authorize(user, request.session);
         if (!allowed)
             return Fail(allowed.Error());
+        // A client keeping its own pace stays far below this; a flood of one user stops here.
+        if (auto wait = _users.Take(user))
+            return Response::TooMany(*wait);
     }
     auto profile = [&] { return Ok(_s.accounts.Profile(user)); };
 
@@ -334,7 +375,7 @@ net::Upgrade Api::HandleUpgrade(const net::Request& request)
         return {"", Response::Error(404, "not found")};
     std::string user;
     {
-        std::lock_guard lock(_s.world.lock);
+        game::GameLock lock(_s.world);
         user = _s.accounts.SocketUser(match->Arg(1));
     }
     if (user.empty())
@@ -363,7 +404,7 @@ net::Response Api::Metrics()
     std::size_t running = 0;
     std::size_t waiting = 0;
     {
-        std::lock_guard lock(_s.world.lock);
+        game::GameLock lock(_s.world);
         running = _s.matches.Running();
         waiting = _s.matchmaking.Waiting();
     }
@@ -378,6 +419,12 @@ net::Response Api::Metrics()
     metric("quadlo_request_errors_total", "counter", "Requests answered with a 5xx status.", _failed.load());
     metric("quadlo_requests_malformed_total", "counter", "Requests refused before routing.", counters.malformed);
     metric("quadlo_connections_total", "counter", "TCP connections accepted.", counters.connections);
+    metric("quadlo_connections_open", "gauge", "TCP connections open, push sockets included.", counters.open);
+    metric("quadlo_connections_over_cap_total", "counter", "Connections closed at once beyond the connection caps.",
+           counters.overCap);
+    metric("quadlo_accept_errors_total", "counter", "Failed accepts (out of descriptors, say).", counters.acceptErrors);
+    metric("quadlo_network_errors_total", "counter", "Reads and writes that failed, closed peers and time-outs aside.",
+           counters.networkErrors);
     metric("quadlo_open_sockets", "gauge", "Open push sockets.", _s.hub.OpenSockets());
     metric("quadlo_matches_running", "gauge", "Matches not yet over.", running);
     metric("quadlo_players_waiting", "gauge", "Players polling for an opponent.", waiting);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/api/RateLimiter.h"
 #include "server/net/Http.h"
 #include "server/net/HttpServer.h"
 
@@ -44,12 +45,24 @@ struct Services {
     push::PushHub& hub;
 };
 
+// Limits against floods; a burst of 0 turns one off.
+struct Limits {
+    double registerBurst = 10; // registrations of one peer address
+    double registerPerSecond = 3.0 / 3600;
+    double userBurst = 200; // requests of one signed-in user
+    double userPerSecond = 30;
+    // /metrics and /healthz are served by HandleOperator on an address of their own.
+    bool separateOperator = false;
+};
+
 class Api {
 public:
-    explicit Api(Services services) : _s(services) {}
+    Api(Services services, Limits limits);
 
     // Thread-safe; called by the network threads.
     net::Response Handle(const net::Request& request);
+    // /metrics and /healthz (GET only) for the operators' address.
+    net::Response HandleOperator(const net::Request& request);
     net::Upgrade HandleUpgrade(const net::Request& request);
     std::size_t BodyLimit(std::string_view target) const;
     // A log batch too large to read is dropped with success, as the client would resend it forever.
@@ -64,10 +77,14 @@ public:
 private:
     net::Response Dispatch(const net::Request& request);
     net::Response Route(const wire::RouteMatch& match, const net::Request& request);
+    net::Response Operator(const net::Request& request);
     net::Response Metrics();
     net::Response TestClock(std::string_view target);
 
     Services _s;
+    Limits _limits;
+    RateLimiter _registrations;
+    RateLimiter _users;
     std::function<net::HttpCounters()> _counters;
     std::atomic<std::uint64_t> _requests{0};
     std::atomic<std::uint64_t> _refused{0};

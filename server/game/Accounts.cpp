@@ -1,5 +1,6 @@
 #include "server/game/Accounts.h"
 
+#include "server/Utf8.h"
 #include "server/game/Clock.h"
 #include "server/game/Ledger.h"
 #include "server/game/Random.h"
@@ -13,28 +14,6 @@ namespace {
 // A session's last use is written back at most this often; a crash may cost a token at most
 // this much of its life.
 constexpr std::int64_t StoreUseEveryNs = 60 * Clock::Second;
-
-// Decodes one UTF-8 code point; false on malformed input.
-bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out)
-{
-    auto byte = static_cast<unsigned char>(text[pos]);
-    int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || pos + length > text.size())
-        return false;
-    char32_t value = length == 1 ? byte : byte & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next >> 6) != 0x2)
-            return false;
-        value = (value << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t Min[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < Min[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return false;
-    pos += length;
-    out = value;
-    return true;
-}
 
 std::string NickKey(std::string_view nick)
 {
@@ -57,7 +36,7 @@ std::optional<std::string> Accounts::CleanNick(std::string_view nick)
     int count = 0;
     for (std::size_t pos = 0; pos < nick.size(); ++count) {
         char32_t c = 0;
-        if (!NextCodePoint(nick, pos, c))
+        if (!utf8::Next(nick, pos, c))
             return std::nullopt;
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
             return std::nullopt;
@@ -306,13 +285,13 @@ void Accounts::SetSocial(const std::string& id, const wire::SocialLoginRequest& 
     // An empty field keeps the link to that service; a login reports one service at a time.
     _world.db.Run("UPDATE users SET gamecenter_id = CASE WHEN ?1 = '' THEN gamecenter_id ELSE ?1 END, "
                   "google_id = CASE WHEN ?2 = '' THEN google_id ELSE ?2 END WHERE id = ?3",
-                  request.gamecenterId.substr(0, 200), request.googleSignInId.substr(0, 200), id);
+                  utf8::Prefix(request.gamecenterId, 200), utf8::Prefix(request.googleSignInId, 200), id);
 }
 
 void Accounts::SetPush(const std::string& id, const wire::PushID& request)
 {
-    _world.db.Run("UPDATE users SET push_id = ?, push_platform = ? WHERE id = ?", request.id.substr(0, 4096),
-                  request.platform.substr(0, 40), id);
+    _world.db.Run("UPDATE users SET push_id = ?, push_platform = ? WHERE id = ?", utf8::Prefix(request.id, 4096),
+                  utf8::Prefix(request.platform, 40), id);
 }
 
 void Accounts::Sweep()

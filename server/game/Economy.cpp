@@ -1,7 +1,9 @@
 #include "server/game/Economy.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "server/Utf8.h"
 #include "server/game/Catalogue.h"
 #include "server/game/Clock.h"
 #include "server/game/Ledger.h"
@@ -56,14 +58,20 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
     } else if (request.name == "game-won" || request.name == "game-lost") {
         if (request.amount <= 0)
             return Refuse(400, "reward amount must be positive");
-        auto& last = _world.db.Query("SELECT id, fee FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) "
-                                     "ORDER BY ended DESC, rowid DESC LIMIT 1");
+        auto& last = _world.db.Query(
+            "SELECT id, fee, CASE WHEN draw THEN -1 WHEN (winner = 0) = (player_a = ?1) THEN 1 ELSE 0 END "
+            "FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) ORDER BY ended DESC, rowid DESC LIMIT 1");
         last.Bind(1, userId);
         if (!last.Step())
             return Refuse(409, "no finished match to reward");
         matchId = last.Text(0);
         auto stake = last.Int(1);
+        auto won = last.Int(2);
         last.Reset();
+        // The game-over screen offers the video of the outcome: "game-won" after a win only,
+        // "game-lost" after a loss only; a draw (or a called-off match) offers neither.
+        if (won != (request.name == "game-won" ? 1 : 0))
+            return Refuse(409, "this reward is not for the outcome of the last match");
         if (_world.db.QueryInt("SELECT 1 FROM ad_rewards WHERE user_id = ? AND match_id = ?", userId, matchId))
             return Refuse(409, "this match was rewarded already");
         amount = std::min<std::int64_t>(request.amount, stake);
@@ -88,13 +96,22 @@ Result<wire::Resources> Economy::Purchase(const std::string& userId, const wire:
         return Refuse(400, "unknown gold pack");
     if (request.tId.empty() || request.tId.size() > 256)
         return Refuse(400, "missing transaction id");
-    if (!_world.db.QueryInt("SELECT 1 FROM purchases WHERE tid = ?", request.tId)) {
+    auto& owner = _world.db.Query("SELECT user_id FROM purchases WHERE tid = ?");
+    owner.Bind(1, request.tId);
+    std::optional<std::string> ownerId;
+    if (owner.Step())
+        ownerId = owner.Text(0);
+    owner.Reset();
+    // A transaction is credited once, to the account that reported it first.
+    if (ownerId && *ownerId != userId)
+        return Refuse(409, "this transaction belongs to another account");
+    if (!ownerId) {
         auto now = _world.clock.Now();
         store::Transaction transaction(_world.db);
         _world.db.Run(
             "INSERT INTO purchases (tid, user_id, pack, gold, platform, store_id, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            request.tId, userId, pack->id, pack->gold, request.platform.substr(0, 40), request.storeId.substr(0, 256),
-            now);
+            request.tId, userId, pack->id, pack->gold, utf8::Prefix(request.platform, 40),
+            utf8::Prefix(request.storeId, 256), now);
         ledger::Change(_world.db, userId, pack->gold, ledger::Purchase, request.tId, now);
         transaction.Commit();
     }

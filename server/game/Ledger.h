@@ -17,6 +17,7 @@ inline constexpr std::string_view Signup = "signup";
 inline constexpr std::string_view Fee = "match-fee";
 inline constexpr std::string_view Pot = "match-pot";
 inline constexpr std::string_view Refund = "match-draw";
+inline constexpr std::string_view Abort = "match-abort";
 inline constexpr std::string_view Cube = "cube";
 inline constexpr std::string_view FreeGold = "free-gold";
 inline constexpr std::string_view AdReward = "ad-reward";

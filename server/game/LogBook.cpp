@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "server/Utf8.h"
 #include "server/game/Clock.h"
 #include "server/game/World.h"
 #include "server/store/Database.h"
@@ -30,7 +31,7 @@ int LogBook::Store(const std::string& userId, const std::string& peer, const wir
     if (kept == 0)
         return 0;
 
-    auto cut = [&](const std::string& text) { return text.substr(0, _caps.textLength); };
+    auto cut = [&](const std::string& text) { return std::string(utf8::Prefix(text, _caps.textLength)); };
     store::Transaction transaction(_world.db);
     for (int i = 0; i < kept; ++i) {
         const auto& msg = request.msgs[i];

@@ -52,10 +52,10 @@ std::optional<std::int64_t> TurnForMove(const Match& match, int player, std::int
     auto owns = [&](std::int64_t turn) { return turn >= match.moveCount && turn % 2 == player; };
     if (auto now = match.TurnAt(t); owns(now))
         return now;
+    // Late within the grace: the turn that ended just now is still the mover's. A move is never
+    // counted early in a coming turn, as that would end the opponent's running turn.
     if (auto late = match.TurnAt(t - grace); owns(late))
         return late;
-    if (auto early = match.TurnAt(t + grace); owns(early))
-        return early;
     return std::nullopt;
 }
 

@@ -54,8 +54,9 @@ struct Match {
 };
 
 // The turn in which a move of `player` arriving at `t` counts, or none when it is not that
-// player's turn. A move up to `grace` after its turn ended still counts in that turn, and one up
-// to `grace` before its turn (or the match) begins counts in the coming turn.
+// player's turn. A move up to `grace` after its turn ended still counts in that turn; one up to
+// `grace` before the match begins counts in the first turn (no turn of the opponent runs then).
+// A move before its own turn began is refused: it never ends the opponent's turn.
 std::optional<std::int64_t> TurnForMove(const Match& match, int player, std::int64_t t, std::int64_t grace);
 
 // The player who let `limit` of their turns in a row run out, once that is decided at `t`

@@ -10,6 +10,7 @@
 #include "server/game/Bots.h"
 #include "server/game/Catalogue.h"
 #include "server/game/Clock.h"
+#include "server/game/GameLock.h"
 #include "server/game/Ledger.h"
 #include "server/game/Random.h"
 #include "server/game/Scheduler.h"
@@ -23,6 +24,9 @@ namespace quadlo::server::game {
 namespace {
 
 constexpr int AimsPerSecond = 4;
+// Chat is limited like the aim: at most this many messages a second, and a minute's share.
+constexpr int ChatsPerSecond = 4;
+constexpr int ChatsPerMinute = 30;
 constexpr std::int64_t MaxChatType = 100'000;
 
 // Experience per finished match; a level needs 100 more than the one before.
@@ -55,6 +59,36 @@ wire::GameOverInfo Forfeit(int loser)
     out.winner = 1 - loser;
     out.over = true;
     return out;
+}
+
+// A match that ends before both players have moved is called off: a draw without a full field or
+// a line, and each stake goes back. Nothing is won by leaving a match or letting it run out
+// before the opponent has played.
+wire::GameOverInfo Aborted()
+{
+    wire::GameOverInfo out;
+    out.over = true;
+    out.draw = true;
+    return out;
+}
+
+bool IsAborted(const wire::GameOverInfo& g)
+{
+    return g.over && g.draw && !g.full;
+}
+
+bool BothMoved(const Match& match)
+{
+    bool moved[2] = {false, false};
+    for (const auto& move : match.moves)
+        moved[move.player] = true;
+    return moved[0] && moved[1];
+}
+
+// How a match ends when `loser` gives up or lets it run out.
+wire::GameOverInfo Forfeited(const Match& match, int loser)
+{
+    return BothMoved(match) ? Forfeit(loser) : Aborted();
 }
 
 std::optional<rules::Board> BoardOf(const Stage& stage, const std::vector<MatchMove>& moves)
@@ -206,13 +240,21 @@ void Matches::Finish(const Match& match)
 {
     auto& db = _world.db;
     const auto& g = match.gameover;
+    bool aborted = IsAborted(g);
     if (match.fee > 0) {
         if (g.draw) {
             for (const auto& player : match.players)
-                ledger::Change(db, player, match.fee, ledger::Refund, match.id, match.ended);
+                ledger::Change(db, player, match.fee, aborted ? ledger::Abort : ledger::Refund, match.id, match.ended);
         } else {
             ledger::Change(db, match.players[g.winner], 2 * match.fee, ledger::Pot, match.id, match.ended);
         }
+    }
+    if (aborted) {
+        // Not a game played: no statistics and no experience; bots leave it at once.
+        for (const auto& player : match.players)
+            if (_bots.IsBot(player))
+                db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", player, match.id);
+        return;
     }
 
     // Thinking time of each move: from the start of the turn it counted in to its arrival.
@@ -284,7 +326,7 @@ bool Matches::Settle(Live& live, std::int64_t now)
     if (!loser)
         return false;
     Match next = m;
-    next.gameover = Forfeit(*loser);
+    next.gameover = Forfeited(m, *loser);
     next.ended = now;
     Commit(live, std::move(next));
     for (int p = 0; p < 2; ++p)
@@ -336,7 +378,7 @@ Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t col
         next.gameover = ToWire(judged);
         next.ended = now;
     } else if (next.timeouts[1 - player] >= _world.rules.timeoutsToLose) {
-        next.gameover = Forfeit(1 - player);
+        next.gameover = Forfeited(next, 1 - player);
         next.ended = now;
     }
     Commit(*live, std::move(next));
@@ -355,7 +397,7 @@ Result<wire::GameInfo> Matches::GiveUp(const std::string& userId)
     if (!live->match.Over()) {
         int player = live->match.PlayerOf(userId);
         Match next = live->match;
-        next.gameover = Forfeit(player);
+        next.gameover = Forfeited(next, player);
         next.ended = now;
         Commit(*live, std::move(next));
         NotifyMove(live->match, player);
@@ -419,9 +461,19 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
     if (msgType < 0 || msgType > MaxChatType)
         return Refuse(400, "unknown chat message");
     int player = live->match.PlayerOf(userId);
+    if (player < 0)
+        return Refuse(404, "no current match");
+    auto now = _world.clock.Now();
+    auto& sent = live->chats[player];
+    while (!sent.empty() && sent.front() <= now - 60 * Clock::Second)
+        sent.pop_front();
+    auto lastSecond = std::count_if(sent.begin(), sent.end(), [&](std::int64_t t) { return t > now - Clock::Second; });
+    if (lastSecond >= ChatsPerSecond || static_cast<int>(sent.size()) >= ChatsPerMinute)
+        return Refuse(429, "too many chat messages");
+    sent.push_back(now);
     auto index = live->chatCount + 1;
     _world.db.Run("INSERT INTO chat (match_id, idx, player, msg_type, time) VALUES (?, ?, ?, ?, ?)", live->match.id,
-                  index, player, msgType, _world.clock.Now());
+                  index, player, msgType, now);
     live->chatCount = index;
     const auto& other = live->match.players[1 - player];
     if (!_bots.IsBot(other))
@@ -475,7 +527,7 @@ void Matches::Arm(Live& live)
 
 void Matches::Wake(const std::string& matchId)
 {
-    std::unique_lock lock(_world.lock);
+    GameLock lock(_world);
     auto* live = Load(matchId);
     if (!live || live->match.Over())
         return;
@@ -501,14 +553,14 @@ void Matches::Wake(const std::string& matchId)
         static_cast<std::uint64_t>(_world.random.Between(0, INT64_MAX))};
     live->botThinking = true;
     Arm(*live);
-    lock.unlock();
+    lock.Unlock();
     _workers.Post([this, job = std::move(job)] { PlayBot(job); });
 }
 
 void Matches::PlayBot(const BotJob& job)
 {
     int column = Bots::ChooseColumn(job.stage, job.moves, job.player, job.strength, job.seed);
-    std::lock_guard lock(_world.lock);
+    GameLock lock(_world);
     auto* live = Load(job.matchId);
     if (!live)
         return;

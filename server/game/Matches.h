@@ -3,6 +3,7 @@
 // the rules library, time-outs computed from the record, give-up, leave, chat, aim relay and the
 // bots' turns. Callers hold World::lock, except for Wake which the scheduler runs.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,6 +45,7 @@ public:
     // Relays the aimed column to the opponent; only from the player at turn, at most 4 a second.
     Status Aim(const std::string& userId, float column);
 
+    // Stores and relays a message; at most 4 a second and 30 a minute from each player (429 beyond).
     Result<std::int32_t> SendChat(const std::string& userId, std::int64_t msgType);
     // The opponent's messages with an index above `after`.
     Result<wire::ChatResponse> Chat(const std::string& userId, std::int64_t after);
@@ -59,6 +61,7 @@ private:
         std::int64_t storedMoves = 0;
         std::int32_t chatCount = 0;
         std::deque<std::int64_t> aims; // times of the last relayed aims
+        std::array<std::deque<std::int64_t>, 2> chats; // times of each player's last messages
         std::int64_t botTurn = -1; // the turn the bot's planned move is for
         std::int64_t botMoveAt = 0;
         bool botThinking = false;

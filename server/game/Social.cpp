@@ -158,11 +158,13 @@ wire::FriendConnection Social::Connection(const std::string& userId, const std::
     connection.id2 = friendId;
     if (auto challenge = StoredChallenge(userId, friendId))
         connection.challenge = *challenge;
+    // Called-off matches (a draw without a full field) were not played.
     auto& stats = _world.db.Query(
         "SELECT COUNT(*), "
         "COALESCE(SUM(draw = 0 AND ((winner = 0 AND player_a = ?1) OR (winner = 1 AND player_b = ?1))), 0), "
         "COALESCE(SUM(draw = 0 AND ((winner = 0 AND player_a = ?2) OR (winner = 1 AND player_b = ?2))), 0) "
-        "FROM matches WHERE over = 1 AND ((player_a = ?1 AND player_b = ?2) OR (player_a = ?2 AND player_b = ?1))");
+        "FROM matches WHERE over = 1 AND NOT (draw = 1 AND full = 0) "
+        "AND ((player_a = ?1 AND player_b = ?2) OR (player_a = ?2 AND player_b = ?1))");
     stats.BindAll(userId, friendId);
     if (stats.Step()) {
         connection.stats.games = static_cast<std::int32_t>(stats.Int(0));

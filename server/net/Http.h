@@ -1,8 +1,11 @@
 #pragma once
 // Plain request and response values handed between the network layer and the endpoints.
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quadlo::server::net {
 
@@ -18,11 +21,15 @@ struct Response {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers{}; // more header fields
 
     static Response Json(std::string body, int status = 200) { return {status, std::move(body), "application/json"}; }
     static Response Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }
     // A short JSON error: {"error":"<message>"}.
+    // Never throws: bytes that are not UTF-8 in `message` are replaced.
     static Response Error(int status, std::string_view message);
+    // 429 with the seconds to wait in Retry-After.
+    static Response TooMany(std::chrono::seconds retryAfter);
 };
 
 } // namespace quadlo::server::net

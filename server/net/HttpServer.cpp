@@ -4,6 +4,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/Log.h"
 #include "server/push/PushHub.h"
 
 namespace quadlo::server::net {
@@ -28,7 +30,15 @@ using tcp = asio::ip::tcp;
 
 Response Response::Error(int status, std::string_view message)
 {
-    return Json(nlohmann::json{{"error", message}}.dump(), status);
+    return Json(nlohmann::json{{"error", message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                status);
+}
+
+Response Response::TooMany(std::chrono::seconds retryAfter)
+{
+    auto response = Error(429, "too many requests, try again later");
+    response.headers.emplace_back("Retry-After", std::to_string(std::max<std::int64_t>(1, retryAfter.count())));
+    return response;
 }
 
 namespace {
@@ -43,16 +53,27 @@ http::response<http::string_body> MakeResponse(const Response& response, unsigne
     out.set(http::field::server, "quadlo-server");
     out.set(http::field::content_type, response.contentType);
     out.set(http::field::cache_control, "no-store");
+    for (const auto& [name, value] : response.headers)
+        out.set(name, value);
     out.keep_alive(keepAlive);
     out.body() = response.body;
     out.prepare_payload();
     return out;
 }
 
+// Failures of a connection that are worth counting: not a peer that closed, nor a time-out.
+bool IsNetworkError(beast::error_code ec)
+{
+    return ec && ec != http::error::end_of_stream && ec != beast::error::timeout &&
+        ec != asio::error::operation_aborted && ec != asio::error::eof && ec != websocket::error::closed;
+}
+
 class WsSession : public push::ISocket, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(beast::tcp_stream&& stream, std::string userId, push::PushHub& hub)
-        : _ws(std::move(stream)), _userId(std::move(userId)), _hub(hub)
+    // `slot` counts the connection against the caps until the socket is gone.
+    WsSession(beast::tcp_stream&& stream, std::string userId, push::PushHub& hub, std::shared_ptr<void> slot,
+              std::atomic<std::uint64_t>& errors)
+        : _ws(std::move(stream)), _userId(std::move(userId)), _hub(hub), _slot(std::move(slot)), _errors(errors)
     {}
 
     void Run(http::request<http::string_body> request)
@@ -96,8 +117,10 @@ public:
 private:
     void OnAccept(beast::error_code ec)
     {
-        if (ec)
+        if (ec) {
+            Count(ec);
             return Forget();
+        }
         _accepted = true;
         if (!_open)
             return DoCloseAccepted(); // closed during the handshake
@@ -112,6 +135,7 @@ private:
     void OnRead(beast::error_code ec, std::size_t)
     {
         if (ec) {
+            Count(ec);
             Forget();
             return;
         }
@@ -129,6 +153,7 @@ private:
     void OnWrite(beast::error_code ec, std::size_t)
     {
         if (ec) {
+            Count(ec);
             Forget();
             return;
         }
@@ -160,11 +185,20 @@ private:
         _hub.Remove(_userId, this);
     }
 
+    // A socket closed by the server itself (the oldest of a user, say) ends with operation_aborted.
+    void Count(beast::error_code ec)
+    {
+        if (_open && IsNetworkError(ec))
+            ++_errors;
+    }
+
     websocket::stream<beast::tcp_stream> _ws;
     beast::flat_buffer _buffer;
     std::deque<std::string> _queue;
     std::string _userId;
     push::PushHub& _hub;
+    std::shared_ptr<void> _slot;
+    std::atomic<std::uint64_t>& _errors;
     bool _open = false; // in the hub
     bool _accepted = false; // the handshake's answer is written
 };
@@ -182,11 +216,19 @@ struct HttpServer::Impl {
     asio::io_context ioc;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     tcp::acceptor acceptor;
+    asio::steady_timer acceptPause; // on the acceptor's strand
     std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> connections{0};
     std::atomic<std::uint64_t> malformed{0};
+    std::atomic<std::uint64_t> overCap{0};
+    std::atomic<std::uint64_t> acceptErrors{0};
+    std::atomic<std::uint64_t> networkErrors{0};
     std::uint16_t port = 0;
+
+    std::mutex slotsMutex;
+    std::size_t open = 0;
+    std::unordered_map<std::string, std::size_t> perPeer;
 
     class Session;
     std::mutex sessionsMutex;
@@ -194,22 +236,21 @@ struct HttpServer::Impl {
 
     Impl(HttpOptions o, Handler h, UpgradeHandler u, push::PushHub& pushHub)
         : options(std::move(o)), handler(std::move(h)), upgrade(std::move(u)), hub(pushHub),
-          acceptor(asio::make_strand(ioc))
+          acceptor(asio::make_strand(ioc)), acceptPause(acceptor.get_executor())
     {}
 
     void DoAccept();
     void StopSessions();
+    // A slot for a new connection of `peer`, held as long as it is open; none beyond the caps.
+    std::shared_ptr<void> Admit(const std::string& peer);
+    void RefuseOverCap(tcp::socket& socket);
 };
 
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Impl& server) : _stream(std::move(socket)), _server(server)
-    {
-        beast::error_code ec;
-        auto endpoint = _stream.socket().remote_endpoint(ec);
-        if (!ec)
-            _peer = endpoint.address().to_string();
-    }
+    Session(tcp::socket&& socket, Impl& server, std::shared_ptr<void> slot, std::string peer)
+        : _stream(std::move(socket)), _server(server), _slot(std::move(slot)), _peer(std::move(peer))
+    {}
 
     ~Session()
     {
@@ -286,7 +327,8 @@ private:
             auto answer = _server.upgrade(request);
             if (answer.userId.empty())
                 return Write(answer.refusal, message.version(), false);
-            auto socket = std::make_shared<WsSession>(std::move(_stream), std::move(answer.userId), _server.hub);
+            auto socket = std::make_shared<WsSession>(std::move(_stream), std::move(answer.userId), _server.hub,
+                                                      std::move(_slot), _server.networkErrors);
             socket->Run(std::move(message));
             return;
         }
@@ -355,8 +397,11 @@ private:
     void OnWrite(bool keepAlive, beast::error_code ec, std::size_t)
     {
         _response.reset();
-        if (ec)
+        if (ec) {
+            if (IsNetworkError(ec))
+                ++_server.networkErrors;
             return Close();
+        }
         if (!keepAlive)
             return _refused ? Linger() : Close();
         DoRead();
@@ -384,8 +429,11 @@ private:
     void Fail(beast::error_code ec)
     {
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-            ec.category() != http::make_error_code(http::error::bad_method).category())
+            ec.category() != http::make_error_code(http::error::bad_method).category()) {
+            if (IsNetworkError(ec))
+                ++_server.networkErrors;
             return Close();
+        }
         ++_server.malformed;
         Response response = ec == http::error::body_limit ? Response::Error(413, "request body too large")
             : ec == http::error::header_limit             ? Response::Error(431, "request header too large")
@@ -403,6 +451,7 @@ private:
 
     beast::tcp_stream _stream;
     Impl& _server;
+    std::shared_ptr<void> _slot;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     std::shared_ptr<http::response<http::string_body>> _response;
@@ -422,15 +471,76 @@ void HttpServer::Impl::DoAccept()
 {
     acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
         if (ec) {
-            if (!acceptor.is_open())
+            if (!acceptor.is_open() || stopping)
                 return;
-        } else {
-            ++connections;
-            std::make_shared<Session>(std::move(socket), *this)->Start();
+            // Out of descriptors, say: accepting again at once would only fail again at full speed.
+            auto failed = ++acceptErrors;
+            if ((failed & (failed - 1)) == 0)
+                log::Warn("accept-failed", {{"error", ec.message()}, {"failures", failed}});
+            acceptPause.expires_after(options.acceptBackoff);
+            acceptPause.async_wait([this](beast::error_code waitError) {
+                if (!waitError && !stopping)
+                    DoAccept();
+            });
+            return;
         }
+        ++connections;
+        beast::error_code peerError;
+        auto endpoint = socket.remote_endpoint(peerError);
+        auto peer = peerError ? std::string() : endpoint.address().to_string();
+        if (auto slot = Admit(peer))
+            std::make_shared<Session>(std::move(socket), *this, std::move(slot), std::move(peer))->Start();
+        else
+            RefuseOverCap(socket);
         if (!stopping)
             DoAccept();
     });
+}
+
+std::shared_ptr<void> HttpServer::Impl::Admit(const std::string& peer)
+{
+    std::lock_guard lock(slotsMutex);
+    auto& mine = perPeer[peer];
+    if ((options.maxConnections > 0 && open >= options.maxConnections) ||
+        (options.maxConnectionsPerPeer > 0 && mine >= options.maxConnectionsPerPeer)) {
+        if (mine == 0)
+            perPeer.erase(peer);
+        return nullptr;
+    }
+    ++open;
+    ++mine;
+    struct Slot {
+        Slot(Impl& i, std::string p) : impl(i), peer(std::move(p)) {}
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot()
+        {
+            std::lock_guard lock(impl.slotsMutex);
+            --impl.open;
+            if (auto it = impl.perPeer.find(peer); it != impl.perPeer.end() && --it->second == 0)
+                impl.perPeer.erase(it);
+        }
+        Impl& impl;
+        std::string peer;
+    };
+    return std::make_shared<Slot>(*this, peer);
+}
+
+void HttpServer::Impl::RefuseOverCap(tcp::socket& socket)
+{
+    ++overCap;
+    // A short answer the kernel takes at once; a client that cannot read it sees the close.
+    static const std::string Answer = [] {
+        std::string body = R"({"error":"too many connections"})";
+        return "HTTP/1.1 503 Service Unavailable\r\nServer: quadlo-server\r\nContent-Type: application/json\r\n"
+               "Retry-After: 1\r\nConnection: close\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\n\r\n" + body;
+    }();
+    beast::error_code ec;
+    socket.non_blocking(true, ec);
+    socket.write_some(asio::buffer(Answer), ec);
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+    socket.close(ec);
 }
 
 void HttpServer::Impl::StopSessions()
@@ -495,6 +605,7 @@ void HttpServer::Stop()
     asio::post(impl.acceptor.get_executor(), [&impl] {
         beast::error_code ec;
         impl.acceptor.close(ec);
+        impl.acceptPause.cancel();
     });
     impl.hub.CloseAll();
     impl.StopSessions();
@@ -518,7 +629,11 @@ void HttpServer::Stop()
 
 HttpCounters HttpServer::Counters() const
 {
-    return {_impl->connections.load(), _impl->malformed.load()};
+    HttpCounters counters{_impl->connections.load(),  _impl->malformed.load(),     _impl->overCap.load(),
+                          _impl->acceptErrors.load(), _impl->networkErrors.load(), 0};
+    std::lock_guard lock(_impl->slotsMutex);
+    counters.open = _impl->open;
+    return counters;
 }
 
 } // namespace quadlo::server::net

@@ -31,6 +31,12 @@ struct HttpOptions {
     std::chrono::milliseconds requestTimeout{10'000};
     // Stop() gives running requests and closing sockets this long.
     std::chrono::milliseconds drainTimeout{10'000};
+    // Open connections (push sockets included) in all and per peer address; 0: no limit. A
+    // connection beyond them is answered 503 and closed at once.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerPeer = 0;
+    // After a failed accept (out of descriptors, say) the next one waits this long.
+    std::chrono::milliseconds acceptBackoff{100};
 };
 
 // The answer to a WebSocket upgrade: the user whose push socket it becomes, or a refusal.
@@ -42,6 +48,10 @@ struct Upgrade {
 struct HttpCounters {
     std::uint64_t connections = 0; // accepted since start
     std::uint64_t malformed = 0; // refused before they reached a handler
+    std::uint64_t overCap = 0; // connections closed at once, beyond the connection caps
+    std::uint64_t acceptErrors = 0; // failed accepts
+    std::uint64_t networkErrors = 0; // reads and writes that failed (a closed or timed-out peer aside)
+    std::uint64_t open = 0; // connections open now
 };
 
 class HttpServer {

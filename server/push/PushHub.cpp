@@ -6,9 +6,21 @@ namespace quadlo::server::push {
 
 void PushHub::Add(const std::string& userId, const std::shared_ptr<ISocket>& socket)
 {
-    std::lock_guard lock(_mutex);
-    _sockets[userId].push_back(socket);
-    ++_count;
+    std::vector<std::shared_ptr<ISocket>> evicted;
+    {
+        std::lock_guard lock(_mutex);
+        auto& list = _sockets[userId];
+        list.push_back(socket);
+        ++_count;
+        if (_perUser > 0 && list.size() > _perUser) {
+            auto extra = list.size() - _perUser;
+            evicted.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(extra));
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(extra));
+            _count -= extra;
+        }
+    }
+    for (auto& old : evicted)
+        old->Close();
 }
 
 void PushHub::Remove(const std::string& userId, const ISocket* socket)
@@ -29,17 +41,35 @@ void PushHub::Remove(const std::string& userId, const ISocket* socket)
 
 void PushHub::Notify(const std::string& userId, const wire::PubSubEvent& event)
 {
-    std::vector<std::shared_ptr<ISocket>> targets;
+    std::lock_guard lock(_mutex);
+    if (_sockets.count(userId))
+        _pending.push_back({userId, event});
+}
+
+void PushHub::Flush()
+{
+    std::lock_guard flushing(_flushMutex);
+    std::vector<Pending> pending;
     {
         std::lock_guard lock(_mutex);
-        auto it = _sockets.find(userId);
-        if (it == _sockets.end())
+        if (_pending.empty())
             return;
-        targets = it->second;
+        pending.swap(_pending);
     }
-    auto text = wire::Encode(event);
-    for (auto& socket : targets)
-        socket->Send(text);
+    std::vector<std::shared_ptr<ISocket>> targets;
+    for (const auto& notice : pending) {
+        targets.clear();
+        {
+            std::lock_guard lock(_mutex);
+            auto it = _sockets.find(notice.userId);
+            if (it == _sockets.end())
+                continue;
+            targets = it->second;
+        }
+        auto text = wire::Encode(notice.event);
+        for (auto& socket : targets)
+            socket->Send(text);
+    }
 }
 
 void PushHub::Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat, std::string aboutUser)

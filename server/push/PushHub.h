@@ -23,14 +23,19 @@ public:
 
 class PushHub {
 public:
+    // A user's sockets beyond `perUser` close, the oldest first (0: no limit).
+    void SetSocketsPerUser(std::size_t perUser) { _perUser = perUser; }
+
     void Add(const std::string& userId, const std::shared_ptr<ISocket>& socket);
     void Remove(const std::string& userId, const ISocket* socket);
 
-    // Sends the notice to every socket of the user; a user without sockets misses it (the
-    // client's polling repairs that).
+    // Queues the notice for every socket of the user; Flush sends it. A user without sockets
+    // misses it (the client's polling repairs that). Cheap: called under the game lock.
     void Notify(const std::string& userId, const wire::PubSubEvent& event);
     void Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat = 0,
                 std::string aboutUser = {});
+    // Sends the queued notices in the order they were queued (after the game lock is released).
+    void Flush();
 
     std::size_t OpenSockets() const;
     bool IsOnline(const std::string& userId) const;
@@ -39,9 +44,17 @@ public:
     void CloseAll();
 
 private:
+    struct Pending {
+        std::string userId;
+        wire::PubSubEvent event;
+    };
+
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::vector<std::shared_ptr<ISocket>>> _sockets;
     std::size_t _count = 0;
+    std::size_t _perUser = 0;
+    std::vector<Pending> _pending;
+    std::mutex _flushMutex; // one flush at a time keeps the order of notices
 };
 
 } // namespace quadlo::server::push

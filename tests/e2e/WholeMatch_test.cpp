@@ -231,17 +231,18 @@ TEST(WholeMatch, GivingUpEndsTheMatchForBothWithTheStakeToTheOther)
 
 TEST(WholeMatch, TurnsPassOnTimeOutAndThreeMissedTurnsLoseTheMatch)
 {
-    // A never moves: each of its turns runs out and passes to B; the third costs A the match.
-    Duel duel(Server({"--move-time-ms", "2000"}), "wait,wait,wait", "6,5,wait");
+    // After its first cube A stops moving: each of its turns runs out and passes to B; the third
+    // costs A the match.
+    Duel duel(Server({"--move-time-ms", "2000"}), "0,wait,wait,wait", "6,5,4,wait");
     ASSERT_TRUE(duel.Matched());
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(duel.clients[i]->WaitForEvent("over")) << duel.clients[i]->Transcript();
     duel.BothDone();
 
-    // A's first turn passed to B with no cube on the board, on both devices.
+    // A's second turn passed to B with two cubes on the board, on both devices.
     auto passed = [](const ClientProcess& client, bool localIsB) {
         for (const json& turn : client.Events("turn"))
-            if (turn["turn"] == 1 && turn["moves"] == 0 && turn["warmUp"] == false && turn["local"] == localIsB)
+            if (turn["turn"] == 3 && turn["moves"] == 2 && turn["warmUp"] == false && turn["local"] == localIsB)
                 return true;
         return false;
     };
@@ -254,7 +255,7 @@ TEST(WholeMatch, TurnsPassOnTimeOutAndThreeMissedTurnsLoseTheMatch)
     EXPECT_EQ(overB["outcome"], Win);
     EXPECT_EQ(overB["gaveUp"], true) << "won by the opponent's time-outs, without a line";
     EXPECT_EQ(overB["serverOver"], true) << "the end came from the server's record";
-    const Board expected{{1, 6}, {1, 5}};
+    const Board expected{{0, 0}, {1, 6}, {1, 5}, {1, 4}};
     EXPECT_EQ(LastBoard(duel.A()), expected);
     EXPECT_EQ(LastBoard(duel.B()), expected);
 }

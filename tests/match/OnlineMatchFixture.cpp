@@ -118,4 +118,11 @@ bool OnlineMatch::UntilMoves(std::size_t moves)
     return app.Until([&] { return scene->serverGame.GameInfo.moves.size() >= moves; }, scene.get());
 }
 
+bool OnlineMatch::MoveEach()
+{
+    const auto known = scene->serverGame.GameInfo.moves.size();
+    scene->Drop(0);
+    return UntilMoves(known + 1) && rival.Move(1) == 200 && UntilMoves(known + 2);
+}
+
 } // namespace quadlo::match::testing

@@ -74,6 +74,9 @@ struct OnlineMatch {
 
     // Frames until the device's record has `moves` moves.
     bool UntilMoves(std::size_t moves);
+    // The device drops a cube and the rival answers: a match given up after that is won or lost,
+    // where one given up before both moved is called off.
+    bool MoveEach();
 
     ServerProcess server{ServerOptions()};
     OnlineApp app{server};

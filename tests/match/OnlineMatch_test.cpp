@@ -74,6 +74,11 @@ TEST(GameState, GivingUpEndsTheMatchOnBothSidesAndLeavingGoesOn)
 {
     OnlineMatch m;
     MatchScene& s = *m.scene;
+    // A move each first: a match given up before that is called off as a draw.
+    s.Drop(0);
+    ASSERT_TRUE(m.UntilMoves(1));
+    ASSERT_EQ(m.rival.Move(1), 200);
+    ASSERT_TRUE(m.UntilMoves(2));
     s.gameState.SendGiveup();
     ASSERT_TRUE(m.app.Until([&] { return s.gameOver.IsGameOver; }, &s));
     EXPECT_EQ(s.gameOver.LocalPlayer, Outcome::Loose);
@@ -90,12 +95,27 @@ TEST(GameState, GivingUpEndsTheMatchOnBothSidesAndLeavingGoesOn)
         << "the device has no match any more";
 }
 
+TEST(GameState, AMatchGivenUpBeforeBothMovedEndsAsADrawOnTheDevice)
+{
+    OnlineMatch m;
+    MatchScene& s = *m.scene;
+    s.Drop(0);
+    ASSERT_TRUE(m.UntilMoves(1));
+    ASSERT_EQ(m.rival.GiveUp(), 200);
+    ASSERT_TRUE(m.app.Until([&] { return s.gameOver.IsGameOver; }, &s));
+    EXPECT_EQ(s.gameOver.LocalPlayer, Outcome::Draw) << "called off: the stakes went back";
+    EXPECT_FALSE(s.gameOver.OpponentGaveUp);
+    EXPECT_TRUE(s.board.lit.empty());
+}
+
 TEST(GameState, TheOpponentGivingUpIsAWinWithoutALine)
 {
     OnlineMatch m;
     MatchScene& s = *m.scene;
     s.Drop(0);
     ASSERT_TRUE(m.UntilMoves(1));
+    ASSERT_EQ(m.rival.Move(1), 200);
+    ASSERT_TRUE(m.UntilMoves(2));
     ASSERT_EQ(m.rival.GiveUp(), 200);
     ASSERT_TRUE(m.app.Until([&] { return s.gameOver.IsGameOver; }, &s));
     EXPECT_EQ(s.gameOver.LocalPlayer, Outcome::Win);

@@ -127,7 +127,9 @@ TEST(Crash, AKillInTheMiddleOfABurstLosesNothingAnsweredAndTheLedgerBalances)
     Acknowledged acked;
     std::size_t players = 0;
     {
-        TestServer server({"--dev-store", "--warm-up", "0", "--shop-ads-per-day", "1000", "--assets", assets},
+        // As fast as the server answers: no per-user limit.
+        TestServer server({"--dev-store", "--warm-up", "0", "--shop-ads-per-day", "1000", "--user-burst", "0",
+                           "--register-burst", "20", "--assets", assets},
                           folder.path);
         std::vector<Player> accounts;
         for (int i = 0; i < 12; ++i)

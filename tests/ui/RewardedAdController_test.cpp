@@ -48,13 +48,16 @@ struct Viewer {
     {
         return client.device.RunUntil([&] { return client.Count("PurchaseEvent Pending") > 0 && !Claim().empty(); });
     }
-    // A match on stage 0 with a new player, which gives up at once: the device won.
+    // A match on stage 0 with a new player, which gives up after a move each: the device won.
     void WinAMatch()
     {
         Player rival = backend::testing::RegisterPlayer(server, "Rival");
         const Player self = client.Self();
         ASSERT_EQ(self.Get(server, "/match/0?d=0").status, 200);
         ASSERT_EQ(rival.Get(server, "/match/0?d=0").status, 200);
+        server.Advance(std::chrono::seconds(6)); // the warm-up
+        ASSERT_EQ(self.Get(server, "/game/move?v=0").status, 200);
+        ASSERT_EQ(rival.Get(server, "/game/move?v=1").status, 200);
         ASSERT_EQ(rival.Get(server, "/game/giveup").status, 200);
     }
 

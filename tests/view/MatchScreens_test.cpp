@@ -2,6 +2,7 @@
 
 #include "app/states/StateMenu.h"
 #include "backend/Models.h"
+#include "core/LocalStoreController.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "tests/harness/GameUi.h"
@@ -57,6 +58,11 @@ TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackTo
         co_await ui.UntilText("InGameScreen/Pot", "100"); // both stakes of stage 0
         EXPECT_EQ(ui.Text("OtherPlayer/Name"), "Rival");
         server.Advance(std::chrono::seconds(2));
+        // A move each, so that giving up is a win and not a match called off.
+        const auto device = "/user/" + core::LocalStoreController::UniqueUserId();
+        EXPECT_EQ(
+            server.Http("GET", device + "/game/move?v=0", "", core::LocalStoreController::SessionToken()).status, 200);
+        EXPECT_EQ(rival.Move(1), 200);
         EXPECT_EQ(rival.GiveUp(), 200);
         co_await ui.UntilShown("PlayerLeft");
         EXPECT_EQ(ui.Text("PlayerLeft"), "You win!\nYour opponent left.");

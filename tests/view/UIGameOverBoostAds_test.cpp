@@ -50,6 +50,7 @@ TEST(UIGameOverBoostAds, AWinOffersABoostOnceWhichTheServerPays)
 {
     OnlineHud hud;
     Offer offer(hud, hud.app.device.store);
+    ASSERT_TRUE(hud.match.MoveEach());
     ASSERT_EQ(hud.match.rival.GiveUp(), 200);
     ASSERT_TRUE(hud.Until([&] { return hud.scene.gameOver.IsGameOver; }));
     ASSERT_EQ(hud.scene.gameOver.LocalPlayer, Outcome::Win);
@@ -78,6 +79,7 @@ TEST(UIGameOverBoostAds, AWinOffersABoostOnceWhichTheServerPays)
 TEST(UIGameOverBoostAds, ALossOffersToRecoverAndARestartDoesNotOfferAgain)
 {
     OnlineHud hud;
+    ASSERT_TRUE(hud.match.MoveEach());
     hud.scene.gameState.SendGiveup();
     ASSERT_TRUE(hud.Until([&] { return hud.scene.gameOver.IsGameOver; }));
     ASSERT_EQ(hud.scene.gameOver.LocalPlayer, Outcome::Loose);

@@ -86,6 +86,7 @@ TEST(UIGameOverScreen, PlaysTheOutcomeWithItsGoldAndQuitsOnceTheServerConfirmedT
         hud.Run(0.1);
         EXPECT_EQ(screen.screen->Pot->Text->Text(), "100") << "both stakes of stage 0";
 
+        ASSERT_TRUE(hud.match.MoveEach());
         if (c.deviceGivesUp)
             hud.scene.gameState.SendGiveup();
         else

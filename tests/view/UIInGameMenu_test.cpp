@@ -63,6 +63,7 @@ TEST(UIInGameMenu, GivingUpTwiceSendsOneGiveUpAndTheMatchEnds)
 {
     OnlineHud hud;
     Menu menu(hud);
+    ASSERT_TRUE(hud.match.MoveEach());
     hud.Tap(*menu.button);
     hud.Tap(*menu.giveup);
     EXPECT_TRUE(menu.spinner->ActiveSelf());

@@ -244,5 +244,41 @@ TEST(Accounts, SocialIdsAndPushIdAnswerTheWholeProfile)
     }
 }
 
+TEST(Accounts, TextThatIsNotUtf8IsRefusedAndStoredTextIsCutBetweenCharacters)
+{
+    TestServer server;
+    auto player = Register(server);
+    const std::string notUtf8 = "\xff\xfe\xc3";
+    struct Case {
+        std::string target;
+        std::string body;
+    };
+    const Case cases[] = {
+        {wire::path::SetSSO(player.id), R"({"gamecenterId":"", "googleSignInId":")" + notUtf8 + R"("})"},
+        {wire::path::SetPushID(player.id), R"({"id":")" + notUtf8 + R"(","platform":"fcm"})"},
+        {wire::path::ClaimAdReward(player.id), R"({"name":")" + notUtf8 + R"(","amount":5})"},
+        {wire::path::PublicLogging(), R"({"msgs":[{"msg":")" + notUtf8 + R"(","vars":[]}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto refused = player.Post(c.target, c.body);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_TRUE(refused.Json().contains("error")) << refused.body;
+    }
+    EXPECT_EQ(player.Get(wire::path::FriendsSearch(player.id, notUtf8)).status, 400);
+
+    // 199 bytes and a two-byte character: the stored id ends before the character, not inside it.
+    std::string id(199, 'g');
+    auto linked =
+        player.Post(wire::path::SetSSO(player.id), R"({"gamecenterId":"","googleSignInId":")" + id + "\u00e9\"}");
+    ASSERT_EQ(linked.status, 200) << linked.body;
+    EXPECT_EQ(linked.Json()["socialLogins"]["googleSignInId"], id);
+    EXPECT_EQ(player.User("/profile").status, 200);
+    auto claimed = player.User("/gold/claimfree");
+    EXPECT_EQ(claimed.status, 200) << claimed.body;
+    EXPECT_EQ(player.Gold(), 1100);
+    EXPECT_EQ(player.Post(wire::path::ClaimAdReward(player.id), R"({"name":"shop","amount":5})").status, 200);
+}
+
 } // namespace
 } // namespace quadlo::server::testing

@@ -94,8 +94,9 @@ TEST(Economy, APurchaseIsCreditedOnceWithThePacksGold)
     EXPECT_EQ(repeated.status, 200);
     EXPECT_EQ(repeated.Json()["gold"], 33500);
     auto other = Register(server);
-    EXPECT_EQ(other.Post(wire::path::GoldPurchased(other.id), Purchase("gold_tier5", "t-1")).Json()["gold"], 1000)
-        << "a transaction id is credited once, whoever reports it";
+    EXPECT_EQ(other.Post(wire::path::GoldPurchased(other.id), Purchase("gold_tier5", "t-1")).status, 409)
+        << "another account's transaction";
+    EXPECT_EQ(other.Gold(), 1000);
     EXPECT_EQ(player.Post(path, Purchase("gold_tier2", "t-2")).Json()["gold"], 46000);
 
     EXPECT_EQ(player.Post(path, Purchase("gold_tier99", "t-3")).status, 400);
@@ -122,24 +123,40 @@ TEST(Economy, ShopVideosPayTheConfiguredAmountAFewTimesADay)
     EXPECT_EQ(player.Gold(), 1080);
 }
 
-TEST(Economy, GameVideosPayAtMostTheStakeOfTheLastMatchOnce)
+TEST(Economy, GameVideosPayTheOutcomeOfTheLastMatchAtMostItsStakeOnce)
 {
     TestServer server;
     auto a = Register(server);
     auto b = Register(server);
-    auto path = wire::path::ClaimAdReward(a.id);
-    EXPECT_EQ(a.Post(path, Reward("game-lost", 25)).status, 409) << "no finished match yet";
+    auto claim = [](Player& p, const std::string& name, int amount) {
+        return p.Post(wire::path::ClaimAdReward(p.id), Reward(name, amount));
+    };
+    EXPECT_EQ(claim(a, "game-lost", 25).status, 409) << "no finished match yet";
+    PairOnStage(server, a, b);
+    server.Advance(6s);
+    ASSERT_EQ(a.User("/game/move?v=0").status, 200);
+    ASSERT_EQ(b.User("/game/move?v=1").status, 200);
+    a.User("/game/giveup");
+    EXPECT_EQ(a.Gold(), 950);
+    EXPECT_EQ(claim(a, "game-won", 50).status, 409) << "the loser claiming the winner's video";
+    EXPECT_EQ(claim(b, "game-lost", 50).status, 409) << "the winner claiming the loser's video";
+    auto paid = claim(a, "game-lost", 150);
+    ASSERT_EQ(paid.status, 200);
+    EXPECT_EQ(paid.Json()["priv"]["resources"]["gold"], 1000) << "capped at the stake of 50";
+    EXPECT_EQ(claim(a, "game-lost", 10).status, 409) << "once per match";
+    EXPECT_EQ(claim(b, "game-won", 30).Json()["priv"]["resources"]["gold"], 1080);
+    EXPECT_EQ(claim(b, "game-won", 0).status, 400);
+
+    // A match called off before both moved offers no video to either.
+    a.User("/game/leave");
+    b.User("/game/leave");
     PairOnStage(server, a, b);
     server.Advance(6s);
     a.User("/game/giveup");
-    EXPECT_EQ(a.Gold(), 950);
-    auto paid = a.Post(path, Reward("game-lost", 150));
-    ASSERT_EQ(paid.status, 200);
-    EXPECT_EQ(paid.Json()["priv"]["resources"]["gold"], 1000) << "capped at the stake of 50";
-    EXPECT_EQ(a.Post(path, Reward("game-won", 10)).status, 409) << "once per match";
-    EXPECT_EQ(b.Post(wire::path::ClaimAdReward(b.id), Reward("game-won", 30)).Json()["priv"]["resources"]["gold"],
-              1080);
-    EXPECT_EQ(b.Post(wire::path::ClaimAdReward(b.id), Reward("game-won", 0)).status, 400);
+    EXPECT_EQ(claim(a, "game-lost", 50).status, 409);
+    EXPECT_EQ(claim(b, "game-won", 50).status, 409);
+    EXPECT_EQ(a.Gold(), 1000);
+    EXPECT_EQ(b.Gold(), 1080);
 }
 
 } // namespace

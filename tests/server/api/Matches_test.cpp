@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,25 @@ TEST(Matches, AMoveWithinASecondAfterItsTurnEndedStillCounts)
     EXPECT_EQ(MoveStatus(b, 2), 409) << "too late";
 }
 
+TEST(Matches, AMoveBeforeTheSendersTurnIsRefusedAndNeverCutsTheOpponentsTurnShort)
+{
+    TestServer server;
+    auto [a, b, id] = Paired(server);
+    PushSocket pushB(server.Port(), b.secret);
+    server.Advance(WarmUp);
+    Move(a, 0);
+    EXPECT_EQ(pushB.NextType(), MoveMade);
+    // Bob's turn runs for 20 s; Alice tries again half a second before it ends.
+    server.Advance(Turn - Grace / 2);
+    EXPECT_EQ(MoveStatus(a, 0), 409);
+    auto record = Game(b);
+    EXPECT_EQ(record["moveCount"], 1);
+    EXPECT_EQ(record["moves"].size(), 1u);
+    // Bob still moves in his own turn, and Alice after him.
+    EXPECT_EQ(Move(b, 1)["moveCount"], 2);
+    EXPECT_EQ(Move(a, 0)["moves"], nlohmann::json::parse(R"([{"p":0,"c":0},{"p":1,"c":1},{"p":0,"c":0}])"));
+}
+
 TEST(Matches, ThreeTurnsInARowRunOutLose)
 {
     TestServer server;
@@ -212,15 +232,43 @@ TEST(Matches, ThreeTurnsInARowRunOutLose)
     EXPECT_EQ(a.Gold(), 950);
 }
 
-TEST(Matches, NobodyMovingEndsTheMatchWithPlayerALosing)
+TEST(Matches, AMatchEndingBeforeBothPlayersMovedIsCalledOffAndReturnsTheStakes)
 {
-    TestServer server;
-    auto [a, b, id] = Paired(server);
-    server.Advance(WarmUp + 5 * Turn + Grace + 1ms);
-    auto record = Game(a);
-    EXPECT_TRUE(record["gameover"]["over"]);
-    EXPECT_EQ(record["gameover"]["winner"], 1);
-    EXPECT_EQ(record["moves"].size(), 0u);
+    struct Case {
+        const char* what;
+        std::function<void(TestServer&, Player&, Player&)> play;
+    };
+    const Case cases[] = {
+        {"nobody moves", [](TestServer& s, Player&, Player&) { s.Advance(5 * Turn + Grace + 1ms); }},
+        {"B never moves",
+         [](TestServer& s, Player& a, Player&) {
+             for (int i = 0; i < 3; ++i) {
+                 Move(a, 0);
+                 s.Advance(Turn + Grace + 1ms);
+             }
+             Move(a, 0);
+         }},
+        {"A gives up at once", [](TestServer&, Player& a, Player&) { a.User("/game/giveup"); }},
+        {"B leaves after A's move",
+         [](TestServer&, Player& a, Player& b) {
+             Move(a, 0);
+             b.User("/game/leave");
+         }},
+    };
+    for (const auto& c : cases) {
+        TestServer server;
+        auto [a, b, id] = Paired(server);
+        server.Advance(WarmUp);
+        c.play(server, a, b);
+        auto record = Game(a);
+        EXPECT_TRUE(record["gameover"]["over"]) << c.what;
+        EXPECT_TRUE(record["gameover"]["draw"]) << c.what;
+        EXPECT_FALSE(record["gameover"]["full"]) << c.what;
+        EXPECT_EQ(record["gameover"]["combo"]["length"], 0) << c.what;
+        EXPECT_EQ(a.Gold(), 1000) << c.what;
+        EXPECT_EQ(b.Gold(), 1000) << c.what;
+        EXPECT_EQ(a.Profile()["info"]["games"], 0) << c.what << ": not a game played";
+    }
 }
 
 TEST(Matches, GiveUpEndsTheMatchForTheOpponentAndLeaveGivesUpARunningMatch)
@@ -231,6 +279,7 @@ TEST(Matches, GiveUpEndsTheMatchForTheOpponentAndLeaveGivesUpARunningMatch)
     server.Advance(WarmUp);
     Move(a, 0);
     EXPECT_EQ(pushB.NextType(), MoveMade);
+    Move(b, 0);
     auto record = a.User("/game/giveup").Json();
     EXPECT_EQ(pushB.NextType(), MoveMade);
     EXPECT_TRUE(record["gameover"]["over"]);
@@ -241,6 +290,8 @@ TEST(Matches, GiveUpEndsTheMatchForTheOpponentAndLeaveGivesUpARunningMatch)
 
     auto next = Paired(server);
     server.Advance(WarmUp);
+    Move(next.a, 0);
+    Move(next.b, 0);
     EXPECT_EQ(next.b.User("/game/leave").status, 200);
     auto left = Game(next.a);
     EXPECT_TRUE(left["gameover"]["over"]);
@@ -292,6 +343,30 @@ TEST(Matches, ChatDeliversTheOpponentsMessagesByIndex)
     EXPECT_EQ(alone.Get(wire::path::SendChat(alone.id, 1)).status, 404);
 }
 
+TEST(Matches, ChatOfOnePlayerIsLimitedToFourMessagesASecondAndThirtyAMinute)
+{
+    TestServer server;
+    auto [a, b, id] = Paired(server);
+    auto send = [](Player& p, int type) { return p.Get(wire::path::SendChat(p.id, type)).status; };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(send(a, i), 200);
+    EXPECT_EQ(send(a, 4), 429);
+    EXPECT_EQ(send(b, 9), 200) << "each player has a limit of their own";
+    auto heard = b.Get(wire::path::GetChat(b.id, 0)).Json();
+    EXPECT_EQ(heard["msgs"].size(), 4u);
+    EXPECT_EQ(heard["maxIdx"], 4);
+
+    int sent = 4;
+    for (int second = 1; second < 10; ++second) {
+        server.Advance(1s);
+        for (int i = 0; i < 4; ++i)
+            sent += send(a, 0) == 200;
+    }
+    EXPECT_EQ(sent, 30);
+    server.Advance(51s);
+    EXPECT_EQ(send(a, 0), 200) << "a minute after the first";
+}
+
 TEST(Matches, MatchmakingPairsThePlayersWhoKeepPolling)
 {
     TestServer server;
@@ -327,6 +402,8 @@ TEST(Matches, APlayerWhoCannotPayStaysUnmatched)
     TestServer server({"--assets", assets});
     auto [a, b, id] = Paired(server, 3);
     server.Advance(WarmUp);
+    Move(a, 0);
+    Move(b, 0);
     a.User("/game/giveup");
     a.User("/game/leave");
     b.User("/game/leave");

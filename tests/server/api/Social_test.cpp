@@ -64,7 +64,7 @@ TEST(Social, SearchFindsExactIdsAndNicknamePrefixesButNeverOneself)
 
 TEST(Social, SearchReturnsAtMostTwentyPlayers)
 {
-    TestServer server;
+    TestServer server({"--register-burst", "30"}); // more players than one address may register at once
     auto me = Register(server);
     for (int i = 0; i < 23; ++i)
         Register(server, "Same" + std::to_string(100 + i));
@@ -144,8 +144,10 @@ TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt)
     EXPECT_EQ(closed["active"], false);
     EXPECT_EQ(closed["matchId"], id);
 
-    // Anna wins by Ben giving up; the connection counts it.
+    // Anna wins by Ben giving up after a move each; the connection counts it.
     server.Advance(6s);
+    ASSERT_EQ(b.Get(wire::path::Move(b.id, 0)).status, 200);
+    ASSERT_EQ(a.Get(wire::path::Move(a.id, 1)).status, 200);
     b.User("/game/giveup");
     auto stats = a.Get(wire::path::FriendsConnections(a.id)).Json()["items"][0]["stats"];
     EXPECT_EQ(stats, nlohmann::json({{"wins1", 1}, {"wins2", 0}, {"games", 1}}));

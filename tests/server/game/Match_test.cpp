@@ -34,7 +34,7 @@ TEST(Match, TurnsRunOutLikeTheClientTimer)
         EXPECT_EQ(match.TurnAt(c.at), c.turn) << "at start + " << (c.at - Start) / 1e9 << " s";
 }
 
-TEST(Match, MoveCountsInTheSendersTurnWithAGraceAtBothEnds)
+TEST(Match, MoveCountsFromTheStartOfTheSendersTurnUntilItsGraceEnds)
 {
     auto match = Fresh();
     struct Case {
@@ -48,11 +48,13 @@ TEST(Match, MoveCountsInTheSendersTurnWithAGraceAtBothEnds)
         {"A just before the start", Start - S / 2, 0, 0},
         {"B during A's first turn", Start + 5 * S, 1, std::nullopt},
         {"A in its turn", Start + 5 * S, 0, 0},
-        {"B exactly at the turn's end", Start + 10 * S, 1, 1},
+        {"B exactly at the end of A's turn", Start + 10 * S, 1, std::nullopt},
+        {"B as its turn begins", Start + 10 * S + 1, 1, 1},
         {"A late within the grace", Start + 10 * S + S / 2, 0, 0},
         {"A after the grace", Start + 11 * S + S / 2, 0, std::nullopt},
         {"B in its turn", Start + 11 * S + S / 2, 1, 1},
-        {"A early before its next turn", Start + 19 * S + S / 2, 0, 2},
+        {"A early while B's turn still runs", Start + 19 * S + S / 2, 0, std::nullopt},
+        {"A at the start of its next turn", Start + 20 * S + 1, 0, 2},
         {"someone else", Start + 5 * S, -1, std::nullopt},
     };
     for (const auto& c : cases)

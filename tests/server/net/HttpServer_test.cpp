@@ -1,13 +1,23 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "protocol/Wire.h"
 #include "tests/server/support/TestServer.h"
 
 namespace quadlo::server::testing {
@@ -181,6 +191,215 @@ TEST(HttpServer, LogsNeverShowSecretsOrTokens)
     EXPECT_EQ(log.find(player.secret), std::string::npos);
     EXPECT_EQ(log.find(player.token), std::string::npos);
     EXPECT_EQ(log.find("wrong-secret-123"), std::string::npos);
+}
+
+// A connected TCP socket from the loopback address `from`, or -1; reads wait at most 5 s.
+int ConnectFrom(std::uint16_t port, const char* from = "127.0.0.1")
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    return fd;
+}
+
+// Sends a GET of /time on `fd`; the status of the answer, 0 when none came.
+int TimeStatus(int fd)
+{
+    std::string request = "GET /time HTTP/1.1\r\nHost: x\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[1024];
+    auto n = recv(fd, buffer, sizeof buffer, 0);
+    return n > 12 ? std::stoi(std::string(buffer + 9, 3)) : 0;
+}
+
+// The first field `key` of a log line of `event` in `log`, or -1.
+std::int64_t LogField(const std::string& log, const std::string& event, const std::string& key)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        auto json = nlohmann::json::parse(line, nullptr, false);
+        if (json.is_object() && json.value("event", "") == event && json.contains(key))
+            return json[key].get<std::int64_t>();
+    }
+    return -1;
+}
+
+TEST(HttpServer, ConnectionsBeyondTheCapsAreAnsweredAndClosedAndTheServerKeepsServing)
+{
+    TestServer server({"--max-connections", "4", "--max-connections-per-peer", "3"});
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(ConnectFrom(server.Port()));
+    for (int fd : held)
+        ASSERT_EQ(TimeStatus(fd), 200);
+    int extra = ConnectFrom(server.Port());
+    EXPECT_EQ(TimeStatus(extra), 503) << "a fourth connection of the same address";
+    close(extra);
+    int other = ConnectFrom(server.Port(), "127.0.0.2");
+    EXPECT_EQ(TimeStatus(other), 200) << "another address still has room";
+    int fifth = ConnectFrom(server.Port(), "127.0.0.3");
+    EXPECT_EQ(TimeStatus(fifth), 503) << "five in all";
+    close(fifth);
+    for (int fd : held)
+        close(fd);
+    close(other);
+    // Once the server has seen them close, there is room again.
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        int fd = ConnectFrom(server.Port());
+        status = TimeStatus(fd);
+        close(fd);
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200);
+    auto metrics = server.Client().Get("/metrics").body;
+    auto counted = metrics.find("\nquadlo_connections_over_cap_total ");
+    ASSERT_NE(counted, std::string::npos) << metrics;
+    // Two, and any of the attempts above made before the server saw the others close.
+    EXPECT_GE(std::stoi(metrics.substr(counted + 35)), 2) << metrics;
+}
+
+// The server started under a descriptor limit of `limit` (soft and hard); its pid and port.
+std::pair<pid_t, std::uint16_t> StartWithDescriptors(const std::string& folder, rlim_t limit, std::string& log)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {-1, 0};
+    auto db = folder + "/q.db";
+    pid_t pid = fork();
+    if (pid == 0) {
+        rlimit low{limit, limit};
+        setrlimit(RLIMIT_NOFILE, &low);
+        dup2(pipeFds[1], 2);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl(QUADLO_SERVER_BIN, QUADLO_SERVER_BIN, "--port", "0", "--db", db.c_str(), nullptr);
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::uint16_t port = 0;
+    char buffer[4096];
+    while (port == 0) {
+        auto n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        log.append(buffer, static_cast<std::size_t>(n));
+        if (auto found = LogField(log, "listening", "port"); found > 0)
+            port = static_cast<std::uint16_t>(found);
+    }
+    close(pipeFds[0]);
+    return {pid, port};
+}
+
+TEST(HttpServer, ConnectionsBeyondTheDescriptorLimitAreAnsweredInsteadOfStoppingTheService)
+{
+    TempFolder folder;
+    std::string log;
+    auto [pid, port] = StartWithDescriptors(folder.path, 100, log);
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(port, 0) << log;
+    EXPECT_EQ(LogField(log, "descriptors", "limit"), 100) << log;
+    // Twice as many connections as descriptors: each is answered, at worst with 503.
+    std::vector<int> held;
+    int answered = 0;
+    for (int i = 0; i < 200; ++i) {
+        int fd = ConnectFrom(port);
+        if (fd < 0)
+            continue;
+        held.push_back(fd);
+        answered += TimeStatus(fd) != 0;
+    }
+    EXPECT_EQ(answered, static_cast<int>(held.size()));
+    for (int fd : held)
+        close(fd);
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        int fd = ConnectFrom(port);
+        status = TimeStatus(fd);
+        close(fd);
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200);
+    kill(pid, SIGTERM);
+    int exitStatus = 0;
+    waitpid(pid, &exitStatus, 0);
+    EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+}
+
+TEST(HttpServer, RaisesItsDescriptorLimitToTheHardOne)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    auto lowered = limit;
+    lowered.rlim_cur = std::min<rlim_t>(limit.rlim_max, 256);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    TestServer server; // inherits the lowered soft limit
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(LogField(server.Log(), "descriptors", "before"), static_cast<std::int64_t>(lowered.rlim_cur));
+    if (limit.rlim_max != RLIM_INFINITY) {
+        EXPECT_EQ(LogField(server.Log(), "descriptors", "limit"), static_cast<std::int64_t>(limit.rlim_max));
+    }
+}
+
+TEST(HttpServer, AUserHoldsAFewPushSocketsAndANewOneClosesTheOldest)
+{
+    TestServer server({"--sockets-per-user", "2"});
+    auto player = Register(server);
+    PushSocket oldest(server.Port(), player.secret);
+    ASSERT_TRUE(oldest.Ping());
+    PushSocket middle(server.Port(), player.secret);
+    PushSocket newest(server.Port(), player.secret);
+    ASSERT_TRUE(newest.Ping());
+    EXPECT_FALSE(oldest.Next(std::chrono::seconds(5)));
+    EXPECT_TRUE(oldest.Closed());
+    EXPECT_TRUE(middle.Ping());
+    EXPECT_NE(server.Client().Get("/metrics").body.find("quadlo_open_sockets 2"), std::string::npos);
+    // Notices reach the sockets still open.
+    auto friendly = Register(server);
+    ASSERT_EQ(friendly.Get(wire::path::FriendsAdd(friendly.id, player.id)).status, 200);
+    EXPECT_GE(middle.NextType(), 0);
+    EXPECT_GE(newest.NextType(), 0);
+}
+
+TEST(HttpServer, HealthAndMetricsAnswerOnlyGetAndMoveToTheOperatorAddressWhenAsked)
+{
+    {
+        TestServer server;
+        auto client = server.Client();
+        for (const char* target : {"/healthz", "/metrics"}) {
+            SCOPED_TRACE(target);
+            EXPECT_EQ(client.Request("POST", target, "", "").status, 405);
+            EXPECT_EQ(client.Request("DELETE", target, "", "").status, 405);
+            EXPECT_EQ(client.Get(target).status, 200);
+        }
+    }
+    TestServer server({"--ops-address", "127.0.0.1", "--ops-port", "0"});
+    auto opsPort = LogField(server.Log(), "operator-listening", "port");
+    ASSERT_GT(opsPort, 0) << server.Log();
+    HttpClient ops(static_cast<std::uint16_t>(opsPort));
+    auto client = server.Client();
+    for (const char* target : {"/healthz", "/metrics"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(client.Get(target).status, 404) << "not on the players' port";
+        EXPECT_EQ(ops.Get(target).status, 200);
+        EXPECT_EQ(ops.Request("POST", target, "", "").status, 405);
+    }
+    EXPECT_EQ(ops.Get("/time").status, 404) << "only the operators' routes";
+    EXPECT_EQ(client.Get("/time").status, 200);
 }
 
 } // namespace
