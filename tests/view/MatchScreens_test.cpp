@@ -60,8 +60,8 @@ TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackTo
         server.Advance(std::chrono::seconds(2));
         // A move each, so that giving up is a win and not a match called off.
         const auto device = "/user/" + core::LocalStoreController::UniqueUserId();
-        EXPECT_EQ(
-            server.Http("GET", device + "/game/move?v=0", "", core::LocalStoreController::SessionToken()).status, 200);
+        EXPECT_EQ(server.Http("GET", device + "/game/move?v=0", "", core::LocalStoreController::SessionToken()).status,
+                  200);
         EXPECT_EQ(rival.Move(1), 200);
         EXPECT_EQ(rival.GiveUp(), 200);
         co_await ui.UntilShown("PlayerLeft");
