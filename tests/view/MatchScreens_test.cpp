@@ -100,6 +100,12 @@ TEST(MatchScreens, GivingUpFromTheMatchMenuLosesTheMatchOnTheServer)
         co_await game.UntilState(GameState::InGame);
         co_await ui.UntilShown("MenuButton");
         EXPECT_FALSE(ui.IsShown("Menu"));
+        server.Advance(std::chrono::seconds(2));
+        // A move each, so that giving up loses the match and does not call it off.
+        const auto device = "/user/" + core::LocalStoreController::UniqueUserId();
+        EXPECT_EQ(server.Http("GET", device + "/game/move?v=0", "", core::LocalStoreController::SessionToken()).status,
+                  200);
+        EXPECT_EQ(rival.Move(1), 200);
 
         co_await ui.Tap("MenuButton");
         EXPECT_EQ(ui.Text("Menu/Title"), "Give up this match?");
