@@ -204,6 +204,8 @@ TEST(Login, AnAnswer426OnValidateLoginOrRegisterRestartsIntoTheErrorScene)
         EXPECT_EQ(events.count, 0);
         device.Frame(10);
         device.Frame(10);
+        // Whatever those frames sent has been answered, so the server has seen it.
+        ASSERT_TRUE(device.RunUntil([&] { return device.api.Pending() == 0; }));
         // Nothing but the refused request (and the client's own retries of it).
         EXPECT_EQ(LoginRequests(strict, first.id), std::vector<std::string>(c.attempts, c.refused));
         EXPECT_EQ(strict.Seen("/").size(), c.attempts);
@@ -428,6 +430,7 @@ TEST(Login, ReloginDoesNothingWhileNotLoggedIn)
     Device device(server);
     device.login.Relogin();
     device.Frame(5);
+    ASSERT_TRUE(device.RunUntil([&] { return device.api.Pending() == 0; })) << "a request sent is answered";
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(device.session.IsLoggedIn);
 }

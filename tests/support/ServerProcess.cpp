@@ -82,8 +82,8 @@ ServerProcess::~ServerProcess()
 
 void ServerProcess::Launch()
 {
-    std::vector<std::string> argv = {QUADLO_SERVER_BIN, "--port", std::to_string(_port), "--db", DbPath(),
-                                     "--threads",       "2"};
+    std::vector<std::string> argv = {QUADLO_SERVER_BIN, "--port",    std::to_string(_port),           "--db",
+                                     DbPath(),          "--threads", std::to_string(_options.threads)};
     if (!_options.logLevel.empty())
         argv.insert(argv.end(), {"--log-level", _options.logLevel});
     if (_options.testClock)
@@ -222,8 +222,9 @@ std::int64_t ServerProcess::Advance(std::chrono::milliseconds step) const
 
 void ServerProcess::Sync() const
 {
-    // The server logs a request before it answers, and its log is one stream: once the
-    // marker's line is read, so is the line of every request answered before the marker was sent.
+    // The server logs a request before it answers it and, on one network thread, before it
+    // handles the next; its log is one stream. Once the marker's line is read, so is the line of
+    // every request that was answered or took effect before the marker was sent.
     const std::string marker = "/user/SYNC" + std::to_string(++_syncs) + "/profile";
     Http("GET", marker);
     const std::string text = "\"target\":\"" + marker + "\"";

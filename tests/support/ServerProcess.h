@@ -37,6 +37,9 @@ public:
         bool testClock = true; // the server clock moves only with Advance
         // "debug" logs every request, which Requests reads; empty: the server's default.
         std::string logLevel = "debug";
+        // One network thread handles one request at a time, so the server logs each request
+        // before it handles the next: its log lists requests in the order they took effect.
+        int threads = 1;
     };
 
     ServerProcess() : ServerProcess(Options{}) {}
@@ -62,8 +65,8 @@ public:
     // Moves the server's manual clock forward and runs what became due; the server's time after.
     std::int64_t Advance(std::chrono::milliseconds step) const;
 
-    // Every request the server answered so far, in the order it logged them; a request whose
-    // answer the caller has seen is among them.
+    // Every request the server answered so far, in the order it logged them. With one network
+    // thread, a request whose answer or effect the caller has seen is among them.
     std::vector<SeenRequest> Requests() const;
     // The answered requests whose target starts with `prefix`, as "METHOD target".
     std::vector<std::string> Seen(const std::string& prefix) const;

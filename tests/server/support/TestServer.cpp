@@ -37,6 +37,7 @@ quadlo::testing::ServerProcess::Options OptionsOf(std::vector<std::string> args,
     quadlo::testing::ServerProcess::Options options;
     options.folder = std::move(folder);
     options.logLevel.clear();
+    options.threads = 2; // the server's own tests meet requests handled side by side
     for (auto& arg : args) {
         if (arg == "--wall-clock")
             options.testClock = false;
