@@ -1,6 +1,7 @@
 #include "app/scenes/art/FieldMeshes.h"
 
 #include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace quadlo::app::scenes::art::field {
 namespace {
 
 constexpr int BevelSteps = 3;
-constexpr int DefaultColumns = 8;
 constexpr float DefaultSpacing = 2.4f;
 constexpr int MaxColumns = 64;
 
@@ -21,14 +21,11 @@ float PlateBottom()
     return -PlateThickness;
 }
 
-// A column count and spacing read from "/<columns>/<spacing>", each part optional.
+// A column count and spacing read from "/<columns>[/<spacing>]".
 bool ParseShape(std::string_view rest, int& columns, float& spacing)
 {
-    columns = DefaultColumns;
     spacing = DefaultSpacing;
-    if (rest.empty())
-        return true;
-    if (rest.front() != '/')
+    if (rest.empty() || rest.front() != '/')
         return false;
     rest.remove_prefix(1);
     const auto slash = rest.find('/');
@@ -42,6 +39,16 @@ bool ParseShape(std::string_view rest, int& columns, float& spacing)
     char* stop = nullptr;
     spacing = std::strtof(gap.c_str(), &stop);
     return !gap.empty() && stop == gap.c_str() + gap.size() && spacing > 0.5f && spacing < 10.0f;
+}
+
+// The rounded edge of a disc or ring, as profile points round a quarter turn.
+void RoundCorner(std::vector<ProfilePoint>& profile, glm::vec2 centre, float radius, float fromDegrees)
+{
+    for (int i = 0; i <= BevelSteps; ++i) {
+        const float a = glm::radians(fromDegrees + 90.0f * static_cast<float>(i) / BevelSteps);
+        const glm::vec2 n{std::cos(a), std::sin(a)};
+        profile.push_back({centre.x + radius * n.x, centre.y + radius * n.y, n});
+    }
 }
 
 std::string Spacing(float spacing)
@@ -124,21 +131,32 @@ engine::render::MeshData BaseRing(int columns, float spacing)
     // The cross-section: a rectangle with rounded outer corners, from the inside bottom round
     // the outside to the inside top.
     std::vector<ProfilePoint> profile{{inner, bottom, {-1, 0}}, {inner, bottom, {0, -1}}};
-    for (int i = 0; i <= BevelSteps; ++i) {
-        const float a = -glm::half_pi<float>() + glm::half_pi<float>() * static_cast<float>(i) / BevelSteps;
-        const glm::vec2 n{std::cos(a), std::sin(a)};
-        profile.push_back({outer - Round + Round * n.x, bottom + Round + Round * n.y, n});
-    }
-    for (int i = 0; i <= BevelSteps; ++i) {
-        const float a = glm::half_pi<float>() * static_cast<float>(i) / BevelSteps;
-        const glm::vec2 n{std::cos(a), std::sin(a)};
-        profile.push_back({outer - Round + Round * n.x, top - Round + Round * n.y, n});
-    }
+    RoundCorner(profile, {outer - Round, bottom + Round}, Round, -90.0f);
+    RoundCorner(profile, {outer - Round, top - Round}, Round, 0.0f);
     profile.push_back({inner, top, {0, 1}});
     profile.push_back({inner, top, {-1, 0}});
     profile.push_back({inner, bottom, {-1, 0}});
     MeshBuilder builder;
     builder.Revolve(profile, std::max(48, columns * 6), {}, outer);
+    return builder.Take();
+}
+
+engine::render::MeshData UnitBaseRow()
+{
+    MeshBuilder builder;
+    builder.RoundedBox({0, -0.5f * BaseThickness, 0}, {1.0f, 0.5f * BaseThickness, 1.0f}, 0.15f, BevelSteps);
+    return builder.Take();
+}
+
+engine::render::MeshData UnitBaseDisc()
+{
+    constexpr float Round = 0.08f;
+    std::vector<ProfilePoint> profile{{0, -BaseThickness, {0, -1}}};
+    RoundCorner(profile, {1.0f - Round, -BaseThickness + Round}, Round, -90.0f);
+    RoundCorner(profile, {1.0f - Round, -Round}, Round, 0.0f);
+    profile.push_back({0, 0, {0, 1}});
+    MeshBuilder builder;
+    builder.Revolve(profile, 64, {}, 1.0f);
     return builder.Take();
 }
 
@@ -154,6 +172,10 @@ std::string BaseRingName(int columns, float spacing)
 
 std::optional<engine::render::MeshData> BaseByName(std::string_view name)
 {
+    if (name == "mesh/base-row")
+        return UnitBaseRow();
+    if (name == "mesh/base-ring")
+        return UnitBaseDisc();
     int columns = 0;
     float spacing = 0.0f;
     for (const std::string_view kind : {std::string_view("mesh/base-row"), std::string_view("mesh/base-ring")}) {

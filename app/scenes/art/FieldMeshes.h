@@ -34,11 +34,16 @@ engine::render::MeshData BaseRow(int columns, float spacing);
 // plates' bottoms are.
 engine::render::MeshData BaseRing(int columns, float spacing);
 
-// The names the base meshes answer to, for a field of this shape.
+// Bases to scale to the field on their node: a slab spanning -1..1 in x and z, and a disc of
+// radius 1, each BaseThickness deep with its top at y = 0.
+engine::render::MeshData UnitBaseRow();
+engine::render::MeshData UnitBaseDisc();
+
+// The names the fitted base meshes answer to, for a field of this shape.
 std::string BaseRowName(int columns, float spacing);
 std::string BaseRingName(int columns, float spacing);
-// The shape a base mesh name asks for: "mesh/base-row" or "mesh/base-ring", then optionally
-// "/<columns>" and "/<spacing>" (defaults 8 columns, 2.4 apart).
+// "mesh/base-row" and "mesh/base-ring" are the unit bases; with "/<columns>[/<spacing>]"
+// (spacing 2.4 when left out) they are fitted to that field, in the field's own units.
 std::optional<engine::render::MeshData> BaseByName(std::string_view name);
 
 } // namespace field

@@ -127,7 +127,24 @@ TEST(FieldMeshes, BaseNamesCarryTheFieldsShape)
     EXPECT_EQ(named->vertices.size(), BaseRing(11, 2.6f).vertices.size());
     EXPECT_EQ(BoundsOf(*named).max.x, BoundsOf(BaseRing(11, 2.6f)).max.x);
     EXPECT_EQ(BoundsOf(*BaseByName("mesh/base-row/9")).max.x, BoundsOf(BaseRow(9, 2.4f)).max.x);
-    EXPECT_TRUE(BaseByName("mesh/base-row").has_value());
+}
+
+TEST(FieldMeshes, UnitBasesSpanOneEachWayWithTheirTopAtZero)
+{
+    // A field scales these on their node: x and z to its size, y kept.
+    for (const char* name : {"mesh/base-row", "mesh/base-ring"}) {
+        SCOPED_TRACE(name);
+        const auto mesh = BaseByName(name);
+        ASSERT_TRUE(mesh.has_value());
+        checks::ExpectSoundMesh(*mesh, name, true);
+        const Bounds b = BoundsOf(*mesh);
+        for (const int axis : {0, 2}) {
+            EXPECT_NEAR(b.min[axis], -1.0f, 1e-3f);
+            EXPECT_NEAR(b.max[axis], 1.0f, 1e-3f);
+        }
+        EXPECT_NEAR(b.max.y, 0.0f, Eps);
+        EXPECT_NEAR(b.min.y, -BaseThickness, Eps);
+    }
 }
 
 } // namespace
