@@ -142,7 +142,7 @@ std::string Login::Describe(const core::Error& error)
 {
     // The message and status only: the request's address holds the secret.
     if (error.status == 0)
-        return error.message + " (no answer)";
+        return error.message + " (no status)";
     return error.message + " (status " + std::to_string(error.status) + ")";
 }
 
