@@ -1,12 +1,9 @@
 #include "platform/DesktopPushBridge.h"
 
-#include "backend/PushNotificationController.h"
-
 namespace quadlo::platform {
 
-DesktopPushBridge::DesktopPushBridge(backend::PushNotificationController& pushController,
-                                     std::optional<std::string> token)
-    : _pushController(pushController)
+DesktopPushBridge::DesktopPushBridge(IPushRegistration& registration, std::optional<std::string> token)
+    : _registration(registration)
 {
     if (token)
         OnToken(std::move(token));
@@ -32,7 +29,7 @@ void DesktopPushBridge::Tick(double)
     }
     _tokenFetched = true;
     if (token && !token->empty())
-        _pushController.SetPushID(PushPlatform, *token);
+        _registration.SetPushID(PushPlatform, *token);
 }
 
 } // namespace quadlo::platform

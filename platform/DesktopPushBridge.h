@@ -1,14 +1,11 @@
 #pragma once
 
 #include "core/Lifecycle.h"
+#include "platform/IPushRegistration.h"
 
 #include <mutex>
 #include <optional>
 #include <string>
-
-namespace quadlo::backend {
-class PushNotificationController;
-}
 
 namespace quadlo::platform {
 
@@ -20,8 +17,7 @@ class DesktopPushBridge final : public core::ITickable {
 public:
     static constexpr const char* PushPlatform = "fcm";
 
-    explicit DesktopPushBridge(backend::PushNotificationController& pushController,
-                               std::optional<std::string> token = std::nullopt);
+    explicit DesktopPushBridge(IPushRegistration& registration, std::optional<std::string> token = std::nullopt);
 
     // The push service's answer: a token, or none when it could not give one.
     void OnToken(std::optional<std::string> token);
@@ -31,7 +27,7 @@ public:
     bool TokenFetched() const { return _tokenFetched; }
 
 private:
-    backend::PushNotificationController& _pushController;
+    IPushRegistration& _registration;
     std::mutex _mutex;
     bool _initialised = false; // the service has answered
     std::optional<std::string> _token;

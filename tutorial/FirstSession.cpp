@@ -1,13 +1,13 @@
 #include "tutorial/FirstSession.h"
 
-#include "app/states/StateMenu.h"
 #include "backend/Profile.h"
 #include "core/FrameTaskRunner.h"
+#include "tutorial/IStageChoice.h"
 #include "tutorial/Models.h"
 
 namespace quadlo::tutorial {
 
-void FirstSession::EnteredMenu(app::StateMenu& state)
+void FirstSession::EnteredMenu(IStageChoice& menu)
 {
     if (_data.WasSet) {
         _profile.ChangeNickName(_data.InputName);
@@ -17,9 +17,9 @@ void FirstSession::EnteredMenu(app::StateMenu& state)
         _data.TutorialPlayedInCurrentlySession = false;
         // The menu state is still entering: its command must come from a later frame.
         _tasks.Start(
-            [&state]() -> engine::Task {
+            [&menu]() -> engine::Task {
                 co_await engine::WaitFrames(1);
-                state.OnStageClick(0, {});
+                menu.OnStageClick(0, {});
             },
             "first-session");
     }

@@ -1,8 +1,5 @@
 #pragma once
 
-namespace quadlo::app {
-class StateMenu;
-}
 namespace quadlo::backend {
 class Profile;
 }
@@ -11,6 +8,8 @@ class FrameTaskRunner;
 }
 
 namespace quadlo::tutorial {
+
+class IStageChoice;
 
 namespace model {
 struct TutorialData;
@@ -25,7 +24,7 @@ public:
     {}
 
     // Called by the menu state each time it is entered.
-    void EnteredMenu(app::StateMenu& state);
+    void EnteredMenu(IStageChoice& menu);
 
 private:
     model::TutorialData& _data;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tutorial/IStageChoice.h"
+
 #include <string>
 
 namespace quadlo::backend {
@@ -22,7 +24,7 @@ class StateMatchmaking;
 
 // Menu: shows the home menu at 50 frames per second (30 once left), refreshes the own account
 // and lets the first session continue.
-class StateMenu {
+class StateMenu final : public tutorial::IStageChoice {
 public:
     static constexpr int MenuFrameRate = 50;
     static constexpr int OtherFrameRate = 30;
@@ -34,7 +36,7 @@ public:
     void Exit();
 
     // A stage was chosen: matchmaking on it starts. The friend id is not used here.
-    void OnStageClick(int stage, const std::string& friendId);
+    void OnStageClick(int stage, const std::string& friendId) override;
 
     // True while the application is in the menu.
     bool IsActive() const { return _isActive; }
