@@ -1,35 +1,18 @@
 #include "view/CubeDB.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
-#include "view/CatalogueFile.h"
+#include "protocol/CubeCatalogue.h"
 
 namespace quadlo::view {
 
 CubeDB CubeDB::Load(const std::filesystem::path& assetsDir)
 {
-    CatalogueFile file(assetsDir / FileName);
     std::vector<Cube> cubes;
-    std::set<int> ids;
-    for (const auto& entry : file.Entries("cubes")) {
-        Cube cube;
-        cube.id = entry.Int("id");
-        cube.cost = entry.Int("cost", Cube{}.cost);
-        cube.picture = entry.String("picture");
-        if (cube.id < 0) {
-            entry.Fail("id", "must not be negative");
-        }
-        if (cube.cost < 0) {
-            entry.Fail("cost", "must not be negative");
-        }
-        if (!ids.insert(cube.id).second) {
-            entry.Fail("id", std::to_string(cube.id) + " appears more than once");
-        }
-        cubes.push_back(std::move(cube));
-    }
+    for (const auto& record : wire::CubeCatalogue::Load(assetsDir).cubes)
+        cubes.push_back({record.id, record.cost, record.picture});
     return CubeDB(std::move(cubes));
 }
 

@@ -4,24 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "view/CatalogueError.h"
+#include "protocol/CatalogueError.h"
+#include "protocol/CubeCatalogue.h"
 
 namespace quadlo::view {
 
 // A cube skin. The id is also the index of the skin's model in the cube views.
 struct Cube {
     int id = 0;
-    int cost = 100;
+    int cost = wire::CubeCatalogue::DefaultCost;
     std::string picture;
 };
 
 // The cube skins in display order. Read-only once loaded; main thread.
 class CubeDB {
 public:
-    static constexpr const char* FileName = "cubes.json";
+    static constexpr const char* FileName = wire::CubeCatalogue::FileName;
 
-    // Reads FileName from the folder; throws CatalogueError naming the file and the fault.
-    static CubeDB Load(const std::filesystem::path& assetsDir = DefaultAssetsDir());
+    // Reads FileName from the folder; throws wire::CatalogueError naming the file and the fault.
+    static CubeDB Load(const std::filesystem::path& assetsDir = wire::DefaultAssetsDir());
 
     // Throws std::invalid_argument when cubes is empty: every look-up needs a first entry.
     explicit CubeDB(std::vector<Cube> cubes);

@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "view/CatalogueFile.h"
+#include "protocol/CatalogueFile.h"
 
 namespace quadlo::view {
 
 EmojiDB EmojiDB::Load(const std::filesystem::path& assetsDir)
 {
-    CatalogueFile file(assetsDir / FileName);
+    wire::CatalogueFile file(assetsDir / FileName);
     std::vector<Emoji> emojis;
     std::set<int> ids;
     for (const auto& entry : file.Entries("emojis")) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "view/CatalogueError.h"
+#include "protocol/CatalogueError.h"
 
 namespace quadlo::view {
 
@@ -19,8 +19,8 @@ class EmojiDB {
 public:
     static constexpr const char* FileName = "emojis.json";
 
-    // Reads FileName from the folder; throws CatalogueError naming the file and the fault.
-    static EmojiDB Load(const std::filesystem::path& assetsDir = DefaultAssetsDir());
+    // Reads FileName from the folder; throws wire::CatalogueError naming the file and the fault.
+    static EmojiDB Load(const std::filesystem::path& assetsDir = wire::DefaultAssetsDir());
 
     // Throws std::invalid_argument when emojis is empty: every look-up needs a first entry.
     explicit EmojiDB(std::vector<Emoji> emojis);

@@ -1,39 +1,27 @@
 #include "view/StageDB.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
-#include "view/CatalogueFile.h"
+#include "protocol/StageCatalogue.h"
 
 namespace quadlo::view {
 
 namespace {
 
-Stage ReadStage(const CatalogueEntry& entry)
+Stage ViewOf(const wire::StageCatalogue::Stage& record)
 {
     Stage stage;
-    stage.Columns = entry.Int("columns");
-    stage.Height = entry.Int("height");
-    stage.WrapAround = entry.Bool("wrapAround");
-    stage.MoveTimeInMs = entry.Int("moveTimeInMs");
-    stage.Fee = entry.Int("fee");
-    stage.field = entry.String("field");
-    stage.background = entry.String("background");
-    stage.preview = entry.String("preview");
-    if (stage.Columns < 1) {
-        entry.Fail("columns", "must be at least 1");
-    }
-    if (stage.Height < 1) {
-        entry.Fail("height", "must be at least 1");
-    }
-    if (stage.MoveTimeInMs <= 0) {
-        entry.Fail("moveTimeInMs", "must be more than 0");
-    }
-    if (stage.Fee < 0) {
-        entry.Fail("fee", "must not be negative");
-    }
+    stage.stageId = record.id;
+    stage.Columns = record.columns;
+    stage.Height = record.height;
+    stage.MoveTimeInMs = record.moveTimeInMs;
+    stage.WrapAround = record.wrapAround;
+    stage.Fee = record.fee;
+    stage.field = record.field;
+    stage.background = record.background;
+    stage.preview = record.preview;
     return stage;
 }
 
@@ -41,34 +29,13 @@ Stage ReadStage(const CatalogueEntry& entry)
 
 StageDB StageDB::Load(const std::filesystem::path& assetsDir)
 {
-    CatalogueFile file(assetsDir / FileName);
-
+    auto catalogue = wire::StageCatalogue::Load(assetsDir);
     std::vector<Stage> stages;
-    std::set<int> ids;
-    for (const auto& entry : file.Entries("stages")) {
-        int id = entry.Int("stageId");
-        if (id < 0) {
-            entry.Fail("stageId", "must not be negative");
-        }
-        if (!ids.insert(id).second) {
-            entry.Fail("stageId", std::to_string(id) + " appears more than once");
-        }
-        Stage stage = ReadStage(entry);
-        stage.stageId = id;
-        stages.push_back(std::move(stage));
-    }
-
+    for (const auto& record : catalogue.stages)
+        stages.push_back(ViewOf(record));
     std::vector<TutorialStage> tutorial;
-    std::set<int> scenes;
-    for (const auto& entry : file.Entries("tutorial")) {
-        int scene = entry.Int("scene");
-        if (!scenes.insert(scene).second) {
-            entry.Fail("scene", std::to_string(scene) + " appears more than once");
-        }
-        Stage stage = ReadStage(entry);
-        stage.stageId = -1;
-        tutorial.push_back({scene, std::move(stage)});
-    }
+    for (const auto& field : catalogue.tutorial)
+        tutorial.push_back({field.scene, ViewOf(field.stage)});
     return StageDB(std::move(stages), std::move(tutorial));
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "view/CatalogueError.h"
+#include "protocol/CatalogueError.h"
+#include "protocol/StageCatalogue.h"
 
 namespace quadlo::view {
 
@@ -30,10 +31,10 @@ struct TutorialStage {
 // The playable stages and the tutorial fields. Read-only once loaded; main thread.
 class StageDB {
 public:
-    static constexpr const char* FileName = "stages.json";
+    static constexpr const char* FileName = wire::StageCatalogue::FileName;
 
-    // Reads FileName from the folder; throws CatalogueError naming the file and the fault.
-    static StageDB Load(const std::filesystem::path& assetsDir = DefaultAssetsDir());
+    // Reads FileName from the folder; throws wire::CatalogueError naming the file and the fault.
+    static StageDB Load(const std::filesystem::path& assetsDir = wire::DefaultAssetsDir());
 
     // Throws std::invalid_argument when either list is empty: look-ups need a first entry.
     StageDB(std::vector<Stage> stages, std::vector<TutorialStage> tutorial);

@@ -26,8 +26,11 @@ struct GoldPack {
 
 class Catalogue {
 public:
+    static constexpr const char* PacksFileName = "packs.json";
+
     // Reads stages.json, cubes.json and packs.json from `folder`; a move time above 0 replaces
-    // every stage's. Throws std::runtime_error naming the file and entry at fault.
+    // every stage's. Throws wire::CatalogueError (a std::runtime_error) naming the file, the
+    // entry and the key at fault.
     static Catalogue Load(const std::string& folder, int moveTimeOverrideMs = 0);
 
     const Stage* FindStage(int id) const;

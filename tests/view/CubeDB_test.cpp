@@ -1,7 +1,5 @@
 #include "view/CubeDB.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
 
 #include "tests/view/TempFolder.h"
@@ -59,47 +57,6 @@ TEST(CubeDB, LoadKeepsFileOrderAndPricesUnsetSkinsAt100)
     EXPECT_EQ(cubes.Cubes()[0].cost, 100);
     EXPECT_EQ(cubes.Cubes()[1].cost, 0);
     EXPECT_EQ(cubes.Cubes()[1].picture, "cube/b");
-}
-
-TEST(CubeDB, LoadRefusesSkinsThatCannotBeSold)
-{
-    struct Case {
-        const char* cubes;
-        const char* problem;
-    };
-    const Case cases[] = {
-        {R"([{"id": 1, "picture": "a"}, {"id": 1, "picture": "b"}])", "cubes[1].id: 1 appears more than once"},
-        {R"([{"id": -2, "picture": "a"}])", "cubes[0].id: must not be negative"},
-        {R"([{"id": 0, "cost": -100, "picture": "a"}])", "cubes[0].cost: must not be negative"},
-        {R"([{"id": 0}])", "cubes[0].picture: missing"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cubes);
-        TempFolder dir;
-        dir.Write(CubeDB::FileName, std::string(R"({"cubes": )") + c.cubes + "}");
-        try {
-            CubeDB::Load(dir.Path());
-            ADD_FAILURE() << "accepted";
-        } catch (const CatalogueError& error) {
-            EXPECT_EQ(error.Problem(), c.problem);
-        }
-    }
-}
-
-TEST(CubeDB, ShippedCatalogueHoldsSkins0To35InOrder)
-{
-    auto cubes = CubeDB::Load();
-    ASSERT_EQ(cubes.Count(), 36);
-    std::set<std::string> pictures;
-    for (int i = 0; i < cubes.Count(); ++i) {
-        const auto& cube = cubes.Cubes()[i];
-        EXPECT_EQ(cube.id, i);
-        EXPECT_GT(cube.cost, 0) << "skin " << i;
-        pictures.insert(cube.picture);
-    }
-    EXPECT_EQ(pictures.size(), 36u) << "every skin has its own picture";
-    // A new player starts with 1000 gold and must be able to afford a first skin.
-    EXPECT_LE(cubes.Get(2).cost, 1000);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(EmojiDB, LoadRefusesARepeatedId)
     try {
         EmojiDB::Load(dir.Path());
         ADD_FAILURE() << "accepted";
-    } catch (const CatalogueError& error) {
+    } catch (const wire::CatalogueError& error) {
         EXPECT_EQ(error.Problem(), "emojis[1].id: 10000 appears more than once");
     }
 }

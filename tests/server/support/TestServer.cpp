@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace quadlo::server::testing {
 
 namespace {
@@ -119,7 +121,21 @@ std::string WriteAssets(const std::string& folder, const std::string& stagesJson
     for (const char* name : {"cubes.json", "packs.json"})
         std::filesystem::copy_file(std::filesystem::path(QUADLO_ASSETS_DIR) / name, assets / name,
                                    std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(assets / "stages.json") << R"({"stages":)" << stagesJson << "}";
+    // Tests give only what the server plays by; the keys only the client draws get distinct
+    // names, and the tutorial fields come from the shipped file.
+    auto stages = nlohmann::json::parse(stagesJson);
+    for (auto& stage : stages) {
+        const auto name = "test-" + std::to_string(stage.value("stageId", 0));
+        const nlohmann::json drawn = {{"wrapAround", false},
+                                      {"field", "field/" + name},
+                                      {"background", "background/" + name},
+                                      {"preview", "preview/" + name}};
+        for (const auto& [key, value] : drawn.items())
+            if (!stage.contains(key))
+                stage[key] = value;
+    }
+    auto shipped = nlohmann::json::parse(std::ifstream(std::filesystem::path(QUADLO_ASSETS_DIR) / "stages.json"));
+    std::ofstream(assets / "stages.json") << nlohmann::json{{"stages", stages}, {"tutorial", shipped["tutorial"]}};
     return assets.string();
 }
 

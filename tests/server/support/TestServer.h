@@ -55,7 +55,8 @@ struct TempFolder {
     std::string path;
 };
 
-// An assets folder inside `folder` with the shipped cubes and packs and the given stages list.
+// An assets folder inside `folder` with the shipped cubes, packs and tutorial fields and the given
+// stages list (each stage's field and pictures named after its id unless given).
 std::string WriteAssets(const std::string& folder, const std::string& stagesJson);
 
 // Polls matchmaking for both players, A first, until each holds the same new match; the match id.

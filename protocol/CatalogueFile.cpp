@@ -1,4 +1,4 @@
-#include "view/CatalogueFile.h"
+#include "protocol/CatalogueFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <limits>
 #include <utility>
 
-#include "view/CatalogueError.h"
+#include "protocol/CatalogueError.h"
 
-namespace quadlo::view {
+namespace quadlo::wire {
 
 namespace {
 
@@ -154,4 +154,4 @@ void CatalogueFile::Fail(const std::string& problem) const
     throw CatalogueError(_file, problem);
 }
 
-} // namespace quadlo::view
+} // namespace quadlo::wire

@@ -1,8 +1,8 @@
-#include "view/CatalogueError.h"
+#include "protocol/CatalogueError.h"
 
 #include <utility>
 
-namespace quadlo::view {
+namespace quadlo::wire {
 
 CatalogueError::CatalogueError(std::filesystem::path file, std::string problem)
     : std::runtime_error(file.string() + ": " + problem), _file(std::move(file)), _problem(std::move(problem))
@@ -13,4 +13,4 @@ std::filesystem::path DefaultAssetsDir()
     return QUADLO_ASSETS_DIR;
 }
 
-} // namespace quadlo::view
+} // namespace quadlo::wire

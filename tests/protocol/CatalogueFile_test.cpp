@@ -1,4 +1,4 @@
-#include "view/CatalogueFile.h"
+#include "protocol/CatalogueFile.h"
 
 #include <functional>
 #include <map>
@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/view/TempFolder.h"
-#include "view/CatalogueError.h"
-#include "view/CubeDB.h"
-#include "view/EmojiDB.h"
-#include "view/StageDB.h"
+#include "protocol/CatalogueError.h"
+#include "protocol/CubeCatalogue.h"
+#include "protocol/StageCatalogue.h"
+#include "tests/protocol/CatalogueFixture.h"
 
-namespace quadlo::view {
+namespace quadlo::wire {
 namespace {
 
-using fixtures::TempFolder;
+using TempFolder = fixtures::CatalogueFolder;
 
 // Reads every field kind of the first entry of "items", so each fault surfaces.
 void ReadItems(const std::filesystem::path& file)
@@ -94,9 +93,9 @@ TEST(CatalogueFile, EveryCatalogueNamesItsMissingFile)
 {
     TempFolder empty;
     const std::pair<const char*, std::function<void()>> loaders[] = {
-        {CubeDB::FileName, [&] { CubeDB::Load(empty.Path()); }},
-        {StageDB::FileName, [&] { StageDB::Load(empty.Path()); }},
-        {EmojiDB::FileName, [&] { EmojiDB::Load(empty.Path()); }},
+        {CubeCatalogue::FileName, [&] { CubeCatalogue::Load(empty.Path()); }},
+        {StageCatalogue::FileName, [&] { StageCatalogue::Load(empty.Path()); }},
+        {"items.json", [&] { CatalogueFile(empty.Path() / "items.json"); }},
     };
     for (const auto& [name, load] : loaders) {
         SCOPED_TRACE(name);
@@ -123,4 +122,4 @@ TEST(CatalogueFile, ShippedGoldPacksAreTheFourStorePacks)
 }
 
 } // namespace
-} // namespace quadlo::view
+} // namespace quadlo::wire

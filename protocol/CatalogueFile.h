@@ -6,8 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-// Reading of the catalogue files shared by the catalogues; not for code outside them.
-namespace quadlo::view {
+// The reader every catalogue file in the assets folder goes through, on the client and the
+// server alike, so that both accept exactly the same files.
+namespace quadlo::wire {
 
 // One object of a catalogue's list; every accessor names the entry and key when it fails.
 class CatalogueEntry {
@@ -18,6 +19,9 @@ public:
     int Int(const char* key, int fallback) const;
     bool Bool(const char* key) const;
     std::string String(const char* key) const;
+
+    // The entry's place in its file, e.g. "stages[2]".
+    const std::string& Where() const { return _where; }
 
     // Throws a CatalogueError for this entry, e.g. "stages[2].height: must be at least 1".
     [[noreturn]] void Fail(const std::string& problem) const;
@@ -46,4 +50,4 @@ private:
     nlohmann::json _root;
 };
 
-} // namespace quadlo::view
+} // namespace quadlo::wire

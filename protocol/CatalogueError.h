@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace quadlo::view {
+namespace quadlo::wire {
 
 // A catalogue file that is missing or malformed; start-up stops and shows what().
 class CatalogueError : public std::runtime_error {
@@ -20,8 +20,8 @@ private:
     std::string _problem;
 };
 
-// The folder of the catalogue files built into this program; the app and the server may
+// The folder of the catalogue files built into this program; the client and the server may
 // read another one.
 std::filesystem::path DefaultAssetsDir();
 
-} // namespace quadlo::view
+} // namespace quadlo::wire
