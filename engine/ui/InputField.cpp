@@ -63,7 +63,8 @@ std::size_t CountCodePoints(std::string_view s)
 
 bool InputField::Accepts(char32_t c, std::size_t position) const
 {
-    if (c < 0x20 || c == 0x7F || c == 0xFFFD)
+    // Surrogates and code points past U+10FFFF would encode to bytes that are not UTF-8.
+    if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         return false;
     switch (_contentType) {
     case ContentType::Standard:

@@ -78,6 +78,19 @@ TEST_F(InputFieldTest, KeepsToItsLimitAndContentTypeCountingCodePoints)
         {ContentType::Standard, 0, "tab\there\n", "tabhere"}, // control characters dropped
         {ContentType::Integer, 0, "-1a2-3", "-123"},
         {ContentType::Alphanumeric, 4, "a b_c1d", "abc1"},
+        // Bytes that are not text never reach the field, which is saved and sent as JSON.
+        {ContentType::Standard, 0,
+         "a\xFF"
+         "b\xC3",
+         "ab"},
+        {ContentType::Standard, 0,
+         "a\xED\xA0\x80"
+         "b",
+         "ab"}, // a lone surrogate
+        {ContentType::Standard, 0,
+         "\xF7\xBF\xBF\xBF"
+         "z",
+         "z"}, // past U+10FFFF
     };
     for (const Case& c : cases) {
         field.SetTextWithoutNotify("");
