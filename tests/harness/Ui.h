@@ -64,8 +64,9 @@ public:
         // Runs one frame after `seconds` of driven time; empty: the platform's clock moves by
         // `seconds`, then the loop runs a frame.
         std::function<void(double seconds)> frame;
-        // Frames of a wait for an outside answer pause this long each (real time), so a
-        // server has time to answer without the frames racing ahead.
+        // Frames of a wait on a condition pause this long each (real time), so that a server
+        // has time to answer without the driven clock racing ahead; 0 for screens that wait
+        // on nothing outside.
         double answerBreatherSeconds = 0.001;
     };
 
