@@ -80,14 +80,13 @@ core::GameState GameUi::State()
 
 engine::Task GameUi::UntilState(core::GameState state)
 {
-    return ui.Until([this, state] { return State() == state; },
-                    "the state " + std::string(core::Name(state)) + " (now " + std::string(core::Name(State())) +
-                        ", scene '" + Screen() + "')");
+    // The time-out's list of what is shown names the scene the game is in by then.
+    return ui.Until([this, state] { return State() == state; }, "the state " + std::string(core::Name(state)));
 }
 
 engine::Task GameUi::UntilScreen(std::string scene)
 {
-    return ui.Until([this, scene] { return Screen() == scene; }, "the scene '" + scene + "' (now '" + Screen() + "')");
+    return ui.Until([this, scene] { return Screen() == scene; }, "the scene '" + scene + "'");
 }
 
 core::Container& GameUi::SceneContainer()
