@@ -93,7 +93,9 @@ int main(int argc, char** argv)
     int threads = argc > 3 ? std::stoi(argv[3]) : 8;
     movesPerMatch = std::min(movesPerMatch, 10); // the column pattern below never lines up four within ten moves
 
-    testing::TestServer server({"--wall-clock", "--warm-up", "0", "--bot-after", "100000"});
+    // Thousands of players and sockets from one address, each as fast as the server answers.
+    testing::TestServer server({"--wall-clock", "--warm-up", "0", "--bot-after", "100000", "--register-burst", "0",
+                                "--user-burst", "0", "--max-connections-per-peer", "0"});
     auto started = Clock::now();
     auto players = RegisterAll(server, 2 * matches, threads);
     std::printf("registered %d players in %.1f s\n", 2 * matches,

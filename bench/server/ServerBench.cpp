@@ -23,7 +23,8 @@ using testing::TestServer;
 
 TestServer& Server()
 {
-    static TestServer server; // two network threads
+    // Two network threads; many players from one address, each as fast as the server answers.
+    static TestServer server({"--register-burst", "0", "--user-burst", "0", "--max-connections-per-peer", "0"});
     return server;
 }
 

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -227,11 +228,13 @@ struct HttpServer::Impl {
     std::uint16_t port = 0;
 
     std::mutex slotsMutex;
+    std::condition_variable slotsChanged; // a connection closed
     std::size_t open = 0;
     std::unordered_map<std::string, std::size_t> perPeer;
 
     class Session;
     std::mutex sessionsMutex;
+    std::condition_variable sessionsChanged; // an HTTP session ended
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 
     Impl(HttpOptions o, Handler h, UpgradeHandler u, push::PushHub& pushHub)
@@ -256,6 +259,7 @@ public:
     {
         std::lock_guard lock(_server.sessionsMutex);
         _server.sessions.erase(this);
+        _server.sessionsChanged.notify_all();
     }
 
     void Start()
@@ -519,6 +523,7 @@ std::shared_ptr<void> HttpServer::Impl::Admit(const std::string& peer)
             --impl.open;
             if (auto it = impl.perPeer.find(peer); it != impl.perPeer.end() && --it->second == 0)
                 impl.perPeer.erase(it);
+            impl.slotsChanged.notify_all();
         }
         Impl& impl;
         std::string peer;
@@ -612,15 +617,15 @@ void HttpServer::Stop()
     impl.work.reset();
     // Running requests finish (up to the drain time); push sockets get a moment to close politely.
     auto now = std::chrono::steady_clock::now();
-    auto deadline = now + impl.options.drainTimeout;
-    auto socketsDeadline = now + std::chrono::milliseconds(300);
-    auto httpDone = [&impl] {
-        std::lock_guard lock(impl.sessionsMutex);
-        return impl.sessions.empty();
-    };
-    while (!impl.ioc.stopped() && std::chrono::steady_clock::now() < deadline &&
-           !(httpDone() && std::chrono::steady_clock::now() >= socketsDeadline))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock lock(impl.sessionsMutex);
+        impl.sessionsChanged.wait_until(lock, now + impl.options.drainTimeout,
+                                        [&impl] { return impl.sessions.empty(); });
+    }
+    {
+        std::unique_lock lock(impl.slotsMutex);
+        impl.slotsChanged.wait_until(lock, now + std::chrono::milliseconds(300), [&impl] { return impl.open == 0; });
+    }
     impl.ioc.stop();
     for (auto& thread : impl.threads)
         thread.join();
