@@ -32,17 +32,17 @@ namespace quadlo::server {
 
 namespace {
 
-std::int64_t Nanos(double seconds)
+std::chrono::nanoseconds Nanos(double seconds)
 {
-    return static_cast<std::int64_t>(seconds * 1e9);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
 game::Rules RulesOf(const Options& options)
 {
     game::Rules rules;
     rules.minBuild = options.minBuild;
-    rules.botAfterNs = Nanos(options.botAfterSeconds);
-    rules.warmUpNs = Nanos(options.warmUpSeconds);
+    rules.botAfter = Nanos(options.botAfterSeconds);
+    rules.warmUp = Nanos(options.warmUpSeconds);
     rules.devStore = options.devStore;
     rules.shopAdAmount = options.shopAdAmount;
     rules.shopAdsPerDay = options.shopAdsPerDay;

@@ -36,11 +36,26 @@ Response Ok(const T& record)
     return Response::Json(wire::ToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+int StatusOf(game::Refused reason)
+{
+    switch (reason) {
+    case game::Refused::Invalid: return 400;
+    case game::Refused::Unauthenticated: return 401;
+    case game::Refused::ShortOfGold: return 402;
+    case game::Refused::Forbidden: return 403;
+    case game::Refused::NotFound: return 404;
+    case game::Refused::Conflict: return 409;
+    case game::Refused::OutdatedClient: return 426;
+    case game::Refused::TooMany: return 429;
+    }
+    return 400;
+}
+
 Response Fail(const game::Refusal& refusal)
 {
-    if (refusal.status == 429)
+    if (refusal.reason == game::Refused::TooMany)
         return Response::TooMany(std::chrono::seconds(1));
-    return Response::Error(refusal.status, refusal.message);
+    return Response::Error(StatusOf(refusal.reason), refusal.message);
 }
 
 Response Empty()

@@ -49,9 +49,9 @@ std::optional<std::string> Accounts::CleanNick(std::string_view nick)
 Status Accounts::CheckBuild(std::optional<std::int64_t> build) const
 {
     if (!build)
-        return Refuse(400, "missing or bad build number");
+        return Refuse(Refused::Invalid, "missing or bad build number");
     if (*build < _world.rules.minBuild)
-        return Refuse(426, "client build too old, please update");
+        return Refuse(Refused::OutdatedClient, "client build too old, please update");
     return Done{};
 }
 
@@ -119,7 +119,7 @@ Result<std::string> Accounts::Login(const std::string& userId, std::string_view 
     // Hash even for unknown users, so the answer time does not tell which ids exist.
     auto offered = Sha256(secret);
     if (stored.empty() || !ConstantTimeEqual(stored, offered))
-        return Refuse(401, "wrong user or secret");
+        return Refuse(Refused::Unauthenticated, "wrong user or secret");
     store::Transaction transaction(_world.db);
     auto token = NewSession(userId, *build);
     _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), userId);
@@ -144,7 +144,7 @@ Accounts::Session* Accounts::FindSession(std::string_view token)
         it = _sessions.emplace(hash, std::move(session)).first;
     }
     auto& session = it->second;
-    if (now - session.lastUsed > _world.rules.sessionIdleNs) {
+    if (now - session.lastUsed > _world.rules.sessionIdle.count()) {
         auto& remove = _world.db.Query("DELETE FROM sessions WHERE token_hash = ?");
         remove.BindBlob(1, hash).Run();
         _sessions.erase(it);
@@ -163,9 +163,9 @@ Status Accounts::Validate(const std::string& userId, std::string_view token)
 {
     auto* session = FindSession(token);
     if (!session || session->userId != userId)
-        return Refuse(401, "session expired");
+        return Refuse(Refused::Unauthenticated, "session expired");
     if (session->build < _world.rules.minBuild)
-        return Refuse(426, "client build too old, please update");
+        return Refuse(Refused::OutdatedClient, "client build too old, please update");
     Touch(userId);
     return Done{};
 }
@@ -173,12 +173,12 @@ Status Accounts::Validate(const std::string& userId, std::string_view token)
 Status Accounts::Authorize(const std::string& userId, std::string_view token)
 {
     if (token.empty())
-        return Refuse(401, "missing session");
+        return Refuse(Refused::Unauthenticated, "missing session");
     auto* session = FindSession(token);
     if (!session)
-        return Refuse(401, "session expired");
+        return Refuse(Refused::Unauthenticated, "session expired");
     if (session->userId != userId)
-        return Refuse(403, "not your account");
+        return Refuse(Refused::Forbidden, "not your account");
     return Done{};
 }
 
@@ -275,7 +275,7 @@ Status Accounts::SetNick(const std::string& id, std::string_view nick)
 {
     auto clean = CleanNick(nick);
     if (!clean)
-        return Refuse(400, "a nickname has 3 to 20 characters and no control characters");
+        return Refuse(Refused::Invalid, "a nickname has 3 to 20 characters and no control characters");
     _world.db.Run("UPDATE users SET nick = ?, nick_key = ? WHERE id = ?", *clean, NickKey(*clean), id);
     return Done{};
 }
@@ -296,7 +296,7 @@ void Accounts::SetPush(const std::string& id, const wire::PushID& request)
 
 void Accounts::Sweep()
 {
-    auto oldest = _world.clock.Now() - _world.rules.sessionIdleNs;
+    auto oldest = _world.clock.Now() - _world.rules.sessionIdle.count();
     for (auto it = _sessions.begin(); it != _sessions.end();)
         it = it->second.lastUsed < oldest ? _sessions.erase(it) : std::next(it);
     // A session used since it was last written has a newer time in memory; keep it.

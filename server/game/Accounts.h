@@ -25,11 +25,11 @@ public:
     explicit Accounts(World& world) : _world(world) {}
 
     Result<Registration> Register(std::optional<std::int64_t> build);
-    // The new session token; 401 for an unknown user or a wrong secret (checked in constant time).
+    // The new session token; Unauthenticated for an unknown user or a wrong secret (checked in constant time).
     Result<std::string> Login(const std::string& userId, std::string_view secret, std::optional<std::int64_t> build);
-    // 401 for a dead token or one of another user, 426 for a session of a too old build.
+    // Unauthenticated for a dead token or one of another user, OutdatedClient for a session of a too old build.
     Status Validate(const std::string& userId, std::string_view token);
-    // For every other route of a user: 401 without or with a dead token, 403 for another user's id.
+    // For every other route of a user: Unauthenticated without or with a dead token, Forbidden for another user's id.
     Status Authorize(const std::string& userId, std::string_view token);
     // The user whose login secret `secret` is, or empty.
     std::string SocketUser(std::string_view secret);
@@ -49,7 +49,7 @@ public:
     // A sign of life: login, validate or focus.
     void Touch(const std::string& id);
     void Focus(const std::string& id, bool focused);
-    // Trimmed, 3 to 20 characters, no control characters; anything else is 400.
+    // Trimmed, 3 to 20 characters, no control characters; anything else is Invalid.
     Status SetNick(const std::string& id, std::string_view nick);
     void SetSocial(const std::string& id, const wire::SocialLoginRequest& request);
     void SetPush(const std::string& id, const wire::PushID& request);

@@ -35,8 +35,8 @@ Status Economy::ClaimFree(const std::string& userId)
 {
     auto now = _world.clock.Now();
     auto last = Resources(userId).lastfreetime;
-    if (last != 0 && now - last < _world.rules.freeGoldEveryNs - _world.rules.freeGoldEarlyNs)
-        return Refuse(409, "free gold is not due yet");
+    if (last != 0 && now - last < (_world.rules.freeGoldEvery - _world.rules.freeGoldEarly).count())
+        return Refuse(Refused::Conflict, "free gold is not due yet");
     store::Transaction transaction(_world.db);
     _world.db.Run("UPDATE users SET lastfreetime = ? WHERE id = ?", now, userId);
     ledger::Change(_world.db, userId, _world.rules.freeGoldAmount, ledger::FreeGold, "", now);
@@ -53,17 +53,17 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
         auto today = _world.db.QueryInt(
             "SELECT COUNT(*) FROM ad_rewards WHERE user_id = ? AND name = 'shop' AND time > ?", userId, now - DayNs);
         if (today.value_or(0) >= _world.rules.shopAdsPerDay)
-            return Refuse(409, "no more shop rewards today");
+            return Refuse(Refused::Conflict, "no more shop rewards today");
         amount = _world.rules.shopAdAmount;
     } else if (request.name == "game-won" || request.name == "game-lost") {
         if (request.amount <= 0)
-            return Refuse(400, "reward amount must be positive");
+            return Refuse(Refused::Invalid, "reward amount must be positive");
         auto& last = _world.db.Query(
             "SELECT id, fee, CASE WHEN draw THEN -1 WHEN (winner = 0) = (player_a = ?1) THEN 1 ELSE 0 END "
             "FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) ORDER BY ended DESC, rowid DESC LIMIT 1");
         last.Bind(1, userId);
         if (!last.Step())
-            return Refuse(409, "no finished match to reward");
+            return Refuse(Refused::Conflict, "no finished match to reward");
         matchId = last.Text(0);
         auto stake = last.Int(1);
         auto won = last.Int(2);
@@ -71,12 +71,12 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
         // The game-over screen offers the video of the outcome: "game-won" after a win only,
         // "game-lost" after a loss only; a draw (or a called-off match) offers neither.
         if (won != (request.name == "game-won" ? 1 : 0))
-            return Refuse(409, "this reward is not for the outcome of the last match");
+            return Refuse(Refused::Conflict, "this reward is not for the outcome of the last match");
         if (_world.db.QueryInt("SELECT 1 FROM ad_rewards WHERE user_id = ? AND match_id = ?", userId, matchId))
-            return Refuse(409, "this match was rewarded already");
+            return Refuse(Refused::Conflict, "this match was rewarded already");
         amount = std::min<std::int64_t>(request.amount, stake);
     } else {
-        return Refuse(400, "unknown reward");
+        return Refuse(Refused::Invalid, "unknown reward");
     }
     store::Transaction transaction(_world.db);
     _world.db.Run("INSERT INTO ad_rewards (user_id, name, amount, match_id, time) VALUES (?, ?, ?, ?, ?)", userId,
@@ -90,12 +90,12 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
 Result<wire::Resources> Economy::Purchase(const std::string& userId, const wire::PurchasedRequest& request)
 {
     if (!_world.rules.devStore)
-        return Refuse(403, "store receipts cannot be verified on this server");
+        return Refuse(Refused::Forbidden, "store receipts cannot be verified on this server");
     const auto* pack = _world.catalogue.FindPack(request.id);
     if (!pack)
-        return Refuse(400, "unknown gold pack");
+        return Refuse(Refused::Invalid, "unknown gold pack");
     if (request.tId.empty() || request.tId.size() > 256)
-        return Refuse(400, "missing transaction id");
+        return Refuse(Refused::Invalid, "missing transaction id");
     auto& owner = _world.db.Query("SELECT user_id FROM purchases WHERE tid = ?");
     owner.Bind(1, request.tId);
     std::optional<std::string> ownerId;
@@ -104,7 +104,7 @@ Result<wire::Resources> Economy::Purchase(const std::string& userId, const wire:
     owner.Reset();
     // A transaction is credited once, to the account that reported it first.
     if (ownerId && *ownerId != userId)
-        return Refuse(409, "this transaction belongs to another account");
+        return Refuse(Refused::Conflict, "this transaction belongs to another account");
     if (!ownerId) {
         auto now = _world.clock.Now();
         store::Transaction transaction(_world.db);
@@ -122,12 +122,12 @@ Status Economy::BuyCube(const std::string& userId, int cubeId)
 {
     auto cost = _world.catalogue.CubeCost(cubeId);
     if (!cost)
-        return Refuse(404, "no such cube");
+        return Refuse(Refused::NotFound, "no such cube");
     if (_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId))
         return Done{};
     store::Transaction transaction(_world.db);
     if (!ledger::Change(_world.db, userId, -*cost, ledger::Cube, std::to_string(cubeId), _world.clock.Now()))
-        return Refuse(402, "not enough gold");
+        return Refuse(Refused::ShortOfGold, "not enough gold");
     _world.db.Run("INSERT INTO cubes_owned (user_id, cube) VALUES (?, ?)", userId, cubeId);
     transaction.Commit();
     return Done{};
@@ -136,7 +136,7 @@ Status Economy::BuyCube(const std::string& userId, int cubeId)
 Status Economy::SelectCube(const std::string& userId, int cubeId)
 {
     if (!_world.db.QueryInt("SELECT 1 FROM cubes_owned WHERE user_id = ? AND cube = ?", userId, cubeId))
-        return Refuse(409, "cube not owned");
+        return Refuse(Refused::Conflict, "cube not owned");
     _world.db.Run("UPDATE users SET cubeid = ? WHERE id = ?", cubeId, userId);
     return Done{};
 }

@@ -209,12 +209,12 @@ Result<std::string> Matches::Create(const std::string& a, const std::string& b, 
     m.fee = stage.fee;
     m.challenge = challenge;
     m.created = now;
-    m.startTime = now + _world.rules.warmUpNs;
+    m.startTime = now + _world.rules.warmUp.count();
 
     store::Transaction transaction(_world.db);
     for (const auto& player : m.players)
         if (m.fee > 0 && !ledger::Change(_world.db, player, -m.fee, ledger::Fee, m.id, now))
-            return Refuse(402, "not enough gold for the stake");
+            return Refuse(Refused::ShortOfGold, "not enough gold for the stake");
     _world.db.Run("INSERT INTO matches (id, stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, "
                   "created, start_time) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -322,7 +322,7 @@ void Matches::NotifyMove(const Match& match, int mover)
 bool Matches::Settle(Live& live, std::int64_t now)
 {
     const auto& m = live.match;
-    auto loser = TimeoutLoser(m, now, _world.rules.graceNs, _world.rules.timeoutsToLose);
+    auto loser = TimeoutLoser(m, now, _world.rules.grace.count(), _world.rules.timeoutsToLose);
     if (!loser)
         return false;
     Match next = m;
@@ -340,7 +340,7 @@ Result<wire::GameInfo> Matches::Current(const std::string& userId)
 {
     auto* live = CurrentOf(userId);
     if (!live)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     Settle(*live, _world.clock.Now());
     return live->match.Record();
 }
@@ -349,26 +349,27 @@ Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t col
 {
     auto* live = CurrentOf(userId);
     if (!live)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     auto now = _world.clock.Now();
     Settle(*live, now);
     const auto& m = live->match;
     if (m.Over())
-        return Refuse(409, "the match is over");
+        return Refuse(Refused::Conflict, "the match is over");
     int player = m.PlayerOf(userId);
-    auto turn = TurnForMove(m, player, now, _world.rules.graceNs);
+    auto turn = TurnForMove(m, player, now, _world.rules.grace.count());
     if (!turn)
-        return Refuse(409, now < m.startTime - _world.rules.graceNs ? "the match has not started" : "not your turn");
+        return Refuse(Refused::Conflict,
+                      now < m.startTime - _world.rules.grace.count() ? "the match has not started" : "not your turn");
     const auto* stage = _world.catalogue.FindStage(m.stageId);
     if (!stage)
-        return Refuse(409, "the stage of this match no longer exists");
+        return Refuse(Refused::Conflict, "the stage of this match no longer exists");
     auto board = BoardOf(*stage, m.moves);
     if (!board)
-        return Refuse(409, "the match record is damaged");
+        return Refuse(Refused::Conflict, "the match record is damaged");
     if (column < 0 || column >= stage->columns)
-        return Refuse(409, "no such column");
+        return Refuse(Refused::Conflict, "no such column");
     if (board->LandingHeight(static_cast<int>(column)) < 0)
-        return Refuse(409, "the column is full");
+        return Refuse(Refused::Conflict, "the column is full");
 
     Match next = m;
     ApplyTurn(next, player, static_cast<int>(column), *turn, now);
@@ -391,7 +392,7 @@ Result<wire::GameInfo> Matches::GiveUp(const std::string& userId)
 {
     auto* live = CurrentOf(userId);
     if (!live)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     auto now = _world.clock.Now();
     Settle(*live, now);
     if (!live->match.Over()) {
@@ -428,18 +429,18 @@ Status Matches::Aim(const std::string& userId, float column)
 {
     auto* live = CurrentOf(userId);
     if (!live)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     auto now = _world.clock.Now();
     Settle(*live, now);
     const auto& m = live->match;
     if (m.Over())
-        return Refuse(409, "the match is over");
+        return Refuse(Refused::Conflict, "the match is over");
     const auto* stage = _world.catalogue.FindStage(m.stageId);
     if (!std::isfinite(column) || column < 0 || !stage || column >= static_cast<float>(stage->columns))
-        return Refuse(400, "no such column");
+        return Refuse(Refused::Invalid, "no such column");
     int player = m.PlayerOf(userId);
     if (m.TurnAt(now) % 2 != player)
-        return Refuse(409, "not your turn");
+        return Refuse(Refused::Conflict, "not your turn");
     auto& aims = live->aims;
     while (!aims.empty() && aims.front() <= now - Clock::Second)
         aims.pop_front();
@@ -457,19 +458,19 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
 {
     auto* live = CurrentOf(userId);
     if (!live)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     if (msgType < 0 || msgType > MaxChatType)
-        return Refuse(400, "unknown chat message");
+        return Refuse(Refused::Invalid, "unknown chat message");
     int player = live->match.PlayerOf(userId);
     if (player < 0)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     auto now = _world.clock.Now();
     auto& sent = live->chats[player];
     while (!sent.empty() && sent.front() <= now - 60 * Clock::Second)
         sent.pop_front();
     auto lastSecond = std::count_if(sent.begin(), sent.end(), [&](std::int64_t t) { return t > now - Clock::Second; });
     if (lastSecond >= ChatsPerSecond || static_cast<int>(sent.size()) >= ChatsPerMinute)
-        return Refuse(429, "too many chat messages");
+        return Refuse(Refused::TooMany, "too many chat messages");
     sent.push_back(now);
     auto index = live->chatCount + 1;
     _world.db.Run("INSERT INTO chat (match_id, idx, player, msg_type, time) VALUES (?, ?, ?, ?, ?)", live->match.id,
@@ -485,7 +486,7 @@ Result<wire::ChatResponse> Matches::Chat(const std::string& userId, std::int64_t
 {
     auto* live = CurrentOf(userId);
     if (!live)
-        return Refuse(404, "no current match");
+        return Refuse(Refused::NotFound, "no current match");
     int player = live->match.PlayerOf(userId);
     wire::ChatResponse response;
     response.maxIdx = static_cast<std::int32_t>(std::clamp<std::int64_t>(after, INT32_MIN, INT32_MAX));
@@ -506,7 +507,7 @@ void Matches::Arm(Live& live)
         _world.scheduler.Cancel(m.id);
         return;
     }
-    const auto grace = _world.rules.graceNs;
+    const auto grace = _world.rules.grace.count();
     auto at = NextTimeoutDecision(m, grace, _world.rules.timeoutsToLose);
     if (int bot = BotPlayer(m); bot >= 0 && !live.botThinking) {
         auto turn = m.TurnAt(_world.clock.Now());

@@ -30,13 +30,13 @@ public:
     void Restore();
 
     // Creates the match of `a` (player A) and `b` on a stage and takes the fee from both, in one
-    // transaction; `inTransaction` adds the caller's own changes to it. 402 when one cannot pay.
+    // transaction; `inTransaction` adds the caller's own changes to it. ShortOfGold when one cannot pay.
     Result<std::string> Create(const std::string& a, const std::string& b, const Stage& stage, bool challenge,
                                const std::function<void(const std::string& matchId)>& inTransaction = {});
 
-    // The user's current match (finished or not) until the user leaves it; 404 without one.
+    // The user's current match (finished or not) until the user leaves it; NotFound without one.
     Result<wire::GameInfo> Current(const std::string& userId);
-    // 409 unless it is the sender's turn, the column has room and the match is not over.
+    // Conflict unless it is the sender's turn, the column has room and the match is not over.
     Result<wire::GameInfo> Move(const std::string& userId, std::int64_t column);
     // Ends a running match as a loss of the user; a finished one is answered as it is.
     Result<wire::GameInfo> GiveUp(const std::string& userId);
@@ -45,7 +45,7 @@ public:
     // Relays the aimed column to the opponent; only from the player at turn, at most 4 a second.
     Status Aim(const std::string& userId, float column);
 
-    // Stores and relays a message; at most 4 a second and 30 a minute from each player (429 beyond).
+    // Stores and relays a message; at most 4 a second and 30 a minute from each player (TooMany beyond).
     Result<std::int32_t> SendChat(const std::string& userId, std::int64_t msgType);
     // The opponent's messages with an index above `after`.
     Result<wire::ChatResponse> Chat(const std::string& userId, std::int64_t after);

@@ -55,7 +55,7 @@ std::size_t Matchmaking::Waiting() const
 
 void Matchmaking::Sweep()
 {
-    auto lapsed = _world.clock.Now() - _world.rules.pollLapseNs;
+    auto lapsed = _world.clock.Now() - _world.rules.pollLapse.count();
     for (auto& [stage, queue] : _queues)
         for (auto it = queue.begin(); it != queue.end();) {
             if (it->lastPoll < lapsed) {
@@ -78,10 +78,10 @@ Result<std::string> Matchmaking::Poll(const std::string& userId, std::int64_t st
     const auto* stage =
         stageId >= 0 && stageId <= INT32_MAX ? _world.catalogue.FindStage(static_cast<int>(stageId)) : nullptr;
     if (!stage)
-        return Refuse(404, "no such stage");
+        return Refuse(Refused::NotFound, "no such stage");
     if (!CanPay(userId, stage->fee)) {
         Leave(userId);
-        return Refuse(402, "not enough gold for the stake");
+        return Refuse(Refused::ShortOfGold, "not enough gold for the stake");
     }
     _challengers.erase(userId);
     auto now = _world.clock.Now();
@@ -91,7 +91,7 @@ Result<std::string> Matchmaking::Poll(const std::string& userId, std::int64_t st
     auto& queue = _queues[stageId];
     // Players whose polls stopped have gone back to the menu.
     for (auto it = queue.begin(); it != queue.end();) {
-        if (it->lastPoll < now - _world.rules.pollLapseNs) {
+        if (it->lastPoll < now - _world.rules.pollLapse.count()) {
             _stageOf.erase(it->userId);
             it = queue.erase(it);
         } else {
@@ -130,7 +130,7 @@ Result<std::string> Matchmaking::Poll(const std::string& userId, std::int64_t st
         return created;
     }
 
-    if (now - mySince >= _world.rules.botAfterNs) {
+    if (now - mySince >= _world.rules.botAfter.count()) {
         auto bot = _bots.Pick(stage->fee);
         auto created = _matches.Create(userId, bot, *stage, false);
         if (!created)
@@ -150,14 +150,14 @@ Result<std::string> Matchmaking::ChallengePoll(const std::string& userId, const 
     auto challenge = _social.OpenChallenge(userId, friendId);
     if (!challenge) {
         _challengers.erase(userId);
-        return Refuse(409, "no open challenge");
+        return Refuse(Refused::Conflict, "no open challenge");
     }
     const auto* stage = _world.catalogue.FindStage(challenge->stage);
     if (!stage)
-        return Refuse(404, "no such stage");
+        return Refuse(Refused::NotFound, "no such stage");
     if (!CanPay(userId, stage->fee)) {
         _challengers.erase(userId);
-        return Refuse(402, "not enough gold for the stake");
+        return Refuse(Refused::ShortOfGold, "not enough gold for the stake");
     }
     Leave(userId);
     auto now = _world.clock.Now();
@@ -168,7 +168,7 @@ Result<std::string> Matchmaking::ChallengePoll(const std::string& userId, const 
 
     auto theirs = _challengers.find(friendId);
     if (theirs == _challengers.end() || theirs->second.friendId != userId ||
-        theirs->second.lastPoll < now - _world.rules.pollLapseNs)
+        theirs->second.lastPoll < now - _world.rules.pollLapse.count())
         return std::string();
     if (!CurrentGame(_world.db, friendId).empty() || !CanPay(friendId, stage->fee))
         return std::string();

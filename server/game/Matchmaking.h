@@ -23,8 +23,8 @@ public:
     Matchmaking(World& world, Matches& matches, Bots& bots, Social& social);
 
     // The user's current match first; otherwise pairs with a waiting player (or a bot after a
-    // while) and answers the new match's id, or an empty id while still waiting. 404 for an
-    // unknown stage, 402 when the user cannot pay the stake.
+    // while) and answers the new match's id, or an empty id while still waiting. NotFound for an
+    // unknown stage, ShortOfGold when the user cannot pay the stake.
     Result<std::string> Poll(const std::string& userId, std::int64_t stageId);
     // The match of an open challenge, created once both friends poll for each other.
     Result<std::string> ChallengePoll(const std::string& userId, const std::string& friendId);

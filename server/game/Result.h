@@ -1,5 +1,5 @@
 #pragma once
-// Expected refusals of game operations as values: an HTTP status and a short message.
+// Expected refusals of game operations as values: a reason and a short message.
 
 #include <optional>
 #include <string>
@@ -7,14 +7,26 @@
 
 namespace quadlo::server::game {
 
+// Why an operation was refused; the endpoints choose the answer that says so.
+enum class Refused {
+    Invalid, // malformed or impossible input
+    Unauthenticated, // no live session, or a wrong secret
+    ShortOfGold,
+    Forbidden, // another account's, or not offered by this server
+    NotFound,
+    Conflict, // not now: not the player's turn, already done, not due yet
+    OutdatedClient,
+    TooMany, // beyond a rate limit
+};
+
 struct Refusal {
-    int status = 0;
+    Refused reason = Refused::Invalid;
     std::string message;
 };
 
-inline Refusal Refuse(int status, std::string message)
+inline Refusal Refuse(Refused reason, std::string message)
 {
-    return {status, std::move(message)};
+    return {reason, std::move(message)};
 }
 
 template <class T>

@@ -96,9 +96,9 @@ bool Social::AreFriends(const std::string& a, const std::string& b)
 Status Social::Add(const std::string& userId, const std::string& friendId)
 {
     if (friendId == userId)
-        return Refuse(400, "you cannot befriend yourself");
+        return Refuse(Refused::Invalid, "you cannot befriend yourself");
     if (!_world.db.QueryInt("SELECT 1 FROM users WHERE id = ? AND bot = 0", friendId))
-        return Refuse(404, "no such player");
+        return Refuse(Refused::NotFound, "no such player");
     if (AreFriends(userId, friendId))
         return Done{};
     auto now = _world.clock.Now();
@@ -138,7 +138,7 @@ std::optional<wire::Challenge> Social::StoredChallenge(const std::string& a, con
                               query.Text(4), query.Int(5)};
     query.Reset();
     // One unanswered for 25 hours is over.
-    if (challenge.active && _world.clock.Now() - challenge.lastUpdate >= _world.rules.challengeLifeNs)
+    if (challenge.active && _world.clock.Now() - challenge.lastUpdate >= _world.rules.challengeLife.count())
         challenge.active = false;
     return challenge;
 }
@@ -192,9 +192,9 @@ Result<wire::FriendConnection> Social::ChallengeNew(const std::string& userId, c
                                                     std::int64_t stage)
 {
     if (!AreFriends(userId, friendId))
-        return Refuse(403, "you can only challenge friends");
+        return Refuse(Refused::Forbidden, "you can only challenge friends");
     if (stage < 0 || stage > INT32_MAX || !_world.catalogue.FindStage(static_cast<int>(stage)))
-        return Refuse(404, "no such stage");
+        return Refuse(Refused::NotFound, "no such stage");
     auto [id1, id2] = Ordered(userId, friendId);
     _world.db.Run(
         "INSERT INTO challenges (id1, id2, initiator, stage, match_id, active, waiting_on, last_update) "
@@ -208,9 +208,9 @@ Result<wire::FriendConnection> Social::ChallengeNew(const std::string& userId, c
 Result<wire::FriendConnection> Social::ChallengeUpdate(const std::string& userId, const std::string& friendId)
 {
     if (!AreFriends(userId, friendId))
-        return Refuse(403, "you can only challenge friends");
+        return Refuse(Refused::Forbidden, "you can only challenge friends");
     if (!OpenChallenge(userId, friendId))
-        return Refuse(409, "no open challenge");
+        return Refuse(Refused::Conflict, "no open challenge");
     auto [id1, id2] = Ordered(userId, friendId);
     _world.db.Run("UPDATE challenges SET waiting_on = ?, last_update = ? WHERE id1 = ? AND id2 = ?", friendId,
                   _world.clock.Now(), id1, id2);
@@ -221,7 +221,7 @@ Result<wire::FriendConnection> Social::ChallengeUpdate(const std::string& userId
 Result<wire::FriendConnection> Social::ChallengeReject(const std::string& userId, const std::string& friendId)
 {
     if (!AreFriends(userId, friendId))
-        return Refuse(403, "not a friend");
+        return Refuse(Refused::Forbidden, "not a friend");
     if (OpenChallenge(userId, friendId)) {
         auto [id1, id2] = Ordered(userId, friendId);
         _world.db.Run("UPDATE challenges SET active = 0, last_update = ? WHERE id1 = ? AND id2 = ?", _world.clock.Now(),

@@ -2,6 +2,7 @@
 // What every game service shares: the database, the clock, the catalogues, the push hub and
 // the one lock under which game state changes. Services expect the caller to hold `lock`.
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -21,20 +22,20 @@ class Scheduler;
 
 struct Rules {
     int minBuild = 203;
-    std::int64_t botAfterNs = 8'000'000'000;
-    std::int64_t warmUpNs = 6'000'000'000;
+    std::chrono::nanoseconds botAfter = std::chrono::seconds(8);
+    std::chrono::nanoseconds warmUp = std::chrono::seconds(6);
     bool devStore = false;
     std::int64_t shopAdAmount = 100;
     int shopAdsPerDay = 5;
 
     // Clocks of client and server differ by the client's measured offset error.
-    std::int64_t graceNs = 1'000'000'000;
+    std::chrono::nanoseconds grace = std::chrono::seconds(1);
     // A queue or challenge entry whose polls stopped this long ago has left.
-    std::int64_t pollLapseNs = 5'000'000'000;
-    std::int64_t sessionIdleNs = 24LL * 3600 * 1'000'000'000;
-    std::int64_t challengeLifeNs = 25LL * 3600 * 1'000'000'000;
-    std::int64_t freeGoldEveryNs = 4LL * 3600 * 1'000'000'000;
-    std::int64_t freeGoldEarlyNs = 60LL * 1'000'000'000;
+    std::chrono::nanoseconds pollLapse = std::chrono::seconds(5);
+    std::chrono::nanoseconds sessionIdle = std::chrono::hours(24);
+    std::chrono::nanoseconds challengeLife = std::chrono::hours(25);
+    std::chrono::nanoseconds freeGoldEvery = std::chrono::hours(4);
+    std::chrono::nanoseconds freeGoldEarly = std::chrono::seconds(60);
     std::int64_t freeGoldAmount = 100;
     std::int64_t startGold = 1000;
     int timeoutsToLose = 3;
