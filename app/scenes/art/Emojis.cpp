@@ -142,22 +142,22 @@ void CryingFace(Canvas& c)
     }
 }
 
-void Hand(Canvas& c)
-{
-    c.Draw(Rect({0.24f, 0.44f}, {0.72f, 0.86f}, 0.12f), Rgb(0xd18a12)); // outline
-    c.Draw(Rect({0.26f, 0.46f}, {0.7f, 0.84f}, 0.1f), Rgb(0xffc84a));
-}
-
 void ThumbsUp(Canvas& c)
 {
-    Hand(c);
-    c.Draw(Segment({0.36f, 0.44f}, {0.44f, 0.14f}, 0.085f), Rgb(0xd18a12));
-    c.Draw(Segment({0.36f, 0.44f}, {0.44f, 0.14f}, 0.065f), Rgb(0xffc84a));
-    for (int i = 1; i < 4; ++i) {
-        const float y = 0.46f + 0.095f * i;
-        c.Draw(Segment({0.5f, y}, {0.68f, y}, 0.006f), Rgb(0xd18a12));
+    const Colour skin = Rgb(0xffc84a), edge = Rgb(0xd18a12);
+    for (int pass = 0; pass < 2; ++pass) {
+        const Colour colour = pass == 0 ? edge : skin;
+        const float grow = pass == 0 ? 0.022f : 0.0f;
+        c.Draw(Segment({0.46f, 0.5f}, {0.5f, 0.16f}, 0.085f + grow), colour); // the thumb
+        c.Draw(Rect(V(0.3f, 0.42f) - grow, V(0.78f, 0.86f) + grow, 0.1f), colour); // the fist
     }
-    c.Draw(Rect({0.14f, 0.48f}, {0.26f, 0.88f}, 0.03f), Rgb(0x3a7de8)); // a cuff
+    for (int i = 0; i < 4; ++i) { // curled fingers
+        const float y = 0.47f + 0.1f * static_cast<float>(i);
+        c.Draw(Rect({0.56f, y}, {0.84f, y + 0.09f}, 0.045f), edge);
+        c.Draw(Rect({0.57f, y + 0.01f}, {0.82f, y + 0.08f}, 0.035f), Rgb(0xffd46a));
+    }
+    c.Draw(Rect({0.14f, 0.46f}, {0.3f, 0.9f}, 0.03f), Rgb(0x3a7de8)); // a cuff
+    c.Draw(Rect({0.14f, 0.46f}, {0.3f, 0.52f}, 0.02f), Rgb(0x6aa0f5));
 }
 
 void Wave(Canvas& c)

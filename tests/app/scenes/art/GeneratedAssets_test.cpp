@@ -157,7 +157,7 @@ TEST(GeneratedAssets, SavesAContactSheetOfEveryPictureForReview)
     const auto stageNames = backgrounds::Names();
     const int skinRows = static_cast<int>((skinNames.size() + 5) / 6);
     const int stageRows = static_cast<int>((stageNames.size() + Columns - 1) / Columns);
-    const int height = skinRows * Tile + stageRows * 2 * 260 + 3 * 100 + 40;
+    const int height = skinRows * Tile + stageRows * 2 * 260 + 150 + 2 * 110 + 3 * 90 + 40;
     checks::ContactSheet sheet(Columns * Tile, height, {0.42f, 0.44f, 0.48f});
     for (std::size_t i = 0; i < skinNames.size(); ++i) {
         const std::string name(skinNames[i]);
@@ -174,14 +174,13 @@ TEST(GeneratedAssets, SavesAContactSheetOfEveryPictureForReview)
         sheet.Paste(*assets.Picture("preview/" + name), x, y + row * 520 + 260, 140, 175);
     }
     y += stageRows * 520;
+    auto codes = flags::Codes();
+    codes.push_back("unknown");
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        sheet.Paste(*assets.Picture("flag/" + std::string(codes[i])), 10 + static_cast<int>(i % 18) * 104,
+                    y + static_cast<int>(i / 18) * 72, 96, 64);
+    y += 150;
     int x = 10;
-    for (const auto code : flags::Codes()) {
-        sheet.Paste(*assets.Picture("flag/" + std::string(code)), x, y, 48, 32);
-        x += 52;
-    }
-    sheet.Paste(*assets.Picture("flag/unknown"), x, y, 48, 32);
-    y += 50;
-    x = 10;
     for (const auto emoji : emojis::Names()) {
         sheet.Paste(*assets.Picture("emoji/" + std::string(emoji)), x, y, 96, 96);
         x += 104;
