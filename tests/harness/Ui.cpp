@@ -194,11 +194,7 @@ engine::Task Guarded(engine::Task inner, std::shared_ptr<RunState> state, std::s
 Ui::Ui(Host host) : _host(std::move(host))
 {}
 
-Ui::~Ui()
-{
-    for (auto& handle : _started)
-        _host.loop.Tasks().Stop(handle);
-}
+Ui::~Ui() = default;
 
 void Ui::SetLimits(double gameSeconds, double answerSeconds)
 {
@@ -515,13 +511,18 @@ void Ui::RunKept(engine::Task task, std::shared_ptr<void> keep)
     _waits->what = "its next step";
     const engine::TaskHandle handle =
         _host.loop.Tasks().Start(Guarded(std::move(task), state, std::move(keep)), "ui test");
-    _started.push_back(handle);
+    // However the run ends (a time-out, a frame that threw), the task stops with it: nothing
+    // of it may run once the test has moved on.
+    struct Stop {
+        engine::TaskScheduler& tasks;
+        engine::TaskHandle handle;
+        ~Stop() { tasks.Stop(handle); }
+    } stop{_host.loop.Tasks(), handle};
     double gameSeconds = 0;
     double waitedSeconds = 0;
     while (!state->done) {
         const bool breathe = _waits->conditions > 0 && _host.answerBreatherSeconds > 0;
         if (gameSeconds > _gameSecondsLimit || waitedSeconds > _answerSecondsLimit) {
-            _host.loop.Tasks().Stop(handle);
             std::ostringstream message;
             message << "still waiting for " << _waits->what << " after " << std::lround(gameSeconds)
                     << " s of game time and " << std::lround(waitedSeconds)
@@ -537,7 +538,6 @@ void Ui::RunKept(engine::Task task, std::shared_ptr<void> keep)
             waitedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
         }
     }
-    std::erase(_started, handle);
     if (state->error)
         std::rethrow_exception(state->error);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/Task.h"
-#include "engine/TaskScheduler.h"
 #include "engine/ui/Input.h"
 
 #include <glm/vec2.hpp>
@@ -180,7 +179,6 @@ private:
 
     Host _host;
     std::shared_ptr<Waits> _waits = std::make_shared<Waits>();
-    std::vector<engine::TaskHandle> _started; // the runs' tasks, stopped with the driver
     double _frameSeconds = DefaultFrameSeconds;
     double _gameSecondsLimit = DefaultGameSecondsLimit;
     double _answerSecondsLimit = DefaultAnswerSecondsLimit;

@@ -199,7 +199,8 @@ TEST(IncludeDirection, ReportsACodeFolderTheTableDoesNotKnow)
     Tree tree;
     tree.Write("tools/Convert.cpp", "int main() {}\n");
     tree.Write("assets/readme.txt", "not code\n");
-    EXPECT_EQ(WrongIncludes(tree.Root()), (std::vector<std::string>{"tools/: a code folder the include table does not know"}));
+    EXPECT_EQ(WrongIncludes(tree.Root()),
+              (std::vector<std::string>{"tools/: a code folder the include table does not know"}));
 }
 
 } // namespace
