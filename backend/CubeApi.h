@@ -20,6 +20,9 @@ public:
     core::Promise<void> Buy(int cubeId) override;
     core::Promise<wire::UserInfo> Select(int cubeId) override;
 
+    // Requests whose promise has not settled yet.
+    std::size_t Pending() const { return _rest.Pending(); }
+
 private:
     RestClient _rest;
     std::string _userId;

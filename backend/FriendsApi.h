@@ -27,6 +27,9 @@ public:
     core::Promise<wire::FriendConnection> ChallengeReject(std::string_view friendId) override;
     core::Promise<wire::MatchingResponse> ChallengeMatch(std::string_view friendId) override;
 
+    // Requests whose promise has not settled yet.
+    std::size_t Pending() const { return _rest.Pending(); }
+
 private:
     RestClient _rest;
     std::string _userId;

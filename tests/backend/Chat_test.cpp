@@ -104,6 +104,7 @@ TEST(Chat, ThePlayersOwnPickGoesToTheServerAndAnEchoOfItDoesNot)
         const auto answer = match.bob.Get(server, "/game/chat?v=0");
         return answer.body.find("\"msgType\":7") != std::string::npos;
     }));
+    ASSERT_TRUE(match.client.device.RunUntilAnswered()) << "so that an echo sent would be seen";
     const auto sent = server.Seen("/user/" + match.self.id + "/game/chat/send");
     EXPECT_EQ(sent, (std::vector<std::string>{"GET /user/" + match.self.id + "/game/chat/send?v=7"}));
 }

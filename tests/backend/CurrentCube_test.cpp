@@ -99,6 +99,7 @@ TEST(CurrentCube, SelectingTheShownSkinSendsNoRequestAndNoSignal)
     EXPECT_TRUE(client.signals.empty());
     client.currentCube.Select(1);
     ASSERT_TRUE(client.device.RunUntil([&] { return ServerSide(server, client).info.cubeid == 1; }));
+    ASSERT_TRUE(client.device.RunUntilAnswered());
     EXPECT_EQ(SelectRequests(server, client), 1u);
 }
 
@@ -118,6 +119,7 @@ TEST(CurrentCube, TheAccountRecordDecidesWhatIsOwnedAndShownWithoutARequest)
     EXPECT_EQ(client.cubes.CubeInventory, (std::vector<int>{0, 1, 3}));
     EXPECT_FALSE(client.currentCube.OwnsCube(9));
     EXPECT_EQ(client.cubes.CurrentCube, 3);
+    ASSERT_TRUE(client.device.RunUntilAnswered());
     EXPECT_EQ(SelectRequests(server, client), 1u) << "only the raw selection above";
 }
 

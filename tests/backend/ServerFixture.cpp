@@ -71,6 +71,11 @@ bool Device::RunUntil(const std::function<bool()>& done)
     return true;
 }
 
+bool Device::RunUntilAnswered()
+{
+    return RunUntil([this] { return api.Pending() + friends.Pending() + cubes.Pending() == 0; });
+}
+
 bool Device::LogIn()
 {
     login.FirstLogin();

@@ -114,6 +114,9 @@ public:
         return RunUntil([&] { return settled; });
     }
 
+    // Frames until every request of the REST clients has been answered; false at the deadline.
+    // The server logs a request before it answers, so its log then holds all of them.
+    bool RunUntilAnswered();
     // Registers through Login and waits until logged in.
     bool LogIn();
     double RealTime() { return loop.GetTime().RealTimeSinceStart(); }

@@ -87,6 +87,7 @@ TEST(RewardedAdController, AGameOverVideoIsCreditedWithTheOfferedAmountByTheServ
     EXPECT_EQ(viewer.Claim(), "PurchaseEvent Done true 25 ");
     EXPECT_EQ(viewer.Gold(), before + 25);
     EXPECT_EQ(viewer.FetchGold(), before + 25) << "stored by the server";
+    ASSERT_TRUE(viewer.client.device.RunUntilAnswered());
     EXPECT_EQ(server.Seen("/user/" + viewer.client.Self().id + "/adreward").size(), 1u);
 }
 

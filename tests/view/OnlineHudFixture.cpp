@@ -76,6 +76,9 @@ std::int64_t OnlineHud::ServerGold() const
 
 std::size_t OnlineHud::Requests(const std::string& path) const
 {
+    // A request sent but not yet answered would be missing from the server's log.
+    if (!app.device.RunUntilAnswered())
+        ADD_FAILURE() << "requests still unanswered at the deadline";
     return app.server.Seen("/user/" + app.Id() + path).size();
 }
 

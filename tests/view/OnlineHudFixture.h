@@ -55,7 +55,8 @@ public:
 
     // The device's gold as the server keeps it.
     std::int64_t ServerGold() const;
-    // How often the server answered the device's request to `path` ("/game/giveup").
+    // How often the server answered the device's request to `path` ("/game/giveup"), counted once
+    // every request sent has been answered.
     std::size_t Requests(const std::string& path) const;
 
     match::testing::OnlineMatch match;
