@@ -295,7 +295,7 @@ void Arena(Canvas& c, const ArenaLook& look)
 {
     const float hue = look.hue;
     const float v = 0.14f + 0.3f * look.dusk;
-    c.VerticalGradient({Hsv(hue, 0.6f, v), Hsv(hue, 0.6f, v + 0.18f), Hsv(hue, 0.5f, v + 0.34f)});
+    c.VerticalGradient({Hsv(hue, 0.5f, v), Hsv(hue, 0.45f, v + 0.18f), Hsv(hue, 0.35f, v + 0.34f)});
     const float h = c.Height();
     const V centre{0.5f, 0.64f * h};
     c.RadialGlow(centre - V(0, 0.15f), 0.7f, Hsv(hue, 0.4f, 0.9f, 0.35f));
@@ -379,16 +379,23 @@ std::optional<engine::render::Image> Preview(std::string_view stage)
         return std::nullopt;
     Canvas canvas(PreviewWidth, PreviewHeight);
     b->draw(canvas);
-    // A row of plates with two cubes, so the card reads as a place to play.
+    // A row of plates with three cubes, so the card reads as a place to play.
     const float floor = 0.92f * canvas.Height();
     canvas.DrawSoft(Ellipse({0.5f, floor + 0.03f}, {0.42f, 0.04f}), Rgb(0x000000, 0.25f), 0.03f);
     for (int i = 0; i < 4; ++i) {
         const float x = 0.23f + 0.18f * static_cast<float>(i);
         canvas.Draw(Rect({x - 0.08f, floor - 0.02f}, {x + 0.08f, floor + 0.015f}, 0.012f), Rgb(0xf4f1ea));
+        canvas.Draw(Rect({x - 0.08f, floor + 0.005f}, {x + 0.08f, floor + 0.015f}, 0.006f), Rgb(0xc9c4b8));
     }
-    canvas.Draw(Rect({0.16f, floor - 0.17f}, {0.3f, floor - 0.03f}, 0.025f), Rgb(0xe8483c));
-    canvas.Draw(Rect({0.52f, floor - 0.17f}, {0.66f, floor - 0.03f}, 0.025f), Rgb(0x3a7de8));
-    canvas.Draw(Rect({0.16f, floor - 0.32f}, {0.3f, floor - 0.18f}, 0.025f), Rgb(0x3a7de8));
+    const auto cube = [&](float x, float bottom, std::uint32_t colour) {
+        const glm::vec2 lo{x - 0.07f, bottom - 0.14f}, hi{x + 0.07f, bottom};
+        canvas.Draw(Rect(lo, hi, 0.025f), Shade(Rgb(colour), 0.8f));
+        canvas.Draw(Rect(lo, hi - glm::vec2(0, 0.012f), 0.025f), Rgb(colour));
+        canvas.Draw(Rect(lo + 0.015f, {hi.x - 0.015f, lo.y + 0.04f}, 0.015f), Rgb(0xffffff, 0.35f));
+    };
+    cube(0.23f, floor - 0.022f, 0xe8483c);
+    cube(0.23f, floor - 0.17f, 0x3a7de8);
+    cube(0.59f, floor - 0.022f, 0x3a7de8);
     return canvas.ToImage();
 }
 
