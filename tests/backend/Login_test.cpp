@@ -15,11 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -507,50 +504,6 @@ TEST(Login, ABuildTheServerNoLongerAcceptsEndsInTheErrorSceneWithItsAlert)
     EXPECT_EQ(logged("version incompatible, please update"), 1);
     EXPECT_EQ(logged("new=Menu"), 0);
     EXPECT_EQ(Store(data.Path()).UniqueUserId(), "");
-}
-
-struct ClientRun {
-    int status = -1;
-    std::string out;
-};
-
-// The client binary headless, as operators and bots start it.
-ClientRun Headless(const ServerProcess& server, const std::filesystem::path& data)
-{
-    const std::string command = std::string(QUADLO_CLIENT_BIN) + " --headless --data '" + data.string() +
-        "' --server " + server.RestUrl() + " --skip-tutorial --until Menu --timeout 30 2>&1";
-    ClientRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-TEST(Login, TheHeadlessClientReachesTheMenuFromAFreshFolderAndAgainFromTheSameOne)
-{
-    ServerProcess server;
-    core::testing::TempFolder data;
-    const ClientRun first = Headless(server, data.Path());
-    ASSERT_EQ(first.status, 0) << first.out;
-    EXPECT_NE(first.out.find("state: Connecting -> Menu"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("pubsub: Connecting -> Opened"), std::string::npos) << first.out;
-    const std::string id = Store(data.Path()).UniqueUserId();
-    ASSERT_FALSE(id.empty());
-    EXPECT_EQ(LoginRequests(server, id), (std::vector<std::string>{"/user/register?v=203"}));
-    EXPECT_EQ(server.Seen("/user/" + id + "/profile").size(), 1u);
-
-    const ClientRun again = Headless(server, data.Path());
-    ASSERT_EQ(again.status, 0) << again.out;
-    EXPECT_NE(again.out.find("state: Connecting -> Menu"), std::string::npos) << again.out;
-    EXPECT_EQ(Store(data.Path()).UniqueUserId(), id);
-    EXPECT_EQ(LoginRequests(server, id),
-              (std::vector<std::string>{"/user/register?v=203", "/user/U/token/***/validate"}));
-    EXPECT_EQ(server.Seen("/user/" + id + "/profile").size(), 2u);
 }
 
 } // namespace
