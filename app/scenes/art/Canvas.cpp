@@ -33,11 +33,6 @@ Colour WithAlpha(Colour c, float alpha)
     return {c.r, c.g, c.b, alpha};
 }
 
-float Luminance(Colour c)
-{
-    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-}
-
 Shape Circle(glm::vec2 centre, float radius)
 {
     return {[=](glm::vec2 p) { return glm::distance(p, centre) - radius; }, centre - radius, centre + radius};
@@ -265,12 +260,6 @@ void Canvas::Blur(int radius)
     }
     for (std::size_t i = 0; i < a.size(); ++i)
         _pixels[i] = a[i].a > 0.0f ? Colour(glm::vec3(a[i]) / a[i].a, a[i].a) : Colour(0.0f);
-}
-
-void Canvas::ScaleAlpha(float factor)
-{
-    for (auto& p : _pixels)
-        p.a = glm::clamp(p.a * factor, 0.0f, 1.0f);
 }
 
 engine::render::Image Canvas::ToImage() const

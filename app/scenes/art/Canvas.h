@@ -21,8 +21,6 @@ Colour Rgb(std::uint32_t hex, float alpha = 1.0f);
 Colour Shade(Colour c, float factor);
 Colour Mix(Colour a, Colour b, float t);
 Colour WithAlpha(Colour c, float alpha);
-// The same colour turned to grey by perceived brightness (Rec. 709 weights).
-float Luminance(Colour c);
 
 // A shape by its signed distance (negative inside) in canvas units, with the box outside of
 // which it is surely absent, so drawing only visits pixels that may be covered.
@@ -50,8 +48,6 @@ public:
     Canvas(int width, int height);
     static Canvas From(const engine::render::Image& image);
 
-    int PixelWidth() const { return _width; }
-    int PixelHeight() const { return _height; }
     float Height() const { return static_cast<float>(_height) / static_cast<float>(_width); }
     float PixelSize() const { return 1.0f / static_cast<float>(_width); }
 
@@ -66,10 +62,7 @@ public:
     void DrawSoft(const Shape& shape, Colour c, float softness);
     // Box blur, three passes, radius in pixels: a smooth, cheap stand-in for a Gaussian.
     void Blur(int radius);
-    // Multiplies every pixel's alpha, for pictures that fade out.
-    void ScaleAlpha(float factor);
 
-    Colour At(int x, int y) const { return _pixels[static_cast<std::size_t>(y * _width + x)]; }
     engine::render::Image ToImage() const;
 
 private:

@@ -50,7 +50,6 @@ public:
     void Transform(std::size_t mark, const glm::mat4& transform);
 
     engine::render::MeshData Take() { return std::move(_mesh); }
-    const engine::render::MeshData& Mesh() const { return _mesh; }
 
 private:
     std::uint32_t Vertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv);
