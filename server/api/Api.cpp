@@ -270,7 +270,16 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         if (auto wait = _users.Take(user))
             return Response::TooMany(*wait);
     }
-    auto profile = [&] { return Ok(_s.accounts.Profile(user)); };
+    // The answer to a change already committed: a failure to read it back must not look like a
+    // refused change, which the client would repeat.
+    auto profile = [&] {
+        try {
+            return Ok(_s.accounts.Profile(user));
+        } catch (const std::exception& e) {
+            log::Error("answer-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
+            return Empty();
+        }
+    };
 
     switch (endpoint) {
     case Endpoint::GoldPurchased: return Answer(_s.economy.Purchase(user, purchase));
@@ -282,7 +291,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         auto paid = _s.economy.AdReward(user, reward);
         return paid ? profile() : Fail(paid.Error());
     }
-    case Endpoint::GetProfile: return profile();
+    case Endpoint::GetProfile: return Ok(_s.accounts.Profile(user));
     case Endpoint::GetOtherProfile: {
         auto info = _s.accounts.Info(match.Arg(2));
         return info ? Ok(*info) : Response::Error(404, "no such player");
