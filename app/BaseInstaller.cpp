@@ -39,7 +39,9 @@
 #include "platform/RulesLibrary.h"
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
+#include "ui/LocaController.h"
 #include "ui/MockAds.h"
+#include "ui/Models.h"
 #include "ui/RewardedAdController.h"
 #include "view/HapticEffects.h"
 
@@ -120,6 +122,7 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     });
     c.Bind<match::RandomController>().AsSelf().From(
         [](Container& c) { return std::make_unique<match::RandomController>(c.Resolve<match::model::GameRandom>()); });
+    c.Bind<ui::LocaController>().AsSelf().WithInterfaces<ui::ILocaController>();
     // Loaded on first use, by the match scenes and the wall clock.
     c.Bind<platform::RulesLibrary>().AsSelf();
     c.Bind<match::WallClock>().AsSelf().From(
@@ -133,7 +136,7 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<StateMatchmaking>(c.Resolve<core::ISceneLoader>(), c.Resolve<match::MatchMaking>(),
                                                   c.Resolve<match::model::MatchMaking>());
     });
-    c.Bind<StateMenu>().AsSelf().From([](Container& c) {
+    c.Bind<StateMenu>().AsSelf().WithInterfaces<ui::IMenuState>().From([](Container& c) {
         return std::make_unique<StateMenu>(c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(),
                                            c.Resolve<engine::IPlatform>(), c.Resolve<backend::Profile>(),
                                            c.Resolve<tutorial::FirstSession>(), c.Resolve<StateMatchmaking>());
@@ -160,6 +163,8 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<backend::model::OtherProfile>().AsSelf();
     c.Bind<match::model::MatchMaking>().AsSelf();
     c.Bind<match::model::MatchMakingResult>().AsSelf();
+    c.Bind<ui::model::Notifactions>().AsSelf();
+    c.Bind<ui::model::DeepLinks>().AsSelf();
     c.Bind<backend::model::Cubes>().AsSelf();
     c.Bind<match::model::Cam>().AsSelf();
     c.Bind<match::model::GameTurn>().AsSelf();

@@ -1,10 +1,15 @@
 #include "app/MenuInstaller.h"
 
+#include "app/SoundInstaller.h"
+#include "app/ViewInjector.h"
 #include "backend/Models.h"
 #include "core/Container.h"
 #include "core/SceneState.h"
 #include "core/SignalBus.h"
 #include "match/JumpToRunningGameController.h"
+#include "view/CubeDB.h"
+#include "view/ObjectTemplates.h"
+#include "view/StageDB.h"
 
 #include <memory>
 
@@ -14,6 +19,15 @@ void MenuInstaller::Install(core::Container& container, engine::Scene& scene)
 {
     core::SceneState::Bind(container, scene);
     BindJumpToRunningGame(container);
+    SoundInstaller::Install(container);
+    // The catalogues come with the scene, loaded as the scene loads.
+    container.Bind<view::CubeDB>().AsSelf().From(
+        [](core::Container&) { return std::make_unique<view::CubeDB>(view::CubeDB::Load()); });
+    container.Bind<view::StageDB>().AsSelf().From(
+        [](core::Container&) { return std::make_unique<view::StageDB>(view::StageDB::Load()); });
+    // The menu creates no objects while it runs.
+    container.Bind<view::ObjectTemplates>().AsSelf();
+    ViewInjector::Install(container, scene);
 }
 
 void BindJumpToRunningGame(core::Container& container)

@@ -9,7 +9,8 @@ class Scene;
 
 namespace quadlo::app {
 
-// The home menu scene: it takes the player back into a match that is still running.
+// The home menu scene: its screens' services, and the controller that takes the player back
+// into a match that is still running.
 class MenuInstaller {
 public:
     static void Install(core::Container& container, engine::Scene& scene);

@@ -1,5 +1,6 @@
 #include "app/ViewInjector.h"
 
+#include "app/MenuViews.h"
 #include "app/ScreenViews.h"
 #include "core/Container.h"
 #include "core/SignalBus.h"
@@ -108,7 +109,7 @@ void ViewInjector::InjectComponent(engine::Component& component)
         When<view::CubeCam>(
             component, [&](auto& v) { v.Init(bus, c.Resolve<model::GameCubes>(), c.Resolve<model::GameTurn>()); }) ||
         When<view::Rotator>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
-        ScreenViews::Inject(component, c);
+        ScreenViews::Inject(component, c) || MenuViews::Inject(component, c);
 }
 
 void ViewInjector::Install(Container& c, engine::Scene& scene)

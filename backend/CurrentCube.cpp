@@ -44,6 +44,8 @@ void CurrentCube::Buy(int id, std::int64_t cost)
                           auto added = std::find(owned.rbegin(), owned.rend(), id);
                           if (added != owned.rend())
                               owned.erase(std::next(added).base());
+                          // The skin was shown as owned at once: the screens show it as it is again.
+                          _bus.Fire(core::ModelChange(core::ModelChange::Kind::CurrentCube));
                       }));
 }
 

@@ -38,8 +38,9 @@ public:
     void Select(int idx);
     // A local change only; false (and no ModelChange) when the skin is shown already.
     bool ChangeType(int v);
-    // The skin counts as owned while the request runs; a refusal takes it away again and
-    // leaves the gold alone. The caller has checked the price.
+    // The skin counts as owned while the request runs; a refusal takes it away again (with
+    // ModelChange CurrentCube, so that what shows it refreshes) and leaves the gold alone.
+    // The caller has checked the price.
     void Buy(int id, std::int64_t cost);
     // The server took the gold: the local gold drops and the skin is selected.
     void OnBought(int id, std::int64_t cost);

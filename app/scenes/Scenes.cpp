@@ -5,6 +5,7 @@
 #include "app/MenuInstaller.h"
 #include "app/SceneLoading.h"
 #include "app/scenes/InGameScene.h"
+#include "app/scenes/MainMenuScene.h"
 #include "app/scenes/MatchScreens.h"
 #include "app/scenes/MatchmakingScene.h"
 #include "core/SceneState.h"
@@ -39,7 +40,7 @@ const Authored Scenes[] = {
     {"Tutorial3", GameState::Tutorial, &MarkerOnly},
     {"Tutorial4", GameState::Tutorial, &MarkerOnly},
     {"Tutorial5", GameState::Tutorial, &MarkerOnly},
-    {"MainMenu", GameState::Menu, &MenuInstaller::Install},
+    {"MainMenu", GameState::Menu, &MenuInstaller::Install, &MainMenuScene::Build},
     {"InGame", GameState::InGame, &InGameScene::Install, &MatchScreens::BuildMatchScene},
     {"Connecting", GameState::Connecting, &ConnectingInstaller::Install},
     {"Matchmaking", GameState::MatchMaking, &MatchmakingScene::Install, &MatchmakingScene::Build},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tutorial/IStageChoice.h"
+#include "ui/IMenuState.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ class StateMatchmaking;
 
 // Menu: shows the home menu at 50 frames per second (30 once left), refreshes the own account
 // and lets the first session continue.
-class StateMenu final : public tutorial::IStageChoice {
+class StateMenu final : public tutorial::IStageChoice, public ui::IMenuState {
 public:
     static constexpr int MenuFrameRate = 50;
     static constexpr int OtherFrameRate = 30;
@@ -41,8 +42,8 @@ public:
     // True while the application is in the menu.
     bool IsActive() const { return _isActive; }
     // Set when a game-over was left; the home menu reads it when built and clears it.
-    bool OpenStageSelection() const { return _openStageSelection; }
-    void SetOpenStageSelection(bool open) { _openStageSelection = open; }
+    bool OpenStageSelection() const override { return _openStageSelection; }
+    void SetOpenStageSelection(bool open) override { _openStageSelection = open; }
 
 private:
     core::SignalBus& _bus;

@@ -1,0 +1,85 @@
+#include "app/MenuViews.h"
+
+#include "backend/CurrentCube.h"
+#include "backend/Logging.h"
+#include "backend/Models.h"
+#include "backend/OtherProfile.h"
+#include "backend/ResourceController.h"
+#include "core/Container.h"
+#include "core/LocalStoreController.h"
+#include "core/SignalBus.h"
+#include "engine/MainLoop.h"
+#include "ui/IChallengeStarter.h"
+#include "ui/ILocaController.h"
+#include "ui/IMenuState.h"
+#include "ui/Models.h"
+#include "ui/UIClosableScreen.h"
+#include "ui/UIHomeMain.h"
+#include "ui/UIHomeMenu.h"
+#include "ui/UIMyGold.h"
+#include "ui/UISafeArea.h"
+#include "ui/UISimpleToast.h"
+#include "ui/UIStageEntryScaler.h"
+#include "ui/UIStageInfo.h"
+#include "ui/UIStageScreen.h"
+#include "ui/UIStages.h"
+#include "ui/UIToasts.h"
+#include "view/CubeDB.h"
+#include "view/ISoundEffects.h"
+#include "view/StageDB.h"
+
+namespace quadlo::app {
+namespace {
+
+using core::Container;
+
+// Runs `init` when the component is a T; true when it was.
+template <class T, class F>
+bool Is(engine::Component& component, F&& init)
+{
+    auto* view = dynamic_cast<T*>(&component);
+    if (view)
+        init(*view);
+    return view != nullptr;
+}
+
+} // namespace
+
+bool MenuViews::Inject(engine::Component& component, Container& c)
+{
+    using namespace ui;
+    const auto bus = [&c]() -> core::SignalBus& { return c.Resolve<core::SignalBus>(); };
+    return Is<UIClosableScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
+        Is<UIToasts>(component, [&](auto& v) { v.Init(bus(), c.Resolve<model::Notifactions>()); }) ||
+        Is<UISimpleToast>(component,
+                          [&](auto& v) {
+                              v.Init(bus(), c.Resolve<view::ISoundEffects>(),
+                                     c.Resolve<engine::MainLoop>().GetTime());
+                          }) ||
+        Is<UISafeArea>(component, [&](auto& v) { v.Init(c.Resolve<backend::Logging>()); }) ||
+        Is<UIHomeMain>(component,
+                       [&](auto& v) {
+                           v.Init({bus(), c.Resolve<backend::CurrentCube>(), c.Resolve<backend::model::Cubes>(),
+                                   c.Resolve<ILocaController>(), c.Resolve<backend::model::Resources>(),
+                                   c.Resolve<IMenuState>(), c.Resolve<view::CubeDB>()});
+                       }) ||
+        Is<UIHomeMenu>(component,
+                       [&](auto& v) {
+                           v.Init(bus(), c.Resolve<model::DeepLinks>(), c.Resolve<backend::OtherProfile>());
+                       }) ||
+        Is<UIMyGold>(component, [&](auto& v) { v.Init(bus(), c.Resolve<backend::ResourceController>()); }) ||
+        Is<UIStageScreen>(component,
+                          [&](auto& v) {
+                              v.Init({bus(), c.Resolve<view::StageDB>(), c.Resolve<IMenuState>(),
+                                      c.Resolve<backend::model::Resources>(), c.TryResolve<IChallengeStarter>()});
+                          }) ||
+        Is<UIStages>(component,
+                     [&](auto& v) {
+                         v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<core::LocalStoreController>());
+                     }) ||
+        Is<UIStageInfo>(component,
+                        [&](auto& v) { v.Init(c.Resolve<view::StageDB>(), c.Resolve<ILocaController>()); }) ||
+        Is<UIStageEntryScaler>(component, [&](auto& v) { v.Init(c.Resolve<view::StageDB>()); });
+}
+
+} // namespace quadlo::app

@@ -1,0 +1,312 @@
+#include "app/scenes/MainMenuScene.h"
+
+#include "app/scenes/Fields.h"
+#include "app/scenes/MatchBoard.h"
+#include "app/scenes/ScreenParts.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Clip.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollArea.h"
+#include "ui/UIHomeMain.h"
+#include "ui/UIHomeMenu.h"
+#include "ui/UIMyGold.h"
+#include "ui/UISafeArea.h"
+#include "ui/UISimpleToast.h"
+#include "ui/UISnapHorizontal.h"
+#include "ui/UIStageEntryScaler.h"
+#include "ui/UIStageInfo.h"
+#include "ui/UIStageScreen.h"
+#include "ui/UIStages.h"
+#include "ui/UITextArray.h"
+#include "ui/UIToast.h"
+#include "ui/UIToasts.h"
+#include "view/CubeType.h"
+#include "view/LayerRecursion.h"
+#include "view/SpriteFitCam.h"
+#include "view/Spinner.h"
+#include "view/StageDB.h"
+
+#include <memory>
+#include <string>
+
+namespace quadlo::app::scenes {
+namespace {
+
+using engine::Node;
+namespace anim = engine::anim;
+namespace eui = engine::ui;
+using namespace parts;
+
+constexpr glm::vec4 Green{0.2f, 0.72f, 0.35f, 1.0f};
+constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.85f};
+constexpr glm::vec4 Blue{0.2f, 0.5f, 0.9f, 1.0f};
+// The tint of a skin the player does not own.
+constexpr glm::vec4 NotOwned{0.35f, 0.35f, 0.42f, 1.0f};
+// The layer of the showcase cube, which only the preview camera draws.
+constexpr std::uint32_t PreviewLayer = PlayerCubeLayer;
+
+eui::Button& Coloured(eui::Button& button, glm::vec4 colour)
+{
+    button.GetNode().GetComponent<eui::Image>()->SetColor(colour);
+    return button;
+}
+
+// The menu's own backdrop: a camera that draws the calm sky behind everything.
+void Backdrop(Node& root)
+{
+    Node& node = root.AddChild("MenuCamera");
+    auto& camera = node.AddComponent<engine::render::Camera>();
+    camera.SetClipPlanes(0.3f, 100.0f);
+    camera.SetCullingMask(MainCameraMask);
+    camera.SetBackgroundColor({0.55f, 0.75f, 0.95f, 1.0f});
+    Node& background = node.AddChild("Background");
+    auto& picture =
+        background.AddComponent<engine::render::SpriteRenderer>(engine::render::Picture{"background/tutorial"});
+    picture.SetSortingOrder(-100);
+    auto& fit = background.AddComponent<view::SpriteFitCam>();
+    fit.SpriteRenderer = &picture;
+    fit.DistanceOffset = -0.5f;
+}
+
+// The showcase: a camera over the middle of the screen that draws only the turning skin.
+Node& Showcase(Node& root, view::CubeType*& look)
+{
+    Node& node = root.AddChild("CubePreview3D");
+    node.SetLocalPosition({0.0f, -400.0f, 0.0f});
+    auto& camera = node.AddComponent<engine::render::Camera>();
+    camera.SetViewport({0.2f, 0.4f}, {0.6f, 0.3f});
+    camera.SetDepth(5.0f);
+    camera.SetClear(engine::render::ClearMode::DepthOnly);
+    camera.SetCullingMask(engine::render::MaskOf(PreviewLayer));
+    camera.SetClipPlanes(0.3f, 30.0f);
+    Node& cube = node.AddChild("Cube");
+    cube.SetLocalPosition({0.0f, 0.0f, 6.0f});
+    cube.SetLayer(PreviewLayer);
+    cube.AddComponent<view::LayerRecursion>();
+    cube.AddComponent<view::Spinner>(glm::vec3(10.0f, 45.0f, 0.0f), view::Space::World);
+    look = &AddCubeSkins(cube);
+    return node;
+}
+
+void Home(Node& canvas, Node& preview, view::CubeType& look)
+{
+    Node& node = Layer(canvas, "HomeMain");
+    node.AddComponent<quadlo::ui::UISafeArea>();
+    auto& home = node.AddComponent<quadlo::ui::UIHomeMain>();
+    home.CubeCurrent = &look;
+    home.CubePreviewRoot = &preview;
+    home.BuyColor = NotOwned;
+
+    Node& stand = Box(node, "CubeStand", {0.5f, 0.5f}, {0, -330}, {520, 120});
+    home.CubePreview = &stand.AddComponent<eui::Image>(engine::render::Picture{"ui/circle"});
+    home.CubePreview->SetRaycastTarget(false);
+
+    auto& names = node.AddComponent<quadlo::ui::UITextArray>();
+    auto& shadow = Text(node, "CubeNameShadow", "", 72, {0.5f, 0.5f}, {4, 476}, {900, 110});
+    shadow.SetColor({0, 0, 0, 0.45f});
+    auto& name = Text(node, "CubeName", "", 72, {0.5f, 0.5f}, {0, 480}, {900, 110});
+    names.Texts = {&shadow, &name};
+    home.CubeName = &names;
+
+    auto& selected = Text(node, "LabelSelectedCube", "Selected", 44, {0.5f, 0.5f}, {0, 400}, {600, 70});
+    selected.SetColor(Green);
+    home.LabelSelectedCube = &selected.GetNode();
+
+    auto& prev = Button(node, "ButtonPrev", "<", {0.5f, 0.5f}, {-420, 0}, {150, 150});
+    auto& next = Button(node, "ButtonNext", ">", {0.5f, 0.5f}, {420, 0}, {150, 150});
+    home.ButtonPrev = &prev.GetNode();
+    home.ButtonNext = &next.GetNode();
+
+    Node& plays = Layer(node, "PlayButtons");
+    home.PlayButtons = &plays;
+    home.PlayButton = &Coloured(Button(plays, "PlayButton", "Play", {0.5f, 0}, {0, 520}, {620, 170}), Green).GetNode();
+    home.PlayFriendButton = &Button(plays, "PlayFriendButton", "Play with a friend", {0.5f, 0}, {0, 330}, {620, 140})
+                                 .GetNode();
+
+    auto& buy = Coloured(Button(node, "BuyButton", "Buy", {0.5f, 0}, {0, 520}, {620, 170}), {0.85f, 0.62f, 0.1f, 1});
+    Node& buyNode = buy.GetNode();
+    buyNode.FindChild("Label")->GetComponent<eui::Element>()->Stretch(0, 60, 0, 0);
+    Node& coin = Box(buyNode, "Coin", {0.5f, 0}, {-90, 42}, {56, 56});
+    coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
+    auto& cost = Text(buyNode, "CubeCost", "", 44, {0.5f, 0}, {30, 42}, {240, 60});
+    cost.SetColor(glm::vec4(1.0f));
+    home.BuyButton = &buyNode;
+    home.CubeCost = &cost;
+
+    // A burst of stars over the showcase after a purchase.
+    Node& effect = Layer(node, "BuyEffect");
+    const glm::vec2 stars[] = {{-260, 140}, {250, 190}, {-170, -150}, {200, -120}, {0, 260}};
+    int i = 0;
+    for (glm::vec2 at : stars) {
+        Node& star = Box(effect, "Star" + std::to_string(i++), {0.5f, 0.5f}, at, {90, 90});
+        star.AddComponent<eui::Image>(engine::render::Picture{"ui/star"}, Gold).SetRaycastTarget(false);
+    }
+    auto& burst = effect.AddComponent<anim::Animation>();
+    auto clip = std::make_shared<anim::Clip>("burst");
+    clip->Scale("", {{0, {0.4f, 0.4f, 1}}, {0.25f, {1.15f, 1.15f, 1}}, {0.5f, {1, 1, 1}}}, anim::Interpolation::Smooth);
+    burst.AddClip(clip);
+    burst.SetPlayAutomatically(true);
+    effect.SetActive(false);
+    home.BuyEffect = &effect;
+}
+
+void MenuBar(Node& canvas)
+{
+    Node& node = Layer(canvas, "HomeMenu");
+    node.AddComponent<quadlo::ui::UISafeArea>();
+    auto& menu = node.AddComponent<quadlo::ui::UIHomeMenu>();
+    Node& bar = Box(node, "Bar", {0.5f, 1}, {0, -100}, {1040, 160});
+    bar.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    menu.ProfileButton = &Button(bar, "ProfileButton", "Profile", {0, 0.5f}, {130, 0}, {230, 120}).GetNode();
+    menu.FriendsButton = &Button(bar, "FriendsButton", "Friends", {0, 0.5f}, {375, 0}, {230, 120}).GetNode();
+    menu.SettingsButton = &Button(bar, "SettingsButton", "Settings", {0, 0.5f}, {620, 0}, {230, 120}).GetNode();
+}
+
+// The player's gold on a panel that opens the gold shop.
+void GoldDisplay(Node& parent, glm::vec2 anchor, glm::vec2 position)
+{
+    Node& node = Box(parent, "Gold", anchor, position, {260, 120});
+    node.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(0, 0, 0, 0.45f));
+    node.AddComponent<eui::Button>();
+    Node& coin = Box(node, "Coin", {0, 0.5f}, {55, 0}, {72, 72});
+    coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
+    auto& amount = Text(node, "Amount", "0", 48, {0, 0.5f}, {165, 0}, {170, 80});
+    amount.SetColor(Gold);
+    node.AddComponent<quadlo::ui::UIMyGold>().Text = &amount;
+}
+
+eui::Image& FullImage(Node& parent, const std::string& name, const std::string& picture)
+{
+    Node& node = Layer(parent, name);
+    auto& image = node.AddComponent<eui::Image>(engine::render::Picture{picture});
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+void Card(Node& content, const view::Stage& stage, int index, quadlo::ui::UISnapHorizontal& snap, eui::Image& base,
+          eui::Image& next)
+{
+    const float x = 540.0f + MainMenuScene::CardStep * static_cast<float>(index);
+    Node& node = content.AddChild("Card" + std::to_string(index));
+    node.AddComponent<eui::Element>().Place({0, 0.5f}, {x, 0}, {MainMenuScene::CardWidth, 1000});
+    node.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    auto& info = node.AddComponent<quadlo::ui::UIStageInfo>();
+    info.StageId = stage.stageId;
+    Node& preview = Box(node, "Preview", {0.5f, 1}, {0, -280}, {560, 460});
+    info.Preview = &preview.AddComponent<eui::Image>(engine::render::Picture{stage.preview});
+    info.Preview->SetRaycastTarget(false);
+    info.Preview->SetPreserveAspect(true);
+    info.TextName = &Text(node, "Name", "", 64, {0.5f, 0}, {0, 420}, {600, 90});
+    info.Time = &Text(node, "Time", "", 44, {0.5f, 0}, {0, 320}, {600, 70});
+    info.EntryFee = &Text(node, "EntryFee", "", 44, {0.5f, 0}, {0, 230}, {600, 70});
+    info.Prize = &Text(node, "Prize", "", 44, {0.5f, 0}, {0, 140}, {600, 70});
+    info.Prize->SetColor(Gold);
+    auto& scaler = node.AddComponent<quadlo::ui::UIStageEntryScaler>();
+    scaler.snapper = &snap;
+    scaler.BgBase = &base;
+    scaler.BgNext = &next;
+    scaler.index = index;
+}
+
+void StageScreen(Node& canvas, const view::StageDB& stages)
+{
+    Node& node = Layer(canvas, "StageScreen");
+    auto& screen = node.AddComponent<quadlo::ui::UIStageScreen>();
+    auto& base = FullImage(node, "BgBase", stages.Stages().front().background);
+    auto& next = FullImage(node, "BgNext", stages.Stages().front().background);
+    next.SetColor({1, 1, 1, 0});
+
+    Node& safe = Layer(node, "Safe");
+    safe.AddComponent<quadlo::ui::UISafeArea>();
+    Node& bar = Box(safe, "Bar", {0.5f, 1}, {0, -100}, {1040, 160});
+    bar.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    screen.BackButton = &Button(bar, "BackButton", "Back", {0, 0.5f}, {130, 0}, {230, 120}).GetNode();
+    screen.SettingsButton = &Button(bar, "SettingsButton", "Settings", {0, 0.5f}, {375, 0}, {230, 120}).GetNode();
+    GoldDisplay(bar, {1, 0.5f}, {-150, 0});
+    Text(safe, "Title", "Choose a stage", 72, {0.5f, 1}, {0, -270}, {1000, 110});
+
+    const int count = static_cast<int>(stages.Stages().size());
+    Node& carousel = Box(safe, "Carousel", {0.5f, 0.5f}, {0, -80}, {1080, 1100});
+    carousel.GetComponent<eui::Element>()->SetAnchors({0, 0.5f}, {1, 0.5f});
+    carousel.GetComponent<eui::Element>()->SetOffsets({0, -630}, {0, 470});
+    carousel.GetComponent<eui::Element>()->SetRaycastTarget(true);
+    carousel.GetComponent<eui::Element>()->SetClipsChildren(true);
+    auto& scroll = carousel.AddComponent<eui::ScrollArea>();
+    scroll.SetAxes(true, false);
+    scroll.SetInertia(false);
+    scroll.SetMovement(eui::MovementType::Clamped);
+    auto& snap = carousel.AddComponent<quadlo::ui::UISnapHorizontal>();
+    snap.scrollRect = &scroll;
+    snap.damping = MainMenuScene::Damping;
+    snap.QuickSwipeTime = MainMenuScene::QuickSwipeSeconds;
+    snap.numElements = count;
+    auto& clicks = carousel.AddComponent<quadlo::ui::UIStages>();
+    clicks.SnapHorizontal = &snap;
+    screen.Stages = &clicks;
+
+    Node& content = carousel.AddChild("Content");
+    const float width = 1080.0f + MainMenuScene::CardStep * static_cast<float>(count - 1);
+    content.AddComponent<eui::Element>().SetAnchors({0, 0}, {0, 1}).SetOffsets({0, 0}, {width, 0});
+    content.GetComponent<eui::Element>()->SetPivot({0, 0.5f});
+    scroll.SetContent(&content);
+    for (int i = 0; i < count; ++i)
+        Card(content, stages.Stages()[static_cast<std::size_t>(i)], i, snap, base, next);
+
+    // Shown only when the selection was opened to challenge a friend: a banner that zooms in.
+    Node& zoom = Box(safe, "ZoomObject", {0.5f, 0}, {0, 150}, {900, 130});
+    zoom.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Blue).SetRaycastTarget(false);
+    Text(zoom, "Label", "Pick a stage for your challenge", 44, {0.5f, 0.5f}, {0, 0}, {880, 100});
+    auto& zoomAnim = zoom.AddComponent<anim::Animation>();
+    auto clip = std::make_shared<anim::Clip>("zoom");
+    clip->Scale("", {{0, {0.2f, 0.2f, 1}}, {0.3f, {1.1f, 1.1f, 1}}, {0.45f, {1, 1, 1}}}, anim::Interpolation::Smooth);
+    zoomAnim.AddClip(clip);
+    zoom.SetActive(false);
+    screen.ZoomAnimation = &zoomAnim;
+    screen.ZoomObject = &zoom;
+}
+
+void Toasts(Node& canvas)
+{
+    Node& node = Layer(canvas, "Toasts");
+    auto& toasts = node.AddComponent<quadlo::ui::UIToasts>();
+
+    Node& notice = Box(node, "NoticeToast", {0.5f, 1}, {0, -330}, {960, 200});
+    notice.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    auto& toast = notice.AddComponent<quadlo::ui::UIToast>();
+    toast.Text = &Text(notice, "Text", "", 44, {0.5f, 0.5f}, {0, 0}, {900, 180});
+    toasts.ToastAdmin = &toast;
+
+    Node& sent = Box(node, "ChallengeSentToast", {0.5f, 1}, {0, -330}, {960, 160});
+    sent.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Green);
+    sent.AddComponent<eui::Button>();
+    Text(sent, "Text", "Challenge sent!", 48, {0.5f, 0.5f}, {0, 0}, {900, 140});
+    auto& simple = sent.AddComponent<quadlo::ui::UISimpleToast>();
+    simple.Kind = core::UIChallengeType::Sent;
+    simple.TimeShow = 2.0f;
+}
+
+} // namespace
+
+void MainMenuScene::Build(engine::Scene& scene)
+{
+    const view::StageDB stages = view::StageDB::Load();
+    Node& root = scene.Root();
+    Backdrop(root);
+    view::CubeType* look = nullptr;
+    Node& preview = Showcase(root, look);
+    Node& canvas = Canvas(root, "MenuCanvas", 0);
+    Home(canvas, preview, *look);
+    MenuBar(canvas);
+    GoldDisplay(*canvas.Find("HomeMenu/Bar"), {1, 0.5f}, {-150, 0});
+    StageScreen(canvas, stages);
+    Toasts(canvas);
+}
+
+} // namespace quadlo::app::scenes
