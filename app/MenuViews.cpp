@@ -53,8 +53,7 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
         Is<UIToasts>(component, [&](auto& v) { v.Init(bus(), c.Resolve<model::Notifactions>()); }) ||
         Is<UISimpleToast>(component,
                           [&](auto& v) {
-                              v.Init(bus(), c.Resolve<view::ISoundEffects>(),
-                                     c.Resolve<engine::MainLoop>().GetTime());
+                              v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<engine::MainLoop>().GetTime());
                           }) ||
         Is<UISafeArea>(component, [&](auto& v) { v.Init(c.Resolve<backend::Logging>()); }) ||
         Is<UIHomeMain>(component,
@@ -63,10 +62,9 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                    c.Resolve<ILocaController>(), c.Resolve<backend::model::Resources>(),
                                    c.Resolve<IMenuState>(), c.Resolve<view::CubeDB>()});
                        }) ||
-        Is<UIHomeMenu>(component,
-                       [&](auto& v) {
-                           v.Init(bus(), c.Resolve<model::DeepLinks>(), c.Resolve<backend::OtherProfile>());
-                       }) ||
+        Is<UIHomeMenu>(
+               component,
+               [&](auto& v) { v.Init(bus(), c.Resolve<model::DeepLinks>(), c.Resolve<backend::OtherProfile>()); }) ||
         Is<UIMyGold>(component, [&](auto& v) { v.Init(bus(), c.Resolve<backend::ResourceController>()); }) ||
         Is<UIStageScreen>(component,
                           [&](auto& v) {

@@ -7,10 +7,10 @@ namespace quadlo::ui {
 namespace {
 
 constexpr std::array<std::string_view, 36> CubeNames = {
-    "Black Hole", "Cheese",   "Blue",   "Grey",     "Green",     "Orange",  "Red",      "Yellow",    "Cow",
-    "Rock",       "Magic2",   "Magic Cube", "Saturn", "Sun",     "Box",     "Pig",      "Tesseract", "Apple",
-    "Burger",     "Sushi",    "Goldfish", "Cat",    "Ice Cube",  "Die",     "8 Ball",   "Foot Cube", "Tomatoe",
-    "Elephant",   "Cactus",   "Alarm",  "Castle",   "Tooth",     "Book",    "Goldwagon", "K.O.",     "Helmet",
+    "Black Hole", "Cheese", "Blue",       "Grey",   "Green",    "Orange", "Red",       "Yellow",    "Cow",
+    "Rock",       "Magic2", "Magic Cube", "Saturn", "Sun",      "Box",    "Pig",       "Tesseract", "Apple",
+    "Burger",     "Sushi",  "Goldfish",   "Cat",    "Ice Cube", "Die",    "8 Ball",    "Foot Cube", "Tomatoe",
+    "Elephant",   "Cactus", "Alarm",      "Castle", "Tooth",    "Book",   "Goldwagon", "K.O.",      "Helmet",
 };
 
 constexpr std::array<std::string_view, 18> StageNames = {

@@ -19,8 +19,8 @@ constexpr float AlphaTolerance = 0.001f;
 void UIStageEntryScaler::Init(const view::StageDB& stages)
 {
     const auto& list = stages.Stages();
-    const int id = index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].stageId
-                                                                        : index;
+    const int id =
+        index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].stageId : index;
     _myBgSprite = {stages.GetBGSprite(id)};
 }
 

@@ -29,8 +29,8 @@
 #include "ui/UIToasts.h"
 #include "view/CubeType.h"
 #include "view/LayerRecursion.h"
-#include "view/SpriteFitCam.h"
 #include "view/Spinner.h"
+#include "view/SpriteFitCam.h"
 #include "view/StageDB.h"
 
 #include <memory>
@@ -127,8 +127,8 @@ void Home(Node& canvas, Node& preview, view::CubeType& look)
     Node& plays = Layer(node, "PlayButtons");
     home.PlayButtons = &plays;
     home.PlayButton = &Coloured(Button(plays, "PlayButton", "Play", {0.5f, 0}, {0, 520}, {620, 170}), Green).GetNode();
-    home.PlayFriendButton = &Button(plays, "PlayFriendButton", "Play with a friend", {0.5f, 0}, {0, 330}, {620, 140})
-                                 .GetNode();
+    home.PlayFriendButton =
+        &Button(plays, "PlayFriendButton", "Play with a friend", {0.5f, 0}, {0, 330}, {620, 140}).GetNode();
 
     auto& buy = Coloured(Button(node, "BuyButton", "Buy", {0.5f, 0}, {0, 520}, {620, 170}), {0.85f, 0.62f, 0.1f, 1});
     Node& buyNode = buy.GetNode();
