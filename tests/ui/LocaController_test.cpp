@@ -13,9 +13,9 @@ TEST(LocaController, NamesSkinsAndStagesByIdAndAnIdWithoutANameIsUnknown)
         const char* stage;
     };
     const Case cases[] = {
-        {-1, "Unknown", "Unknown"},  {0, "Black Hole", "Air & Sky"}, {3, "Grey", "Sand & Coconuts"},
-        {17, "Apple", "Arena 18"},   {18, "Burger", "Unknown"},      {26, "Tomatoe", "Unknown"},
-        {35, "Helmet", "Unknown"},   {36, "Unknown", "Unknown"},
+        {-1, "Unknown", "Unknown"}, {0, "Black Hole", "Air & Sky"}, {3, "Grey", "Sand & Coconuts"},
+        {17, "Apple", "Arena 18"},  {18, "Burger", "Unknown"},      {26, "Tomatoe", "Unknown"},
+        {35, "Helmet", "Unknown"},  {36, "Unknown", "Unknown"},
     };
     const LocaController names;
     for (const auto& c : cases) {

@@ -54,10 +54,8 @@ TEST(UISnapHorizontal, AQuickSwipeGoesOneCardFurtherInItsDirectionThanTheNearest
     };
     const Case cases[] = {
         {3, -200, 10, 4}, // released before the middle: the next card all the same
-        {3, 200, 10, 2},
-        {Cards - 1, -200, 10, Cards - 1}, // nothing after the last card
-        {0, 200, 10, 0},
-        {3, -200, 40, 3}, // a slow drag goes to the nearest card
+        {3, 200, 10, 2},  {Cards - 1, -200, 10, Cards - 1}, // nothing after the last card
+        {0, 200, 10, 0},  {3, -200, 40, 3}, // a slow drag goes to the nearest card
         {3, -450, 40, 4},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "backend/Models.h"
+#include "core/SignalBus.h"
+#include "core/Signals.h"
+#include "engine/Task.h"
+#include "tests/harness/GameUi.h"
+#include "tests/support/ServerProcess.h"
+
+#include <vector>
+
+namespace quadlo::ui::testing {
+
+// The game of a player who has played the tutorial, against the server.
+inline harness::GameUi::Options Against(const quadlo::testing::ServerProcess& server)
+{
+    harness::GameUi::Options options;
+    options.server = server.RestUrl();
+    return options;
+}
+
+// The control events raised in the game while it lives.
+class ControlEvents {
+public:
+    explicit ControlEvents(core::SignalBus& bus) : _bus(bus)
+    {
+        _bus.Subscribe<core::UIControlEvent>(this, [this](const core::UIControlEvent& e) { kinds.push_back(e.kind); });
+    }
+    ~ControlEvents() { _bus.UnsubscribeAll(this); }
+    ControlEvents(const ControlEvents&) = delete;
+    ControlEvents& operator=(const ControlEvents&) = delete;
+
+    int Count(core::UIControlEvent::Kind kind) const
+    {
+        int n = 0;
+        for (auto k : kinds)
+            n += k == kind;
+        return n;
+    }
+
+    std::vector<core::UIControlEvent::Kind> kinds;
+
+private:
+    core::SignalBus& _bus;
+};
+
+// Until the home screen shows with the account record that entering the menu asked for, so
+// that no older record arrives later to undo what a test selects.
+inline engine::Task UntilHome(harness::GameUi& game)
+{
+    co_await game.UntilState(core::GameState::Menu);
+    auto& bus = game.Get<core::SignalBus>();
+    int records = 0;
+    bus.Subscribe<core::ApiEvent>(&records, [&records](const core::ApiEvent& e) {
+        records += e.kind == core::ApiEventType::Profile;
+    });
+    engine::Task answered = game.ui.UntilAnswered([&] { return records > 0; }, "the account record");
+    co_await answered;
+    bus.UnsubscribeAll(&records);
+    co_await game.UntilScreen("MainMenu");
+    co_await game.ui.UntilShown("HomeMain");
+}
+
+// The gold the device shows, as an account record would bring it.
+inline void ShowGold(harness::GameUi& game, std::int64_t gold)
+{
+    game.Get<backend::model::Resources>().Gold = gold;
+    game.Get<core::SignalBus>().Fire(core::ModelChange(core::ModelChange::Kind::Resources));
+}
+
+} // namespace quadlo::ui::testing
