@@ -47,6 +47,8 @@ public:
     void OnClickSettings();
 
     bool IsChallenge() const { return _selectionMode.FriendChallenge; }
+    // Who sends the challenges; none until friends can be challenged.
+    void SetChallenges(IChallengeStarter* challenges) { _challenges = challenges; }
 
     // Configured.
     engine::anim::Animation* ZoomAnimation = nullptr;

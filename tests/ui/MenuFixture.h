@@ -51,9 +51,8 @@ inline engine::Task UntilHome(harness::GameUi& game)
     co_await game.UntilState(core::GameState::Menu);
     auto& bus = game.Get<core::SignalBus>();
     int records = 0;
-    bus.Subscribe<core::ApiEvent>(&records, [&records](const core::ApiEvent& e) {
-        records += e.kind == core::ApiEventType::Profile;
-    });
+    bus.Subscribe<core::ApiEvent>(
+        &records, [&records](const core::ApiEvent& e) { records += e.kind == core::ApiEventType::Profile; });
     engine::Task answered = game.ui.UntilAnswered([&] { return records > 0; }, "the account record");
     co_await answered;
     bus.UnsubscribeAll(&records);

@@ -150,8 +150,9 @@ TEST(UIHomeMain, PlayWithAFriendAndTheMenuBarRaiseTheirScreensToggles)
         co_await game.ui.Tap("SettingsButton");
         co_await game.ui.Tap("HomeMenu/Gold");
     });
-    EXPECT_EQ(events.kinds, (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleFriends,
-                                               Kind::ToggleSettings, Kind::ToggleGoldShop}));
+    EXPECT_EQ(events.kinds,
+              (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleFriends, Kind::ToggleSettings,
+                                 Kind::ToggleGoldShop}));
 }
 
 } // namespace
