@@ -50,7 +50,8 @@ TEST(CurrentCube, ARefusedBuyRestoresTheOwnedSkinsAndKeepsTheGold)
         EXPECT_EQ(client.cubes.CubeInventory, c.before);
         EXPECT_EQ(client.resources.Gold, 1000);
         EXPECT_EQ(client.cubes.CurrentCube, 0);
-        EXPECT_TRUE(client.signals.empty());
+        // The skin showed as owned while the request ran: the screens that show it hear of the undo.
+        EXPECT_EQ(client.signals, Signals{"ModelChange CurrentCube"});
         EXPECT_EQ(ServerSide(server, client).priv.resources.gold, 1000);
     }
 }
