@@ -1,11 +1,11 @@
 #include "ui/UIStageScreen.h"
 
 #include "core/LocalStoreController.h"
+#include "engine/ui/Element.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "tests/match/OnlineMatchFixture.h"
 #include "tests/ui/MenuFixture.h"
-#include "engine/ui/Element.h"
 #include "ui/IChallengeStarter.h"
 #include "ui/UISnapHorizontal.h"
 
