@@ -124,9 +124,10 @@ TEST(UIHomeMain, APurchaseTheServerRefusesShowsTheSkinAsNotOwnedAgain)
         const int selected = cubes.CurrentCube; // the last owned skin on the way
         // The device believes in more gold than the account holds (1,000 against a 2,500 skin).
         testing::ShowGold(game, 5000);
+        // The skin shows as owned until the answer, which may come in the tap's own frame.
         co_await game.ui.Tap("BuyButton");
-        EXPECT_TRUE(Seen(game).play);
-        co_await game.ui.UntilAnswered([&] { return !Owns(game, 32); }, "the refusal");
+        co_await game.ui.UntilAnswered([&] { return Asked(server, "/cubes/32/buy") && !Owns(game, 32); },
+                                       "the refusal");
         co_await game.ui.Frames(1);
         const Showcase book = Seen(game);
         EXPECT_EQ(book.name, "Book");
