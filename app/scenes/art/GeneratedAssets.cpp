@@ -2,6 +2,7 @@
 
 #include "app/scenes/art/Backgrounds.h"
 #include "app/scenes/art/CubeSkins.h"
+#include "app/scenes/art/DecorMeshes.h"
 #include "app/scenes/art/Emojis.h"
 #include "app/scenes/art/FieldMeshes.h"
 #include "app/scenes/art/Flags.h"
@@ -47,6 +48,8 @@ std::optional<engine::render::MeshData> GeneratedAssets::Mesh(std::string_view n
         return field::Quad();
     if (name == "mesh/marker")
         return field::Marker();
+    if (auto decoration = decor::Mesh(name))
+        return decoration;
     return field::BaseByName(name);
 }
 

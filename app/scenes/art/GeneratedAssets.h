@@ -15,7 +15,8 @@ namespace quadlo::app::scenes::art {
 // "blur/flag-N", "blur/name-N", "fx/dust|spark|glow|shadow"; meshes "mesh/cube",
 // "mesh/cube/<skin>", "mesh/plate", "mesh/quad", "mesh/marker", "mesh/base-row" and "mesh/base-ring"
 // (unit shapes to scale), or fitted to a field: "mesh/base-row/<columns>/<spacing>" and
-// "mesh/base-ring/<columns>/<spacing>" (field::BaseRowName and BaseRingName build them).
+// "mesh/base-ring/<columns>/<spacing>" (field::BaseRowName and BaseRingName build them);
+// decorations "mesh/cloud", "mesh/crystal" and "mesh/orbit".
 // Texture coordinates start at the picture's top left. Stateless; any thread.
 class GeneratedAssets : public engine::render::IAssetSource {
 public:

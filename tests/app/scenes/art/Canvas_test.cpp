@@ -40,10 +40,12 @@ TEST(Canvas, ShapesCoverTheirInsideOnly)
         {"stroke", Segment({0.1f, 0.1f}, {0.9f, 0.9f}, 0.05f), {0.7f, 0.72f}, {0.7f, 0.5f}},
         {"annulus", Annulus({0.5f, 0.5f}, 0.3f, 0.05f), {0.5f, 0.82f}, {0.5f, 0.5f}},
         // Clockwise on screen from 0 degrees (right) to 90 (down): the lower right quarter.
-        {"arc", Arc({0.5f, 0.5f}, 0.3f, 0.04f, 0.0f, 90.0f), {0.5f + 0.21f, 0.5f + 0.21f}, {0.5f + 0.21f, 0.5f - 0.21f}},
+        {"arc",
+         Arc({0.5f, 0.5f}, 0.3f, 0.04f, 0.0f, 90.0f),
+         {0.5f + 0.21f, 0.5f + 0.21f},
+         {0.5f + 0.21f, 0.5f - 0.21f}},
         {"polygon clockwise", Polygon({{0.1f, 0.1f}, {0.9f, 0.1f}, {0.5f, 0.9f}}), {0.5f, 0.4f}, {0.15f, 0.6f}},
-        {"polygon counter-clockwise", Polygon({{0.5f, 0.9f}, {0.9f, 0.1f}, {0.1f, 0.1f}}), {0.5f, 0.4f},
-         {0.15f, 0.6f}},
+        {"polygon counter-clockwise", Polygon({{0.5f, 0.9f}, {0.9f, 0.1f}, {0.1f, 0.1f}}), {0.5f, 0.4f}, {0.15f, 0.6f}},
         {"star", Star({0.5f, 0.5f}, 0.4f, 0.15f, 5), {0.5f, 0.15f}, {0.5f + 0.3f * 0.59f, 0.5f - 0.3f * 0.81f}},
         {"grown circle", Grow(Circle({0.5f, 0.5f}, 0.1f), 0.1f), {0.5f, 0.68f}, {0.5f, 0.72f}},
     };

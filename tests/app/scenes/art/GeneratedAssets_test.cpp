@@ -157,7 +157,7 @@ TEST(GeneratedAssets, SavesAContactSheetOfEveryPictureForReview)
     const auto stageNames = backgrounds::Names();
     const int skinRows = static_cast<int>((skinNames.size() + 5) / 6);
     const int stageRows = static_cast<int>((stageNames.size() + Columns - 1) / Columns);
-    const int height = skinRows * Tile + stageRows * 2 * 260 + 150 + 2 * 110 + 3 * 90 + 40;
+    const int height = skinRows * Tile + stageRows * 2 * 260 + 150 + 2 * 110 + 3 * 90 + 100 + Tile + 40;
     checks::ContactSheet sheet(Columns * Tile, height, {0.42f, 0.44f, 0.48f});
     for (std::size_t i = 0; i < skinNames.size(); ++i) {
         const std::string name(skinNames[i]);
@@ -196,6 +196,15 @@ TEST(GeneratedAssets, SavesAContactSheetOfEveryPictureForReview)
             x = 10;
             y += 90;
         }
+    }
+    // The field's own shapes in a plain light material.
+    y += 100;
+    const engine::render::Image plain{1, 1, {236, 232, 224, 255}};
+    x = 0;
+    for (const char* mesh :
+         {"mesh/plate", "mesh/marker", "mesh/cloud", "mesh/crystal", "mesh/orbit", "mesh/base-row", "mesh/base-ring"}) {
+        sheet.DrawMesh(*assets.Mesh(mesh), plain, x, y, Tile);
+        x += Tile;
     }
     const auto file = std::filesystem::path(QUADLO_ART_OUTPUT_DIR) / "contact-sheet.png";
     ASSERT_TRUE(platform::WritePng(file, sheet.Image()));
