@@ -9,6 +9,7 @@
 #include "core/LocalStoreController.h"
 #include "core/SignalBus.h"
 #include "engine/MainLoop.h"
+#include "engine/render/Presentation.h"
 #include "ui/IChallengeStarter.h"
 #include "ui/ILocaController.h"
 #include "ui/IMenuState.h"
@@ -16,6 +17,7 @@
 #include "ui/UIClosableScreen.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
+#include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISimpleToast.h"
@@ -77,7 +79,10 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                      }) ||
         Is<UIStageInfo>(component,
                         [&](auto& v) { v.Init(c.Resolve<view::StageDB>(), c.Resolve<ILocaController>()); }) ||
-        Is<UIStageEntryScaler>(component, [&](auto& v) { v.Init(c.Resolve<view::StageDB>()); });
+        Is<UIStageEntryScaler>(component, [&](auto& v) { v.Init(c.Resolve<view::StageDB>()); }) ||
+        Is<UIMenuKeys>(component, [&](auto& v) {
+               v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<engine::render::Presentation>().Keys());
+           });
 }
 
 } // namespace quadlo::app

@@ -22,6 +22,8 @@ public:
     int Index() const { return _index; }
     // Jumps to card i at once (clamped to the cards).
     void SetIndex(int i);
+    // Makes card i (clamped) the one the carousel approaches, from where it stands.
+    void GlideTo(int i) { _index = Clamp(i); }
     // The scroll position in cards.
     float IndexReal() const { return _indexReal; }
     bool IsDragging() const { return _dragging; }

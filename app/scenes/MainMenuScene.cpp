@@ -16,6 +16,7 @@
 #include "engine/ui/ScrollArea.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
+#include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISimpleToast.h"
@@ -95,7 +96,7 @@ Node& Showcase(Node& root, view::CubeType*& look)
     return node;
 }
 
-void Home(Node& canvas, Node& preview, view::CubeType& look)
+quadlo::ui::UIHomeMain& Home(Node& canvas, Node& preview, view::CubeType& look)
 {
     Node& node = Layer(canvas, "HomeMain");
     node.AddComponent<quadlo::ui::UISafeArea>();
@@ -155,6 +156,7 @@ void Home(Node& canvas, Node& preview, view::CubeType& look)
     burst.SetPlayAutomatically(true);
     effect.SetActive(false);
     home.BuyEffect = &effect;
+    return home;
 }
 
 void MenuBar(Node& canvas)
@@ -190,8 +192,8 @@ eui::Image& FullImage(Node& parent, const std::string& name, const std::string& 
     return image;
 }
 
-void Card(Node& content, const view::Stage& stage, int index, quadlo::ui::UISnapHorizontal& snap, eui::Image& base,
-          eui::Image& next)
+quadlo::ui::UIStageInfo& Card(Node& content, const view::Stage& stage, int index, quadlo::ui::UISnapHorizontal& snap,
+                              eui::Image& base, eui::Image& next)
 {
     const float x = 540.0f + MainMenuScene::CardStep * static_cast<float>(index);
     Node& node = content.AddChild("Card" + std::to_string(index));
@@ -213,9 +215,10 @@ void Card(Node& content, const view::Stage& stage, int index, quadlo::ui::UISnap
     scaler.BgBase = &base;
     scaler.BgNext = &next;
     scaler.index = index;
+    return info;
 }
 
-void StageScreen(Node& canvas, const view::StageDB& stages)
+void StageScreen(Node& canvas, const view::StageDB& stages, quadlo::ui::UIMenuKeys& keys)
 {
     Node& node = Layer(canvas, "StageScreen");
     auto& screen = node.AddComponent<quadlo::ui::UIStageScreen>();
@@ -257,7 +260,9 @@ void StageScreen(Node& canvas, const view::StageDB& stages)
     content.GetComponent<eui::Element>()->SetPivot({0, 0.5f});
     scroll.SetContent(&content);
     for (int i = 0; i < count; ++i)
-        Card(content, stages.Stages()[static_cast<std::size_t>(i)], i, snap, base, next);
+        keys.Cards.push_back(&Card(content, stages.Stages()[static_cast<std::size_t>(i)], i, snap, base, next));
+    keys.Stages = &screen;
+    keys.Carousel = &snap;
 
     // Shown only when the selection was opened to challenge a friend: a banner that zooms in.
     Node& zoom = Box(safe, "ZoomObject", {0.5f, 0}, {0, 150}, {900, 130});
@@ -302,10 +307,11 @@ void MainMenuScene::Build(engine::Scene& scene)
     view::CubeType* look = nullptr;
     Node& preview = Showcase(root, look);
     Node& canvas = Canvas(root, "MenuCanvas", 0);
-    Home(canvas, preview, *look);
+    auto& keys = canvas.AddComponent<quadlo::ui::UIMenuKeys>();
+    keys.Home = &Home(canvas, preview, *look);
     MenuBar(canvas);
     GoldDisplay(*canvas.Find("HomeMenu/Bar"), {1, 0.5f}, {-150, 0});
-    StageScreen(canvas, stages);
+    StageScreen(canvas, stages, keys);
     Toasts(canvas);
 }
 
