@@ -194,7 +194,9 @@ void Canvas::RadialGlow(glm::vec2 centre, float radius, Colour c)
     Cover(Circle(centre, radius), 0.0f, [&](Colour& px, float, glm::vec2 p) {
         const float t = 1.0f - glm::clamp(glm::distance(p, centre) / radius, 0.0f, 1.0f);
         const float a = c.a * t * t;
-        px = glm::vec4(glm::mix(glm::vec3(px), glm::vec3(c), a), px.a + a * (1.0f - px.a));
+        const float out = a + px.a * (1.0f - a);
+        if (out > 0.0f)
+            px = Colour((glm::vec3(c) * a + glm::vec3(px) * px.a * (1.0f - a)) / out, out);
     });
 }
 

@@ -17,8 +17,10 @@ engine::render::MeshData Cloud()
         glm::vec3 centre;
         float radius;
     };
-    static constexpr Puff Puffs[] = {{{-0.6f, -0.1f, 0.0f}, 0.4f},  {{0.0f, 0.1f, 0.0f}, 0.6f},
-                                     {{0.6f, -0.1f, 0.05f}, 0.42f}, {{0.25f, -0.15f, 0.35f}, 0.38f},
+    static constexpr Puff Puffs[] = {{{-0.6f, -0.1f, 0.0f}, 0.4f},
+                                     {{0.0f, 0.1f, 0.0f}, 0.6f},
+                                     {{0.6f, -0.1f, 0.05f}, 0.42f},
+                                     {{0.25f, -0.15f, 0.35f}, 0.38f},
                                      {{-0.3f, -0.15f, -0.3f}, 0.36f}};
     MeshBuilder builder;
     for (const Puff& p : Puffs)

@@ -57,9 +57,12 @@ void WinkFace(Canvas& c)
 {
     Face(c);
     c.Draw(Ellipse({0.36f, 0.4f}, {0.045f, 0.07f}), Ink);
-    c.Draw(Arc({0.64f, 0.44f}, 0.06f, 0.025f, 200.0f, 340.0f), Ink);
-    Smile(c);
-    c.Draw(Ellipse({0.6f, 0.66f}, {0.05f, 0.035f}), Rgb(0xf0606a));
+    c.Draw(Segment({0.56f, 0.42f}, {0.74f, 0.38f}, 0.025f), Ink); // the closed eye
+    Brow(c, {0.58f, 0.28f}, {0.72f, 0.3f});
+    // A cheeky grin, tongue out at the side.
+    c.Draw(Polygon({{0.28f, 0.6f}, {0.72f, 0.56f}, {0.6f, 0.72f}, {0.42f, 0.74f}}), Rgb(0x7a2a14));
+    c.Draw(Ellipse({0.6f, 0.72f}, {0.07f, 0.08f}, 20.0f), Rgb(0xf0606a));
+    c.Draw(Segment({0.6f, 0.68f}, {0.62f, 0.76f}, 0.006f), Rgb(0xc03a4a));
 }
 
 void CoolFace(Canvas& c)
@@ -134,11 +137,17 @@ void AngryFace(Canvas& c)
 
 void CryingFace(Canvas& c)
 {
-    SadFace(c);
+    Face(c, 0xffe27a, 0xe9b24a);
+    for (const float x : {0.36f, 0.64f}) // eyes screwed shut
+        c.Draw(Arc({x, 0.36f}, 0.06f, 0.022f, 20.0f, 160.0f), Ink);
+    Brow(c, {0.27f, 0.28f}, {0.41f, 0.24f});
+    Brow(c, {0.59f, 0.24f}, {0.73f, 0.28f});
+    c.Draw(Ellipse({0.5f, 0.7f}, {0.15f, 0.1f}), Rgb(0x7a2a14)); // wailing
+    c.Draw(Ellipse({0.5f, 0.76f}, {0.08f, 0.035f}), Rgb(0xf0606a));
     const Colour tear = Rgb(0x4aa8f0);
-    for (const float x : {0.3f, 0.7f}) {
-        c.Draw(Rect({x - 0.04f, 0.48f}, {x + 0.04f, 0.86f}, 0.04f), WithAlpha(tear, 0.9f));
-        c.Draw(Circle({x, 0.86f}, 0.06f), tear);
+    for (const float x : {0.3f, 0.7f}) { // streams down both cheeks
+        c.Draw(Rect({x - 0.05f, 0.42f}, {x + 0.05f, 0.92f}, 0.05f), WithAlpha(tear, 0.9f));
+        c.Draw(Circle({x, 0.9f}, 0.07f), tear);
     }
 }
 
