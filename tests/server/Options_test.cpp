@@ -26,8 +26,26 @@ TEST(Options, HelpListsEveryOperatorFlag)
 {
     auto [status, output] = RunServer("--help");
     EXPECT_EQ(status, 0);
-    for (const char* flag : {"--address", "--port", "--db", "--assets", "--min-build", "--bot-after", "--warm-up",
-                             "--dev-store", "--config", "--clock-offset-ms", "--move-time-ms"})
+    for (const char* flag : {"--address",
+                             "--port",
+                             "--db",
+                             "--assets",
+                             "--min-build",
+                             "--bot-after",
+                             "--warm-up",
+                             "--dev-store",
+                             "--config",
+                             "--clock-offset-ms",
+                             "--move-time-ms",
+                             "--register-burst",
+                             "--register-per-hour",
+                             "--user-burst",
+                             "--user-per-second",
+                             "--sockets-per-user",
+                             "--max-connections",
+                             "--max-connections-per-peer",
+                             "--ops-address",
+                             "--ops-port"})
         EXPECT_NE(output.find(flag), std::string::npos) << flag;
 }
 
@@ -37,6 +55,10 @@ TEST(Options, BadFlagsAndBadAssetsStopTheStartWithAMessage)
     auto [status, output] = RunServer("--port 0 --no-such-flag");
     EXPECT_NE(status, 0);
     EXPECT_NE(output.find("no-such-flag"), std::string::npos) << output;
+
+    auto [opsStatus, opsOutput] = RunServer("--port 0 --ops-address 0.0.0.0");
+    EXPECT_NE(opsStatus, 0);
+    EXPECT_NE(opsOutput.find("loopback"), std::string::npos) << "metrics stay off the public network: " << opsOutput;
 
     std::ofstream(folder.path + "/stages.json") << R"({"stages":[{"stageId":0,"columns":0}]})";
     auto [badStatus, badOutput] = RunServer("--port 0 --db " + folder.path + "/q.db --assets " + folder.path);

@@ -127,8 +127,10 @@ TEST(HttpServer, ServesTimeHealthAndMetrics)
     client.Get("/nowhere");
     auto metrics = client.Get("/metrics");
     EXPECT_EQ(metrics.status, 200);
-    for (const char* name : {"quadlo_requests_total ", "quadlo_requests_refused_total 1", "quadlo_open_sockets 0",
-                             "quadlo_matches_running 0", "quadlo_request_errors_total 0"})
+    for (const char* name :
+         {"quadlo_requests_total ", "quadlo_requests_refused_total 1", "quadlo_open_sockets 0",
+          "quadlo_matches_running 0", "quadlo_request_errors_total 0", "quadlo_connections_open 1",
+          "quadlo_accept_errors_total 0", "quadlo_network_errors_total 0", "quadlo_connections_over_cap_total 0"})
         EXPECT_NE(metrics.body.find(name), std::string::npos) << name << "\n" << metrics.body;
 }
 
