@@ -50,8 +50,7 @@ void UIMenuKeys::HomeKeys()
         Home->OnClickCubePrev();
     else if (Pressed(Key::Right) && Shown(Home->ButtonNext))
         Home->OnClickCubeNext();
-    else if ((Pressed(Key::Enter) || Pressed(Key::Space)) &&
-             Shown(Home->PlayButtons))
+    else if ((Pressed(Key::Enter) || Pressed(Key::Space)) && Shown(Home->PlayButtons))
         Home->OnClickPlay();
 }
 

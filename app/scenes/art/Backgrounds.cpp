@@ -28,16 +28,19 @@ Colour Hsv(float hueDegrees, float saturation, float value, float alpha = 1.0f)
     return {rgb + (value - c), alpha};
 }
 
-// The ground line as a gentle wave, filled down to the bottom.
+// The ground line as a gentle wave, filled down to the bottom. Its distance is measured
+// along the slope's normal, which a polygon of the same curve would pay for with every edge.
 Shape Hill(const Canvas& c, float y, float amplitude, float waves, float phase)
 {
-    std::vector<V> points{{-0.05f, c.Height() + 0.05f}};
-    for (int i = 0; i <= 32; ++i) {
-        const float x = static_cast<float>(i) / 32.0f;
-        points.push_back({x * 1.1f - 0.05f, y + amplitude * std::sin(glm::two_pi<float>() * (waves * x + phase))});
-    }
-    points.push_back({1.05f, c.Height() + 0.05f});
-    return Polygon(std::move(points));
+    const float k = glm::two_pi<float>() * waves / 1.1f;
+    const float offset = glm::two_pi<float>() * (waves * 0.05f / 1.1f + phase);
+    return {[=](V p) {
+                const float ground = y + amplitude * std::sin(k * p.x + offset);
+                const float slope = amplitude * k * std::cos(k * p.x + offset);
+                return (ground - p.y) / std::sqrt(1.0f + slope * slope);
+            },
+            {-0.05f, y - amplitude},
+            {1.05f, c.Height() + 0.05f}};
 }
 
 void Cloud(Canvas& c, V at, float size, float alpha)

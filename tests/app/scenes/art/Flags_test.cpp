@@ -25,10 +25,10 @@ TEST(Flags, EveryCountryHasAFlagOfItsOwn)
         looks.emplace_back(std::string(code), checks::Cells(*picture, 12, false));
     }
     for (std::size_t i = 0; i < looks.size(); ++i)
-        for (std::size_t j = i + 1; j < looks.size(); ++j)
-        {
+        for (std::size_t j = i + 1; j < looks.size(); ++j) {
             const bool sisters = looks[i].first == "AU" && looks[j].first == "NZ";
-            EXPECT_GT(checks::Difference(looks[i].second, looks[j].second), sisters ? MinSisterDifference : MinDifference)
+            EXPECT_GT(checks::Difference(looks[i].second, looks[j].second),
+                      sisters ? MinSisterDifference : MinDifference)
                 << looks[i].first << " and " << looks[j].first;
         }
 }
@@ -36,8 +36,8 @@ TEST(Flags, EveryCountryHasAFlagOfItsOwn)
 TEST(Flags, CoverTheCountriesBotsPlayFor)
 {
     // The server's computer players come from these countries.
-    for (const char* code : {"DE", "US", "FR", "BR", "JP", "ES", "IT", "PL", "SE", "NL", "GB", "CA", "MX", "TR", "KR",
-                             "IN", "PT", "AR", "NO", "AU"})
+    for (const char* code : {"DE", "US", "FR", "BR", "JP", "ES", "IT", "PL", "SE", "NL",
+                             "GB", "CA", "MX", "TR", "KR", "IN", "PT", "AR", "NO", "AU"})
         EXPECT_TRUE(Picture(code).has_value()) << code;
 }
 

@@ -37,7 +37,9 @@ TEST(InterfacePictures, TintedPicturesAreDrawnLightSoTheirTintShows)
 TEST(InterfacePictures, TheVignetteLeavesTheMiddleClear)
 {
     const auto vignette = Picture("ui/vignette");
-    const auto alpha = [&](int x, int y) { return vignette->rgba[static_cast<std::size_t>((y * vignette->width + x) * 4 + 3)]; };
+    const auto alpha = [&](int x, int y) {
+        return vignette->rgba[static_cast<std::size_t>((y * vignette->width + x) * 4 + 3)];
+    };
     EXPECT_EQ(alpha(vignette->width / 2, vignette->height / 2), 0);
     EXPECT_GT(alpha(0, vignette->height / 2), 200);
     EXPECT_GT(alpha(vignette->width / 2, vignette->height - 1), 200);
