@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <glm/vec4.hpp>
+
+#include <string_view>
+
+namespace quadlo::engine::ui {
+class Label;
+}
+
+namespace quadlo::ui {
+
+// The nickname rule shared by every screen where a player names himself, and the field's
+// colour that says whether the text typed so far would be taken. Main thread only.
+class UINameInput : public engine::ClonableComponent<UINameInput> {
+public:
+    // False for an empty or all-white-space text; otherwise true when the text without its
+    // leading and trailing white space has more than 2 characters (code points, not bytes).
+    static bool IsValidNickname(std::string_view s);
+
+    // Wired to the nickname field: NormalColor for a valid text, InvalidColor otherwise.
+    void OnChange(std::string_view text);
+
+    engine::ui::Label* InputText = nullptr;
+    glm::vec4 InvalidColor{0.95f, 0.35f, 0.3f, 1.0f};
+    glm::vec4 NormalColor{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+} // namespace quadlo::ui
