@@ -1,5 +1,6 @@
 #include "app/BaseInstaller.h"
 
+#include "app/NicknameRefusalNotice.h"
 #include "app/Runtime.h"
 #include "app/Settings.h"
 #include "app/states/StateConnecting.h"
@@ -96,10 +97,12 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
             backend::Logging::Device{buildNumber, device.model, DeviceType(device.platform)});
     });
     c.Bind<tutorial::FirstSession>().AsSelf().From([](Container& c) {
-        return std::make_unique<tutorial::FirstSession>(c.Resolve<tutorial::model::TutorialData>(),
-                                                        c.Resolve<backend::Profile>(),
-                                                        c.Resolve<core::FrameTaskRunner>());
+        return std::make_unique<tutorial::FirstSession>(
+            c.Resolve<tutorial::model::TutorialData>(), c.Resolve<backend::Profile>(),
+            c.Resolve<core::FrameTaskRunner>(), c.Resolve<tutorial::INicknameRefusal>());
     });
+    c.Bind<NicknameRefusalNotice>().AsSelf().WithInterfaces<tutorial::INicknameRefusal>().From(
+        [](Container& c) { return std::make_unique<NicknameRefusalNotice>(c.Resolve<core::SignalBus>()); });
     c.Bind<backend::XPController>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<backend::XPController>(
             c.Resolve<backend::model::Profile>(), c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>());

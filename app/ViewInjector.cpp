@@ -2,6 +2,7 @@
 
 #include "app/MenuViews.h"
 #include "app/ScreenViews.h"
+#include "app/TutorialInstaller.h"
 #include "core/Container.h"
 #include "core/SignalBus.h"
 #include "engine/MainLoop.h"
@@ -109,7 +110,8 @@ void ViewInjector::InjectComponent(engine::Component& component)
         When<view::CubeCam>(
             component, [&](auto& v) { v.Init(bus, c.Resolve<model::GameCubes>(), c.Resolve<model::GameTurn>()); }) ||
         When<view::Rotator>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
-        ScreenViews::Inject(component, c) || MenuViews::Inject(component, c);
+        ScreenViews::Inject(component, c) || MenuViews::Inject(component, c) ||
+            TutorialInstaller::InjectView(component, c);
 }
 
 void ViewInjector::Install(Container& c, engine::Scene& scene)

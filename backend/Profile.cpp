@@ -41,10 +41,16 @@ void Profile::Fetch()
                                    [](const core::Error&) {});
 }
 
-void Profile::ChangeNickName(const std::string& nick)
+core::Promise<void> Profile::ChangeNickName(const std::string& nick)
 {
+    core::Promise<void> answer;
     _api.SetNickname(UserId(), nick)
-        .Done(_lifetime.Guard([this](const wire::Profile& data) { OnProfile(data); }), [](const core::Error&) {});
+        .Done(_lifetime.Guard([this, answer](const wire::Profile& data) mutable {
+            OnProfile(data);
+            answer.Resolve();
+        }),
+              [answer](const core::Error& error) mutable { answer.Reject(error); });
+    return answer;
 }
 
 void Profile::PurchasedGold(int amount, const std::string& receipt, const std::string& id, const std::string& storeId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/Lifetime.h"
+#include "core/Promise.h"
 
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ public:
 
     // A failure changes nothing (the REST client reports it).
     void Fetch();
-    void ChangeNickName(const std::string& nick);
+    // Settles with the server's answer: resolved once the account with the new nickname is
+    // spread over the models, rejected with the request's error (status 0: no answer).
+    core::Promise<void> ChangeNickName(const std::string& nick);
     // Each ends with a PurchaseEvent: Pending first, then done or failed.
     void PurchasedGold(int amount, const std::string& receipt, const std::string& id, const std::string& storeId,
                        const std::string& transactionId);

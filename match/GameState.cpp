@@ -60,6 +60,8 @@ double GameState::PollInterval(const wire::GameInfo& record)
 void GameState::Fetch()
 {
     _lastFetch = _time.Now();
+    if (OwnId().empty())
+        return; // no account yet (a first start's tutorial): there is no game of this player
     _fetching = true;
     _api.GetGame(OwnId()).Done(_lifetime.Guard([this](const wire::GameInfo& record) {
         Apply(record);

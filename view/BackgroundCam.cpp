@@ -16,7 +16,7 @@ void BackgroundCam::Init(core::SignalBus& bus, const StageDB& stageDB, const mat
 
 void BackgroundCam::Start()
 {
-    if (!_bus)
+    if (!_bus || !FollowsStage)
         return;
     Show();
     _bus->Subscribe<core::ModelChange>(this, &BackgroundCam::OnModelChange);

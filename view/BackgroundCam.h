@@ -25,6 +25,8 @@ public:
     void OnDestroy() override;
 
     engine::render::SpriteRenderer* Renderer = nullptr;
+    // False for a field that belongs to no stage (the tutorial's): its own picture stays.
+    bool FollowsStage = true;
 
 private:
     void OnModelChange(const core::ModelChange& change);

@@ -50,6 +50,13 @@ void FieldCubes::Clear()
             root->Clear();
 }
 
+void FieldCubes::ShowSkins()
+{
+    for (PlayerRoot* root : players)
+        if (root)
+            root->ShowSkins();
+}
+
 void FieldCubes::ShowGameOverCombo(int playerIdx, const wire::Combo& combo)
 {
     if (playerIdx < 0 || playerIdx > 1 || !players[static_cast<std::size_t>(playerIdx)])

@@ -39,6 +39,9 @@ public:
     // A player other than 0 or 1 lights nothing.
     void ShowGameOverCombo(int playerIdx, const wire::Combo& combo) override;
 
+    // Every cube in its player's current skin (after the skins changed).
+    void ShowSkins();
+
     // The pre-placed cubes column by column, bottom to top, up to the first gap of a column.
     std::vector<core::Move> FetchLevelPreset() override;
 

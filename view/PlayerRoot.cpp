@@ -25,6 +25,17 @@ void PlayerRoot::Init(const match::model::GameCubes& gameCubes, const match::mod
             _cubes.push_back(cube);
         }
     }
+    ShowSkins();
+}
+
+void PlayerRoot::ShowSkins()
+{
+    if (!_modelGameCubes)
+        return;
+    const int skin = _modelGameCubes->Player[static_cast<std::size_t>(playerIndex & 1)];
+    for (CubePosition* cube : _cubes)
+        if (auto* type = cube->GetNode().GetComponentInChildren<CubeType>())
+            type->SetType(skin);
 }
 
 CubePosition& PlayerRoot::Add(glm::vec3 position, glm::quat rotation, const core::MoveAdded& move)

@@ -29,13 +29,15 @@ class DropParticles;
 class PlayerRoot : public engine::ClonableComponent<PlayerRoot> {
 public:
     // Takes the cubes placed in advance: every child with a CubePosition, its height read from
-    // where it stands (its column is authored).
+    // where it stands (its column is authored), shown in the player's current skin.
     void Init(const match::model::GameCubes& gameCubes, const match::model::StageInfo& stageInfo);
 
     // Creates a cube from the template at `position` with `rotation` (both relative to this
     // root) for the move's cell (column, y), shows this player's skin and restarts the landing
     // dust under it.
     CubePosition& Add(glm::vec3 position, glm::quat rotation, const core::MoveAdded& move);
+    // Shows this player's current skin on every cube of the root (pre-placed ones included).
+    void ShowSkins();
     // Removes every child, pre-placed cubes included, and the dust.
     void Clear();
     // Lights the player's cubes along the line; cells without a cube of this player are skipped.

@@ -261,6 +261,19 @@ void BuildField(Node& root, const view::Stage& stage)
     Decorate(root, stage, look, reach, centre);
 }
 
+glm::vec3 CellPosition(const view::Stage& stage, int column, int y)
+{
+    const Look look = LookOf(stage);
+    const float height = 2.0f * static_cast<float>(y) + 1.0f;
+    if (stage.WrapAround) {
+        const float radius = static_cast<float>(stage.Columns) * look.spacing / glm::two_pi<float>();
+        const float angle = 180.0f + 360.0f * static_cast<float>(column) / static_cast<float>(stage.Columns);
+        return Yaw(angle) * glm::vec3(0.0f, height, radius);
+    }
+    const float half = 0.5f * static_cast<float>(stage.Columns - 1);
+    return {-(static_cast<float>(column) - half) * look.spacing, height, 0.0f};
+}
+
 void AddFields(view::ObjectTemplates& templates, const view::StageDB& stages)
 {
     // Two stages cannot share a field: the field tells the match its stage's geometry.

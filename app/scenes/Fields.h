@@ -2,6 +2,8 @@
 
 #include "engine/render/Layers.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 
 namespace quadlo::engine {
@@ -29,5 +31,9 @@ void AddFields(view::ObjectTemplates& templates, const view::StageDB& stages);
 
 // Fills `root` with the field of `stage`.
 void BuildField(engine::Node& root, const view::Stage& stage);
+
+// Where the centre of the cube at (column, y) of `stage`'s field stands, relative to the field's
+// root: for cubes an author places in advance.
+glm::vec3 CellPosition(const view::Stage& stage, int column, int y);
 
 } // namespace quadlo::app::scenes

@@ -1,10 +1,12 @@
 #include "app/scenes/MatchBoard.h"
 
+#include "app/scenes/Fields.h"
 #include "engine/Node.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Clip.h"
 #include "engine/fx/ParticleSystem.h"
 #include "match/Models.h"
+#include "view/BackgroundCam.h"
 #include "view/CubePosition.h"
 #include "view/CubeType.h"
 #include "view/CubeWinAnimation.h"
@@ -154,7 +156,7 @@ std::shared_ptr<const Node> HoverCubeTemplate()
     return cube;
 }
 
-Node& BuildBoard(Node& parent)
+Node& BuildBoard(Node& parent, const view::Stage* fixedField)
 {
     Node& board = parent.AddChild("Board");
     board.AddComponent<engine::anim::Animation>().AddClip(Shake());
@@ -181,7 +183,15 @@ Node& BuildBoard(Node& parent)
     markers.cube = HoverCubeTemplate();
 
     // Last, so the board's views are ready when the field announces its geometry.
-    board.AddChild("Stage").AddComponent<view::StageLoader>();
+    Node& stage = board.AddChild("Stage");
+    if (!fixedField) {
+        stage.AddComponent<view::StageLoader>();
+        return board;
+    }
+    Node& fixed = stage.AddChild("Field");
+    BuildField(fixed, *fixedField);
+    if (auto* background = fixed.GetComponentInChildren<view::BackgroundCam>())
+        background->FollowsStage = false;
     return board;
 }
 

@@ -8,7 +8,8 @@ class Node;
 
 namespace quadlo::view {
 class CubeType;
-}
+struct Stage;
+} // namespace quadlo::view
 
 namespace quadlo::app::scenes {
 
@@ -23,7 +24,8 @@ std::shared_ptr<const engine::Node> HoverCubeTemplate();
 
 // The board of a match scene under `parent`: the two players' cube roots with their landing
 // dust (the board view), the aim markers, and the stage loader that puts the current stage's
-// field below it. The whole board shakes when a cube lands.
-engine::Node& BuildBoard(engine::Node& parent);
+// field below it. The whole board shakes when a cube lands. With `fixedField`, the board stands
+// on that field for good instead (a field of no stage, with its own background).
+engine::Node& BuildBoard(engine::Node& parent, const view::Stage* fixedField = nullptr);
 
 } // namespace quadlo::app::scenes

@@ -8,6 +8,7 @@
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/MatchScreens.h"
 #include "app/scenes/MatchmakingScene.h"
+#include "app/scenes/TutorialScenes.h"
 #include "core/SceneState.h"
 #include "engine/Scene.h"
 #include "engine/SceneRegistry.h"
@@ -36,10 +37,10 @@ void MarkerOnly(core::Container& container, engine::Scene& scene)
 const Authored Scenes[] = {
     {StartScene, GameState::Splash, &SceneLoading::Install},
     {"Loading", GameState::Loading, &SceneLoading::Install},
-    {"Tutorial2", GameState::Tutorial, &MarkerOnly},
-    {"Tutorial3", GameState::Tutorial, &MarkerOnly},
-    {"Tutorial4", GameState::Tutorial, &MarkerOnly},
-    {"Tutorial5", GameState::Tutorial, &MarkerOnly},
+    {"Tutorial2", GameState::Tutorial, &TutorialScenes::Install, &TutorialScenes::Build2},
+    {"Tutorial3", GameState::Tutorial, &TutorialScenes::Install, &TutorialScenes::Build3},
+    {"Tutorial4", GameState::Tutorial, &TutorialScenes::Install, &TutorialScenes::Build4},
+    {"Tutorial5", GameState::Tutorial, &TutorialScenes::Install, &TutorialScenes::Build5},
     {"MainMenu", GameState::Menu, &MenuInstaller::Install, &MainMenuScene::Build},
     {"InGame", GameState::InGame, &InGameScene::Install, &MatchScreens::BuildMatchScene},
     {"Connecting", GameState::Connecting, &ConnectingInstaller::Install},

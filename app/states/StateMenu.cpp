@@ -28,6 +28,7 @@ void StateMenu::Exit()
 {
     _isActive = false;
     _platform.SetTargetFrameRate(OtherFrameRate);
+    _firstSession.LeftMenu();
 }
 
 void StateMenu::OnStageClick(int stage, const std::string& friendId)

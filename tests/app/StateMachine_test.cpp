@@ -258,21 +258,23 @@ TEST(StateMachine, TheFirstMenuAfterThisSessionsTutorialSendsTheNameAndStartsAMa
     game.Fire(core::StateNext{}); // Tutorial -> Connecting
     game.Fire(core::StateNext{}); // Connecting -> Menu
     EXPECT_EQ(game.State(), GameState::Menu);
-    EXPECT_FALSE(data.WasSet);
     EXPECT_FALSE(data.TutorialPlayedInCurrentlySession);
 
     game.Frames(1); // the one-frame wait of the first session
     EXPECT_EQ(game.State(), GameState::MatchMaking);
     EXPECT_EQ(game.Get<match::model::MatchMaking>().CurrentStage, 0);
     // The name went out; the change fails against the unreachable server, which the REST
-    // client reports.
+    // client reports. Without an answer the name still waits.
     EXPECT_TRUE(game.RunUntil([&] { return game.CountLog("SetNickname: ") == 1; }));
+    game.Frames(2);
+    EXPECT_TRUE(data.WasSet);
+    EXPECT_EQ(data.InputName, "Ada");
 
-    // Consumed: the next menu visit starts nothing by itself.
+    // Consumed: the next menu visit starts nothing by itself, but sends the name again.
     game.Fire(core::StateCommand(StateCmd::ExitMatchmaking));
     game.Frames(3);
     EXPECT_EQ(game.State(), GameState::Menu);
-    EXPECT_EQ(game.CountLog("SetNickname: "), 1);
+    EXPECT_TRUE(game.RunUntil([&] { return game.CountLog("SetNickname: ") == 2; }));
 }
 
 } // namespace
