@@ -24,14 +24,14 @@ namespace quadlo::app {
 namespace {
 
 using core::Container;
+using tutorial::ITutorialSceneLoader;
 using tutorial::SceneLogicDefault;
 using tutorial::SceneLogicFirstLevel;
+using tutorial::TutorialArrow;
 using tutorial::TutorialController;
 using tutorial::TutorialSceneLoader;
-using tutorial::TutorialSteps;
-using tutorial::ITutorialSceneLoader;
 using tutorial::TutorialScreen;
-using tutorial::TutorialArrow;
+using tutorial::TutorialSteps;
 using tutorial::UITutorialNameInput;
 
 template <class T, class F>
@@ -53,18 +53,19 @@ void TutorialInstaller::Install(Container& c, engine::Scene&)
     c.Bind<TutorialSceneLoader>().AsSelf().WithInterfaces<ITutorialSceneLoader>().From(
         [](Container& c) { return std::make_unique<TutorialSceneLoader>(c.Resolve<core::ISceneLoader>()); });
     c.Bind<TutorialSteps>().AsSelf().From([](Container& c) {
-        return std::make_unique<TutorialSteps>(c.Resolve<tutorial::model::Tutorial>(), c.Resolve<tutorial::model::TutorialData>(),
-                                               c.Resolve<ITutorialSceneLoader>(), c.Resolve<backend::Logging>(),
-                                               c.Resolve<core::SignalBus>());
+        return std::make_unique<TutorialSteps>(
+            c.Resolve<tutorial::model::Tutorial>(), c.Resolve<tutorial::model::TutorialData>(),
+            c.Resolve<ITutorialSceneLoader>(), c.Resolve<backend::Logging>(), c.Resolve<core::SignalBus>());
     });
     c.Bind<SceneLogicFirstLevel>().AsSelf().From([](Container& c) {
-        return std::make_unique<SceneLogicFirstLevel>(c.Resolve<tutorial::model::Tutorial>(),
-                                                      c.Resolve<match::TutorialRestriction>(),
-                                                      c.Resolve<match::model::Selection>(), c.Resolve<core::SignalBus>());
+        return std::make_unique<SceneLogicFirstLevel>(
+            c.Resolve<tutorial::model::Tutorial>(), c.Resolve<match::TutorialRestriction>(),
+            c.Resolve<match::model::Selection>(), c.Resolve<core::SignalBus>());
     });
     c.Bind<SceneLogicDefault>().AsSelf().From([](Container& c) {
-        return std::make_unique<SceneLogicDefault>(
-            c.Resolve<tutorial::model::Tutorial>(), c.Resolve<match::TutorialRestriction>(), c.Resolve<core::SignalBus>());
+        return std::make_unique<SceneLogicDefault>(c.Resolve<tutorial::model::Tutorial>(),
+                                                   c.Resolve<match::TutorialRestriction>(),
+                                                   c.Resolve<core::SignalBus>());
     });
     c.Bind<TutorialController>().AsSelf().WithInterfaces<match::ITutorial>().Eager().From([](Container& c) {
         return std::make_unique<TutorialController>(
@@ -79,12 +80,13 @@ void TutorialInstaller::Install(Container& c, engine::Scene&)
 bool TutorialInstaller::InjectView(engine::Component& component, Container& c)
 {
     return InitWhen<TutorialScreen>(component,
-                                [&](auto& v) {
-                                    v.Init(c.Resolve<TutorialController>(), c.Resolve<TutorialSteps>(),
-                                           c.Resolve<tutorial::model::Tutorial>(), c.Resolve<core::SignalBus>());
-                                }) ||
-        InitWhen<TutorialArrow>(component,
-                            [&](auto& v) { v.Init(c.Resolve<core::SignalBus>(), c.Resolve<tutorial::model::Tutorial>()); }) ||
+                                    [&](auto& v) {
+                                        v.Init(c.Resolve<TutorialController>(), c.Resolve<TutorialSteps>(),
+                                               c.Resolve<tutorial::model::Tutorial>(), c.Resolve<core::SignalBus>());
+                                    }) ||
+        InitWhen<TutorialArrow>(
+               component,
+               [&](auto& v) { v.Init(c.Resolve<core::SignalBus>(), c.Resolve<tutorial::model::Tutorial>()); }) ||
         InitWhen<UITutorialNameInput>(component, [&](auto& v) { v.Init(c.Resolve<tutorial::model::TutorialData>()); });
 }
 

@@ -111,7 +111,7 @@ void ViewInjector::InjectComponent(engine::Component& component)
             component, [&](auto& v) { v.Init(bus, c.Resolve<model::GameCubes>(), c.Resolve<model::GameTurn>()); }) ||
         When<view::Rotator>(component, [&](auto& v) { v.Init(c.Resolve<engine::MainLoop>().GetRandom()); }) ||
         ScreenViews::Inject(component, c) || MenuViews::Inject(component, c) ||
-            TutorialInstaller::InjectView(component, c);
+        TutorialInstaller::InjectView(component, c);
 }
 
 void ViewInjector::Install(Container& c, engine::Scene& scene)

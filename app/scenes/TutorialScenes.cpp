@@ -25,8 +25,8 @@
 #include "ui/UINameInput.h"
 #include "view/CubePosition.h"
 #include "view/FieldCubes.h"
-#include "view/PlayerRoot.h"
 #include "view/ObjectTemplates.h"
+#include "view/PlayerRoot.h"
 #include "view/StageDB.h"
 #include "view/UIBGWarning.h"
 
@@ -161,7 +161,8 @@ std::shared_ptr<anim::Clip> StepClip(const Authored& a)
         const bool hasText = *a.steps[i].text != '\0';
         clip->Active(StepName(i), {{0, {0, 0, 0}}, {start, {hasText ? 1.0f : 0.0f, 0, 0}}, {hold + 0.1f, {0, 0, 0}}});
         if (hasText)
-            clip->Scale(StepName(i), {{start, {0.6f, 0.6f, 1}}, {start + 0.25f, {1.05f, 1.05f, 1}}, {start + 0.4f, {1, 1, 1}}},
+            clip->Scale(StepName(i),
+                        {{start, {0.6f, 0.6f, 1}}, {start + 0.25f, {1.05f, 1.05f, 1}}, {start + 0.4f, {1, 1, 1}}},
                         anim::Interpolation::Smooth);
         if (a.steps[i].tap) {
             button.push_back({hold - 0.3f, {0, 0, 0}});

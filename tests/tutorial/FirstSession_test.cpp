@@ -25,8 +25,8 @@ namespace {
 using core::GameState;
 using engine::Task;
 using match::testing::ServerProcess;
-using testing::Tutorial;
 using ::testing::ElementsAre;
+using testing::Tutorial;
 
 // The nickname the server keeps for the device's player.
 std::string NickOnServer(const ServerProcess& server)
@@ -61,9 +61,9 @@ TEST(FirstSession, AFreshInstallPlaysTheTutorialNamesThePlayerAndIsMatchedOnTheF
             "a bot opponent");
         EXPECT_EQ(t.game.SceneGet<match::model::ServerGameInfo>().GameInfo.stageId, 0);
     });
-    EXPECT_THAT(t.game.changes, ElementsAre("Invalid->Splash", "Splash->Loading", "Loading->Tutorial",
-                                            "Tutorial->Connecting", "Connecting->Menu", "Menu->MatchMaking",
-                                            "MatchMaking->InGame"));
+    EXPECT_THAT(t.game.changes,
+                ElementsAre("Invalid->Splash", "Splash->Loading", "Loading->Tutorial", "Tutorial->Connecting",
+                            "Connecting->Menu", "Menu->MatchMaking", "MatchMaking->InGame"));
     EXPECT_EQ(NickOnServer(server), "abc") << "sent as typed, kept trimmed";
     EXPECT_FALSE(t.game.Get<model::TutorialData>().WasSet);
 }

@@ -46,11 +46,13 @@ TEST(TutorialSteps, EveryStepEndIsLoggedAndEachScenesLastStepMovesOnUntilTheTuto
     });
     EXPECT_EQ(screens, (std::vector<std::string>{"Tutorial2", "Tutorial3", "Tutorial4", "Tutorial5"}));
     const std::vector<std::string> expected = {
-        "tut-init scene=2",    "tut-advance scene=2 step=0", "tut-advance scene=2 step=1", "tut-advance scene=2 step=2",
-        "tut-advance scene=2 step=3", "tut-advance scene=2 step=4", "tut-init scene=3", "tut-advance scene=3 step=0",
-        "tut-advance scene=3 step=1", "tut-advance scene=3 step=2", "tut-init scene=4", "tut-advance scene=4 step=0",
-        "tut-advance scene=4 step=1", "tut-advance scene=4 step=2", "tut-init scene=5", "tut-advance scene=5 step=0",
-        "tut-advance scene=5 step=1", "tut-advance scene=5 step=2", "tut-advance scene=5 step=3",
+        "tut-init scene=2",           "tut-advance scene=2 step=0", "tut-advance scene=2 step=1",
+        "tut-advance scene=2 step=2", "tut-advance scene=2 step=3", "tut-advance scene=2 step=4",
+        "tut-init scene=3",           "tut-advance scene=3 step=0", "tut-advance scene=3 step=1",
+        "tut-advance scene=3 step=2", "tut-init scene=4",           "tut-advance scene=4 step=0",
+        "tut-advance scene=4 step=1", "tut-advance scene=4 step=2", "tut-init scene=5",
+        "tut-advance scene=5 step=0", "tut-advance scene=5 step=1", "tut-advance scene=5 step=2",
+        "tut-advance scene=5 step=3",
     };
     EXPECT_EQ(logged, expected);
     EXPECT_TRUE(core::LocalStoreController::TutorialPlayed()) << "leaving the tutorial marks it played";

@@ -1,8 +1,8 @@
 #include "tutorial/UITutorialNameInput.h"
 
 #include "engine/Node.h"
-#include "engine/ui/InputField.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/InputField.h"
 #include "tests/tutorial/TutorialFixture.h"
 
 #include <gtest/gtest.h>

@@ -15,9 +15,9 @@ TEST(UINameInput, ANicknameNeedsMoreThanTwoCharactersBesideTheWhiteSpaceAround)
         bool valid;
     };
     const Case cases[] = {
-        {"", false},         {"   ", false},      {"\t\n", false},   {"ab", false},       {" ab ", false},
-        {"abc", true},       {" abc ", true},     {"a b", true},     {"\tAda\n", true},   {"ÄÖ", false},
-        {"ÄÖÜ", true},       {"日本", false},     {"日本語", true},
+        {"", false},   {"   ", false},  {"\t\n", false},  {"ab", false},     {" ab ", false},
+        {"abc", true}, {" abc ", true}, {"a b", true},    {"\tAda\n", true}, {"ÄÖ", false},
+        {"ÄÖÜ", true}, {"日本", false}, {"日本語", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UINameInput::IsValidNickname(c.text), c.valid) << "'" << c.text << "'";
