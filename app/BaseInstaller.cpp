@@ -101,8 +101,10 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
             c.Resolve<tutorial::model::TutorialData>(), c.Resolve<backend::Profile>(),
             c.Resolve<core::FrameTaskRunner>(), c.Resolve<tutorial::INicknameRefusal>());
     });
-    c.Bind<NicknameRefusalNotice>().AsSelf().WithInterfaces<tutorial::INicknameRefusal>().From(
-        [](Container& c) { return std::make_unique<NicknameRefusalNotice>(c.Resolve<core::SignalBus>()); });
+    c.Bind<NicknameRefusalNotice>().AsSelf().WithInterfaces<tutorial::INicknameRefusal>().From([](Container& c) {
+        return std::make_unique<NicknameRefusalNotice>(c.Resolve<core::SignalBus>(),
+                                                       c.Resolve<ui::model::Notifactions>());
+    });
     c.Bind<backend::XPController>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<backend::XPController>(
             c.Resolve<backend::model::Profile>(), c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>());

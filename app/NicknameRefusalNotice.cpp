@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/SignalBus.h"
 #include "core/Signals.h"
+#include "ui/Models.h"
 
 #include <string_view>
 
@@ -20,8 +21,10 @@ void NicknameRefusalNotice::NicknameRefused(const std::string& nickname)
 {
     const std::string text = NoticeFor(nickname);
     core::log::Warning("menu: " + text);
-    if (_toast)
-        _toast(text);
+    auto& entries = _notifications.Entries;
+    // Newer than every notice before it, so that the toast shows it.
+    entries.push_back({text, entries.empty() ? 1 : entries.back().time + 1});
+    _bus.Fire(core::ModelChange(core::ModelChange::Kind::Notifications));
     _bus.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ToggleProfile));
 }
 

@@ -37,7 +37,14 @@ void FirstSession::EnteredMenu(IStageChoice& menu)
             "first-session");
         return;
     }
-    TellRefusal();
+    if (!_refused.empty())
+        // Told on the menu's own screens, which show from the next frame on.
+        _tasks.Start(
+            [this]() -> engine::Task {
+                co_await engine::WaitFrames(1);
+                TellRefusal();
+            },
+            "nickname-refusal");
 }
 
 void FirstSession::LeftMenu()

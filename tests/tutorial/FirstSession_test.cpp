@@ -11,6 +11,7 @@
 #include "tests/match/OnlineMatchFixture.h"
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/Models.h"
+#include "ui/Models.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,32 +80,34 @@ TEST(FirstSession, ARefusedNicknameIsDroppedAndThePlayerToldInTheMenuWithTheProf
     harness::GameUi::Options options;
     options.server = server.RestUrl();
     Tutorial t(options);
-    std::vector<std::string> toasts;
-    t.game.Get<app::NicknameRefusalNotice>().SetToast([&](const std::string& text) { toasts.push_back(text); });
     auto& data = t.game.Get<model::TutorialData>();
     harness::Heard<core::UIControlEvent> controls(t.game.Get<core::SignalBus>());
+    const std::string notice = app::NicknameRefusalNotice::NoticeFor(Refused::Nickname);
     t.ui.Run([&]() -> Task {
         co_await t.game.UntilState(GameState::Connecting);
         data.InputName = Refused::Nickname;
         data.WasSet = true;
         co_await t.game.UntilState(GameState::Menu);
         co_await t.ui.UntilAnswered([&] { return !data.WasSet; }, "the server's answer to the nickname");
+        co_await t.ui.UntilText("NoticeToast/Text", notice);
     });
     EXPECT_EQ(data.InputName, "");
-    EXPECT_THAT(toasts, ElementsAre(app::NicknameRefusalNotice::NoticeFor(Refused::Nickname)));
     ASSERT_EQ(controls.Count(), 1u);
     EXPECT_EQ(controls.Last().kind, core::UIControlEvent::Kind::ToggleProfile) << "the profile opens to retype it";
     EXPECT_NE(NickOnServer(server), Refused::Nickname);
+    EXPECT_EQ(t.game.Get<ui::model::Notifactions>().Entries.size(), 1u);
 
-    // Nothing is sent again.
-    t.game.Get<app::StateMenu>().OnStageClick(0, "");
+    // Nothing is sent again, nor told again.
     t.ui.Run([&]() -> Task {
+        co_await t.ui.Tap("NoticeToast");
+        t.game.Get<app::StateMenu>().OnStageClick(0, "");
         co_await t.game.UntilState(GameState::MatchMaking);
         t.game.Get<core::SignalBus>().Fire(core::StateCommand(core::StateCmd::ExitMatchmaking));
         co_await t.game.UntilState(GameState::Menu);
         co_await t.ui.Frames(5);
+        EXPECT_FALSE(t.ui.IsShown("NoticeToast"));
     });
-    EXPECT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(t.game.Get<ui::model::Notifactions>().Entries.size(), 1u);
 }
 
 TEST(FirstSession, ARefusalDuringTheFirstMatchIsToldBackInTheMenu)
@@ -113,9 +116,8 @@ TEST(FirstSession, ARefusalDuringTheFirstMatchIsToldBackInTheMenu)
     harness::GameUi::Options options;
     options.server = server.RestUrl();
     Tutorial t(options);
-    std::vector<std::string> toasts;
-    t.game.Get<app::NicknameRefusalNotice>().SetToast([&](const std::string& text) { toasts.push_back(text); });
     auto& data = t.game.Get<model::TutorialData>();
+    const auto& notices = t.game.Get<ui::model::Notifactions>().Entries;
     t.ui.Run([&]() -> Task {
         co_await t.game.UntilState(GameState::Connecting);
         data.InputName = Refused::Nickname;
@@ -124,12 +126,12 @@ TEST(FirstSession, ARefusalDuringTheFirstMatchIsToldBackInTheMenu)
         co_await t.game.UntilState(GameState::MatchMaking);
         co_await t.ui.UntilAnswered([&] { return !data.WasSet; }, "the server's answer to the nickname");
         co_await t.ui.Frames(3);
-        EXPECT_TRUE(toasts.empty()) << "no notice over the search for the first match";
+        EXPECT_TRUE(notices.empty()) << "no notice over the search for the first match";
         t.game.Get<core::SignalBus>().Fire(core::StateCommand(core::StateCmd::ExitMatchmaking));
         co_await t.game.UntilState(GameState::Menu);
-        co_await t.ui.Frames(1);
+        co_await t.ui.UntilText("NoticeToast/Text", app::NicknameRefusalNotice::NoticeFor(Refused::Nickname));
     });
-    EXPECT_THAT(toasts, ElementsAre(app::NicknameRefusalNotice::NoticeFor(Refused::Nickname)));
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 } // namespace
