@@ -69,7 +69,7 @@ void Backdrop(Node& root)
     camera.SetBackgroundColor({0.55f, 0.75f, 0.95f, 1.0f});
     Node& background = node.AddChild("Background");
     auto& picture =
-        background.AddComponent<engine::render::SpriteRenderer>(engine::render::Picture{"background/tutorial"});
+        background.AddComponent<engine::render::SpriteRenderer>(engine::render::Picture{"background/air-sky"});
     picture.SetSortingOrder(-100);
     auto& fit = background.AddComponent<view::SpriteFitCam>();
     fit.SpriteRenderer = &picture;
@@ -82,7 +82,7 @@ Node& Showcase(Node& root, view::CubeType*& look)
     Node& node = root.AddChild("CubePreview3D");
     node.SetLocalPosition({0.0f, -400.0f, 0.0f});
     auto& camera = node.AddComponent<engine::render::Camera>();
-    camera.SetViewport({0.2f, 0.4f}, {0.6f, 0.3f});
+    camera.SetViewport({0.1f, 0.34f}, {0.8f, 0.42f});
     camera.SetDepth(5.0f);
     camera.SetClear(engine::render::ClearMode::DepthOnly);
     camera.SetCullingMask(engine::render::MaskOf(PreviewLayer));
@@ -105,7 +105,8 @@ quadlo::ui::UIHomeMain& Home(Node& canvas, Node& preview, view::CubeType& look)
     home.CubePreviewRoot = &preview;
     home.BuyColor = NotOwned;
 
-    Node& stand = Box(node, "CubeStand", {0.5f, 0.5f}, {0, -330}, {520, 120});
+    // A plate under the turning skin, grey for a skin not owned.
+    Node& stand = Box(node, "CubeStand", {0.5f, 0.5f}, {0, -140}, {360, 56});
     home.CubePreview = &stand.AddComponent<eui::Image>(engine::render::Picture{"ui/circle"});
     home.CubePreview->SetRaycastTarget(false);
 
@@ -116,9 +117,12 @@ quadlo::ui::UIHomeMain& Home(Node& canvas, Node& preview, view::CubeType& look)
     names.Texts = {&shadow, &name};
     home.CubeName = &names;
 
-    auto& selected = Text(node, "LabelSelectedCube", "Selected", 44, {0.5f, 0.5f}, {0, 400}, {600, 70});
-    selected.SetColor(Green);
-    home.LabelSelectedCube = &selected.GetNode();
+    Node& selected = Box(node, "LabelSelectedCube", {0.5f, 0.5f}, {0, 390}, {300, 76});
+    selected.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate).SetRaycastTarget(false);
+    Node& tick = Box(selected, "Check", {0, 0.5f}, {46, 0}, {44, 44});
+    tick.AddComponent<eui::Image>(engine::render::Picture{"ui/check"}, Green).SetRaycastTarget(false);
+    Text(selected, "Label", "Selected", 40, {0.5f, 0.5f}, {24, 0}, {220, 70}).SetColor(Green);
+    home.LabelSelectedCube = &selected;
 
     auto& prev = Button(node, "ButtonPrev", "<", {0.5f, 0.5f}, {-420, 0}, {150, 150});
     auto& next = Button(node, "ButtonNext", ">", {0.5f, 0.5f}, {420, 0}, {150, 150});
