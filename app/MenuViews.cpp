@@ -52,7 +52,7 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
     using namespace ui;
     const auto bus = [&c]() -> core::SignalBus& { return c.Resolve<core::SignalBus>(); };
     return Is<UIClosableScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
-        Is<UIToasts>(component, [&](auto& v) { v.Init(bus(), c.Resolve<model::Notifactions>()); }) ||
+        Is<UIToasts>(component, [&](auto& v) { v.Init(bus(), c.Resolve<ui::model::Notifactions>()); }) ||
         Is<UISimpleToast>(component,
                           [&](auto& v) {
                               v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<engine::MainLoop>().GetTime());
@@ -64,9 +64,10 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                    c.Resolve<ILocaController>(), c.Resolve<backend::model::Resources>(),
                                    c.Resolve<IMenuState>(), c.Resolve<view::CubeDB>()});
                        }) ||
-        Is<UIHomeMenu>(
-               component,
-               [&](auto& v) { v.Init(bus(), c.Resolve<model::DeepLinks>(), c.Resolve<backend::OtherProfile>()); }) ||
+        Is<UIHomeMenu>(component,
+                       [&](auto& v) {
+                           v.Init(bus(), c.Resolve<ui::model::DeepLinks>(), c.Resolve<backend::OtherProfile>());
+                       }) ||
         Is<UIMyGold>(component, [&](auto& v) { v.Init(bus(), c.Resolve<backend::ResourceController>()); }) ||
         Is<UIStageScreen>(component,
                           [&](auto& v) {

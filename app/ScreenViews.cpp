@@ -11,7 +11,13 @@
 #include "match/TurnController.h"
 #include "match/WallClock.h"
 #include "ui/RewardedAdController.h"
+#include "ui/UIChatDisplay.h"
+#include "ui/UIChatMenu.h"
+#include "ui/UIChatMessage.h"
+#include "ui/UIChatOpenButton.h"
+#include "view/EmojiDB.h"
 #include "view/IHapticEffects.h"
+#include "view/IObjectFactory.h"
 #include "view/ISoundEffects.h"
 #include "view/UIAutoSound.h"
 #include "view/UIBGTimeWarning.h"
@@ -111,6 +117,14 @@ bool ScreenViews::Inject(engine::Component& component, Container& c)
                                  }) ||
         When<UILevelUpScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
         When<UILootScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<ui::UIChatOpenButton>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<ui::UIChatMenu>(component, [&](auto& v) { v.Init(bus()); }) ||
+        When<ui::UIChatDisplay>(component, [&](auto& v) { v.Init(bus(), c.TryResolve<IObjectFactory>()); }) ||
+        When<ui::UIChatMessage>(component,
+                                [&](auto& v) {
+                                    if (auto* emojis = c.TryResolve<EmojiDB>())
+                                        v.Init(*emojis);
+                                }) ||
         When<UIButtonSound>(component, [&](auto& v) { v.Init(c.Resolve<ISoundEffects>()); }) ||
         When<UIAutoSound>(component, [&](auto& v) { v.Init(c.Resolve<ISoundEffects>()); });
 }

@@ -6,6 +6,7 @@
 #include "app/ViewInjector.h"
 #include "app/scenes/Fields.h"
 #include "app/scenes/MatchBoard.h"
+#include "app/scenes/MatchScreens.h"
 #include "core/Container.h"
 #include "core/SceneState.h"
 #include "engine/Node.h"
@@ -14,6 +15,7 @@
 #include "match/Models.h"
 #include "view/CubeCam.h"
 #include "view/CubeType.h"
+#include "view/EmojiDB.h"
 #include "view/LayerRecursion.h"
 #include "view/ObjectTemplates.h"
 #include "view/Spinner.h"
@@ -67,9 +69,12 @@ void InGameScene::Install(core::Container& c, engine::Scene& scene)
     // The catalogue and its fields come with the scene, loaded as the scene loads.
     c.Bind<view::StageDB>().AsSelf().From(
         [](core::Container&) { return std::make_unique<view::StageDB>(view::StageDB::Load()); });
+    c.Bind<view::EmojiDB>().AsSelf().From(
+        [](core::Container&) { return std::make_unique<view::EmojiDB>(view::EmojiDB::Load()); });
     c.Bind<view::ObjectTemplates>().AsSelf().From([](core::Container& c) {
         auto templates = std::make_unique<view::ObjectTemplates>();
         AddFields(*templates, c.Resolve<view::StageDB>());
+        MatchScreens::AddTemplates(*templates);
         return templates;
     });
     InstallMatch(c, scene);

@@ -10,8 +10,17 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Pager.h"
 #include "engine/ui/Slider.h"
+#include "ui/UIChatDisplay.h"
+#include "ui/UIChatMenu.h"
+#include "ui/UIChatMessage.h"
+#include "ui/UIChatMessageButton.h"
+#include "ui/UIChatOpenButton.h"
+#include "ui/UIClosableScreen.h"
 #include "ui/UITextIntScaler.h"
+#include "view/EmojiDB.h"
+#include "view/ObjectTemplates.h"
 #include "view/Spinner.h"
 #include "view/UIAutoSound.h"
 #include "view/UIBGTimeWarning.h"
@@ -154,6 +163,99 @@ void Overlay(Node& canvas)
 
     auto& menuButton = Button(overlay, "MenuButton", "II", {1, 0}, {-90, 90}, {120, 120});
     menuButton.GetNode().AddComponent<view::UIInGameMenuButton>();
+    auto& chatButton = Button(overlay, "ChatButton", "Chat", {0, 0}, {110, 90}, {180, 120});
+    chatButton.GetNode().AddComponent<quadlo::ui::UIChatOpenButton>();
+}
+
+// Where the bubbles of a side rise: beside that player's badge.
+constexpr glm::vec2 BubbleSize{440.0f, 170.0f};
+
+void Bubble(Node& root, bool remote)
+{
+    root.AddComponent<ui::Element>().Place({remote ? 1.0f : 0.0f, 1.0f}, {remote ? -300.0f : 300.0f, -470.0f},
+                                           BubbleSize);
+    const glm::vec4 colour = remote ? glm::vec4(0.95f, 0.95f, 0.98f, 0.95f) : glm::vec4(0.3f, 0.62f, 0.95f, 0.95f);
+    root.AddComponent<ui::Image>(engine::render::Picture{"ui/panel"}, colour).SetRaycastTarget(false);
+    auto& message = root.AddComponent<quadlo::ui::UIChatMessage>();
+    auto& text = Text(root, "Text", "", 44, {0.5f, 0.5f}, {0, 0}, BubbleSize - glm::vec2(30, 20));
+    text.SetColor(remote ? glm::vec4(0.1f, 0.12f, 0.18f, 1) : glm::vec4(1.0f));
+    message.Text = &text;
+    Node& emoji = Box(root, "Emoji", {0.5f, 0.5f}, {0, 0}, {140, 140});
+    message.Emoji = &emoji;
+    message.EmojiImage = &emoji.AddComponent<ui::Image>(engine::render::Picture{});
+    message.EmojiImage->SetRaycastTarget(false);
+    emoji.SetActive(false);
+
+    // Pops up, stays a while, fades and ends itself.
+    auto clip = std::make_shared<anim::Clip>("bubble");
+    clip->Scale("", {{0, {0.3f, 0.3f, 1}}, {0.2f, {1.1f, 1.1f, 1}}, {0.3f, {1, 1, 1}}}, anim::Interpolation::Smooth);
+    clip->Value(
+        "", "alpha",
+        {{0, {1, 0, 0}}, {MatchScreens::BubbleSeconds - 0.4f, {1, 0, 0}}, {MatchScreens::BubbleSeconds, {0, 0, 0}}});
+    clip->AddEvent(MatchScreens::BubbleSeconds, "OnAnimationEnd");
+    auto& animation = root.AddComponent<anim::Animation>();
+    animation.AddClip(clip);
+    animation.SetPlayAutomatically(true);
+}
+
+// The quick-chat menu: phrases on the first page, emojis on the second.
+void ChatMenu(Node& canvas, const view::EmojiDB& emojis)
+{
+    Node& background = Panel(canvas, "ChatMenu", Dim);
+    auto& menu = background.AddComponent<quadlo::ui::UIChatMenu>();
+    Node& panel = Box(background, "ChatPanel", {0.5f, 0}, {0, 560}, {1000, 900});
+    panel.AddComponent<ui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(0.12f, 0.14f, 0.2f, 0.95f));
+    Closable(background, {&panel});
+
+    Node& pagesNode = Box(panel, "ChatPages", {0.5f, 0.5f}, {0, -60}, {960, 760});
+    pagesNode.GetComponent<ui::Element>()->SetRaycastTarget(true);
+    pagesNode.GetComponent<ui::Element>()->SetClipsChildren(true);
+    auto& pager = pagesNode.AddComponent<ui::Pager>();
+    Node& content = Layer(pagesNode, "Content");
+    pager.SetContent(&content);
+    menu.snap = &pager;
+
+    Node& phrases = Layer(content, "Messages");
+    for (int i = 0; i < static_cast<int>(quadlo::ui::UIChatMessage::MsgStrings.size()); ++i) {
+        const float y = 330.0f - 82.0f * static_cast<float>(i);
+        Node& item = Box(phrases, "Message" + std::to_string(i), {0.5f, 0.5f}, {0, y}, {900, 72});
+        item.AddComponent<ui::Image>(engine::render::Picture{"ui/button"}, glm::vec4(0.25f, 0.3f, 0.42f, 1));
+        item.AddComponent<quadlo::ui::UIChatMessageButton>().Type = i;
+        Text(item, "Label", std::string(quadlo::ui::UIChatMessage::MsgStrings[static_cast<std::size_t>(i)]), 40,
+             {0.5f, 0.5f}, {0, 0}, {880, 70});
+    }
+    Node& faces = Layer(content, "Emojis");
+    const int columns = 4;
+    int i = 0;
+    for (const view::Emoji& emoji : emojis.Emojis()) {
+        const float x = -345.0f + 230.0f * static_cast<float>(i % columns);
+        const float y = 250.0f - 230.0f * static_cast<float>(i / columns);
+        Node& item = Box(faces, "Emoji" + std::to_string(emoji.id), {0.5f, 0.5f}, {x, y}, {200, 200});
+        item.AddComponent<ui::Image>(engine::render::Picture{emoji.sprite});
+        item.AddComponent<quadlo::ui::UIChatMessageButton>().Type = emoji.id;
+        ++i;
+    }
+    menu.menuMessages = &phrases;
+    menu.menuEmojis = &faces;
+
+    // The page switch shows the page it leads to.
+    auto& toggle = Button(panel, "CarouselButton", "", {0.5f, 0}, {0, 80}, {360, 110});
+    menu.CarouselButton = &toggle.GetNode();
+    toggle.GetNode().FindChild("Label")->SetActive(false);
+    Node& toPhrases = Layer(toggle.GetNode(), "ToPhrases");
+    Text(toPhrases, "Label", "Phrases", 44, {0.5f, 0.5f}, {0, 0}, {340, 100});
+    Node& toEmojis = Layer(toggle.GetNode(), "ToEmojis");
+    Text(toEmojis, "Label", "Emojis", 44, {0.5f, 0.5f}, {0, 0}, {340, 100});
+    menu.carouselEntries = {&toPhrases, &toEmojis};
+}
+
+void ChatDisplay(Node& canvas)
+{
+    Node& node = Layer(canvas, "ChatDisplay");
+    auto& display = node.AddComponent<quadlo::ui::UIChatDisplay>();
+    display.bubbleLocal = MatchScreens::BubbleLocal;
+    display.bubbleRemote = MatchScreens::BubbleRemote;
+    display.bubbleParent = &node;
 }
 
 void Result(Node& canvas)
@@ -266,11 +368,19 @@ void MatchScreens::Build(Node& root)
 {
     Node& canvas = Canvas(root, "MatchScreens", SortOrder);
     Overlay(canvas);
+    ChatDisplay(canvas);
     Menu(canvas);
+    ChatMenu(canvas, view::EmojiDB::Load());
     Result(canvas);
     GameOverScreen(canvas);
     LevelUp(canvas);
     Loot(canvas);
+}
+
+void MatchScreens::AddTemplates(view::ObjectTemplates& templates)
+{
+    templates.Add(BubbleLocal, [](Node& root) { Bubble(root, false); });
+    templates.Add(BubbleRemote, [](Node& root) { Bubble(root, true); });
 }
 
 void MatchScreens::BuildMatchScene(engine::Scene& scene)

@@ -8,6 +8,8 @@
 #include "engine/ui/Element.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "ui/UIClosableScreen.h"
+#include "ui/UICloseAnimation.h"
 #include "ui/UIFlag.h"
 #include "ui/UITextIntScaler.h"
 #include "view/UIButtonSound.h"
@@ -88,6 +90,20 @@ ui::Button& Button(Node& parent, const std::string& name, const std::string& tex
     Node& label = Layer(node, "Label");
     label.AddComponent<ui::Label>(text, 48.0f);
     return button;
+}
+
+quadlo::ui::UIClosableScreen& Closable(Node& screen, const std::vector<Node*>& shrinking)
+{
+    auto& closable = screen.AddComponent<quadlo::ui::UIClosableScreen>();
+    for (Node* node : shrinking) {
+        if (!node->GetComponent<engine::anim::Animation>())
+            node->AddComponent<engine::anim::Animation>();
+        auto& close = node->AddComponent<quadlo::ui::UICloseAnimation>();
+        close.Clip = std::make_shared<engine::anim::Clip>("close");
+        close.Clip->Scale("", {{0, {1, 1, 1}}, {0.2f, {0.3f, 0.3f, 1}}}, engine::anim::Interpolation::Smooth);
+        closable.Animations.push_back(&close);
+    }
+    return closable;
 }
 
 quadlo::ui::UITextIntScaler& Counter(Node& parent, const std::string& name, float fontSize, glm::vec2 anchor,

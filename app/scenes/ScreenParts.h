@@ -16,6 +16,7 @@ class Button;
 class Label;
 } // namespace quadlo::engine::ui
 namespace quadlo::ui {
+class UIClosableScreen;
 class UIFlag;
 class UITextIntScaler;
 } // namespace quadlo::ui
@@ -43,6 +44,8 @@ engine::ui::Label& Text(engine::Node& parent, const std::string& name, const std
 // A button with a label that plays the click sound.
 engine::ui::Button& Button(engine::Node& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
                            glm::vec2 position, glm::vec2 size);
+// Makes `screen` closable: each of `shrinking` shrinks away quickly when it closes.
+ui::UIClosableScreen& Closable(engine::Node& screen, const std::vector<engine::Node*>& shrinking);
 // A label that counts between two numbers.
 ui::UITextIntScaler& Counter(engine::Node& parent, const std::string& name, float fontSize, glm::vec2 anchor,
                              glm::vec2 position, glm::vec2 size);
