@@ -24,7 +24,7 @@ namespace quadlo::ui {
 class UIChatMessage : public engine::ClonableComponent<UIChatMessage>, public engine::anim::IAnimationEventHandler {
 public:
     static constexpr std::array<std::string_view, 9> MsgStrings = {
-        "Hey there", "Nice move", "Well played", "You're good", "Oops", "Unlucky", "I want to play again",
+        "Hey there",  "Nice move", "Well played", "You're good", "Oops", "Unlucky", "I want to play again",
         "I gotta go", "Bye"};
 
     void Init(const view::EmojiDB& emojis) { EmojiDB = &emojis; }

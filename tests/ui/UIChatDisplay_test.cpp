@@ -34,10 +34,8 @@ struct Received {
 TEST(UIChatDisplay, TheOpponentsMessagesRiseAsRemoteBubblesAndUnknownTypesShowNoWrongPhrase)
 {
     const Received cases[] = {
-        {2, "Well played", ""},
-        {8, "Bye", ""},
-        {10003, "", "emoji/cool"},
-        {10999, "", "emoji/smile", false}, // not in the catalogue: its first emoji
+        {2, "Well played", ""},    {8, "Bye", ""},
+        {10003, "", "emoji/cool"}, {10999, "", "emoji/smile", false}, // not in the catalogue: its first emoji
         {9, "", "", false}, // past the phrases and below the emojis: nothing to read
         {-1, "", "", false},
     };

@@ -50,7 +50,9 @@ TEST(UIChatMenu, APhraseTappedIsSentOnceShownAsTheOwnBubbleAndClosesTheMenu)
 
         const auto path = "/user/" + rival.player.id + "/game/chat?v=0";
         co_await game.ui.UntilAnswered(
-            [&] { return server.Http("GET", path, "", rival.player.token).body.find("\"msgType\":4") != std::string::npos; },
+            [&] {
+                return server.Http("GET", path, "", rival.player.token).body.find("\"msgType\":4") != std::string::npos;
+            },
             "the phrase on the server");
         EXPECT_EQ(server.Http("GET", path, "", rival.player.token).body.find("\"msgType\":1"), std::string::npos);
 
