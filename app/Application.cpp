@@ -48,7 +48,7 @@ Application::Application(engine::IPlatform& platform, engine::IHapticDevice& hap
       _scenes(std::make_unique<core::SceneHost>(*_loop, *_registry))
 {
     _runtime = std::make_unique<Runtime>(
-        Runtime{*_loop, *_presentation, *_scenes, _options.settings, _options.dataFolder, _haptics});
+        Runtime{*_loop, *_presentation, *_scenes, _options.settings, _options.dataFolder, _haptics, _options.audio});
     scenes::RegisterScenes(*_registry);
 
     // The frame order: application-wide ticks, then the scene's.

@@ -13,6 +13,7 @@ class Container;
 class SceneHost;
 } // namespace quadlo::core
 namespace quadlo::engine {
+class IAudioOutput;
 class IHapticDevice;
 class IPlatform;
 class MainLoop;
@@ -35,6 +36,8 @@ public:
         Settings settings;
         std::filesystem::path dataFolder; // the device store's folder
         std::string startScene = "Start";
+        // The sound card, outliving the application; none: silent.
+        engine::IAudioOutput* audio = nullptr;
     };
 
     // The platform and the haptic device must outlive the application.
@@ -58,6 +61,7 @@ public:
     engine::MainLoop& Loop() { return *_loop; }
     core::Container& AppContainer() { return *_app; }
     core::SceneHost& Scenes() { return *_scenes; }
+    engine::render::Presentation& Presentation() { return *_presentation; }
 
 private:
     void Build();

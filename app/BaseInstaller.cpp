@@ -29,6 +29,7 @@
 #include "core/SceneHost.h"
 #include "core/SceneLoader.h"
 #include "core/Signals.h"
+#include "engine/AudioOutput.h"
 #include "engine/HapticDevice.h"
 #include "engine/MainLoop.h"
 #include "engine/render/Presentation.h"
@@ -67,6 +68,8 @@ void BindRuntime(Container& c, const Runtime& rt)
     c.BindInstance(rt.loop.Platform()).AsSelf();
     c.BindInstance(rt.scenes).AsSelf();
     c.BindInstance(rt.haptics).AsSelf();
+    if (rt.audio)
+        c.BindInstance(*rt.audio).AsSelf();
     c.Bind<Settings>().AsSelf().From(
         [settings = rt.settings](Container&) { return std::make_unique<Settings>(settings); });
 }
@@ -80,14 +83,17 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
 
     c.Bind<core::FrameTaskRunner>().AsSelf().Eager().From(
         [](Container& c) { return std::make_unique<core::FrameTaskRunner>(c.Resolve<engine::MainLoop>().Tasks()); });
-    c.Bind<StateMachine>().AsSelf().WithInterfaces<core::IStateMachine>().From([](Container& c) {
-        return std::make_unique<StateMachine>(
-            c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(), c.Resolve<core::IPromiseTimer>(),
-            c.Resolve<backend::Logging>(), c.Resolve<core::LocalStoreController>(),
-            StateMachine::Handlers{c.Resolve<StateInGame>(), c.Resolve<StateMatchmaking>(), c.Resolve<StateMenu>(),
-                                   c.Resolve<StateConnecting>(), c.Resolve<StateGameover>(),
-                                   c.Resolve<StateTutorial>()});
-    });
+    c.Bind<StateMachine>().AsSelf().WithInterfaces<core::IStateMachine>().From(
+        [tutorial = rt.settings.tutorialAvailable](Container& c) {
+            auto machine = std::make_unique<StateMachine>(
+                c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(), c.Resolve<core::IPromiseTimer>(),
+                c.Resolve<backend::Logging>(), c.Resolve<core::LocalStoreController>(),
+                StateMachine::Handlers{c.Resolve<StateInGame>(), c.Resolve<StateMatchmaking>(), c.Resolve<StateMenu>(),
+                                       c.Resolve<StateConnecting>(), c.Resolve<StateGameover>(),
+                                       c.Resolve<StateTutorial>()});
+            machine->SetTutorialAvailable(tutorial);
+            return machine;
+        });
     c.Bind<core::SceneLoader>().AsSelf().WithInterfaces<core::ISceneLoader>().From(
         [](Container& c) { return std::make_unique<core::SceneLoader>(c.Resolve<core::SceneHost>(), c); });
     c.Bind<backend::Logging>().AsSelf().Eager().From([buildNumber = rt.settings.buildNumber](Container& c) {

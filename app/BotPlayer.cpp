@@ -18,8 +18,8 @@
 #include "match/Models.h"
 #include "match/SpectatorMode.h"
 #include "match/WallClock.h"
+#include "platform/IInputInjector.h"
 #include "platform/RulesLibrary.h"
-#include "platform/headless/HeadlessPlatform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ BotPlayer::BotPlayer(Options options, std::ostream& out) : _options(options), _o
 
 BotPlayer::~BotPlayer() = default;
 
-void BotPlayer::Attach(Application& app, platform::HeadlessPlatform& platform)
+void BotPlayer::Attach(Application& app, platform::IInputInjector& platform)
 {
     _app = &app;
     _platform = &platform;

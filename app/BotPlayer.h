@@ -64,7 +64,7 @@ public:
     void SetChooser(Chooser chooser) { _chooser = std::move(chooser); }
     void SetDropGate(DropGate gate) { _dropGate = std::move(gate); }
 
-    void Attach(Application& app, platform::HeadlessPlatform& platform) override;
+    void Attach(Application& app, platform::IInputInjector& platform) override;
     std::optional<int> AfterFrame() override;
 
     // Taps the centre of the shown UI element named `name` in the current scene as a finger
@@ -110,7 +110,7 @@ private:
     Options _options;
     std::ostream& _out;
     Application* _app = nullptr;
-    platform::HeadlessPlatform* _platform = nullptr;
+    platform::IInputInjector* _platform = nullptr;
     Chooser _chooser;
     DropGate _dropGate;
     core::GameState _state = core::GameState::Invalid;

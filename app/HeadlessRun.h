@@ -7,18 +7,18 @@
 #include <optional>
 
 namespace quadlo::platform {
-class HeadlessPlatform;
+class IInputInjector;
 }
 
 namespace quadlo::app {
 
-// Plays the headless game from outside, between frames, as a person at the device would
-// (bots, test drivers). Main thread only.
+// Plays the game from outside, between frames, as a person at the device would (bots, test
+// drivers), headless or in the window. Main thread only.
 class IHeadlessDriver {
 public:
     virtual ~IHeadlessDriver() = default;
     // Once, before the application starts; both outlive the driver's use of them.
-    virtual void Attach(Application& app, platform::HeadlessPlatform& platform) = 0;
+    virtual void Attach(Application& app, platform::IInputInjector& platform) = 0;
     // After every frame; a value ends the run with that exit status.
     virtual std::optional<int> AfterFrame() = 0;
 };

@@ -6,6 +6,7 @@ namespace quadlo::core {
 class SceneHost;
 }
 namespace quadlo::engine {
+class IAudioOutput;
 class IHapticDevice;
 class MainLoop;
 namespace render {
@@ -27,6 +28,7 @@ struct Runtime {
     const Settings& settings;
     std::filesystem::path dataFolder;
     engine::IHapticDevice& haptics;
+    engine::IAudioOutput* audio = nullptr; // the sound card; none: every scene stays silent
 };
 
 } // namespace quadlo::app

@@ -2,11 +2,13 @@
 #include "app/BotPlayer.h"
 #include "app/HeadlessRun.h"
 #include "app/Settings.h"
+#include "app/WindowRun.h"
 #include "core/AppStates.h"
 #include "core/LocalStoreController.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -42,10 +44,35 @@ int main(int argc, char** argv)
     cli.add_option("--matches", bot.matches, "with --bot: how many matches to play (default 1)")
         ->check(CLI::PositiveNumber)
         ->needs(botFlag);
-    cli.add_option("--stage", bot.stage, "with --bot: the stage to be matched on (default 0)")
-        ->check(CLI::NonNegativeNumber)
-        ->needs(botFlag);
-    botFlag->needs(cli.get_option("--headless"))->excludes(cli.get_option("--until"));
+    cli.add_option("--stage", bot.stage,
+                   "the stage to be matched on: with --bot its matches (default 0); in the window, "
+                   "matchmaking starts on it as soon as the menu is entered")
+        ->check(CLI::NonNegativeNumber);
+    botFlag->excludes(cli.get_option("--until"));
+    app::WindowRun::Options window;
+    std::string safeArea;
+    std::string size;
+    bool noVsync = false;
+    cli.add_option("--safe-area", safeArea,
+                   "window only: TOP,BOTTOM pixels the UI keeps clear, as a phone's notch and bar would")
+        ->check([](const std::string& value) -> std::string {
+            int top = 0, bottom = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%d,%d%c", &top, &bottom, &tail) == 2 && top >= 0 && bottom >= 0)
+                return {};
+            return "--safe-area takes TOP,BOTTOM in pixels, e.g. 80,40";
+        });
+    cli.add_option("--size", size, "window only: its size in points, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& value) -> std::string {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 64 && h >= 64)
+                return {};
+            return "--size takes WIDTHxHEIGHT, each at least 64, e.g. 540x960";
+        });
+    cli.add_option("--screenshots", window.screenshots,
+                   "window only: save DIR/NNN-State.png one second after each state and each landed cube");
+    cli.add_flag("--no-vsync", noVsync, "window only: do not wait for the display between frames");
     CLI11_PARSE(cli, argc, argv);
 
     if (!until.empty()) {
@@ -63,16 +90,39 @@ int main(int argc, char** argv)
             run.timeoutSeconds = 60;
     }
 
-    if (!headless) {
-        std::cerr << "quadlo: the game window comes with a later step; run with --headless for now\n";
-        return 2;
-    }
-
     app::Application::Options options;
     if (!server.empty())
         options.settings.SetServer(server);
     options.dataFolder =
         dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
+    if (!headless) {
+        if (!safeArea.empty())
+            std::sscanf(safeArea.c_str(), "%d,%d", &window.safeTop, &window.safeBottom);
+        if (!size.empty())
+            std::sscanf(size.c_str(), "%dx%d", &window.width, &window.height);
+        window.vsync = !noVsync;
+        window.until = run.until;
+        window.timeoutSeconds = run.timeoutSeconds;
+        window.skipTutorial = run.skipTutorial;
+        if (cli.count("--stage"))
+            window.stage = bot.stage;
+        if (botMode) {
+            app::BotPlayer player(bot, std::cout);
+            window.skipTutorial = true;
+            window.driver = &player;
+            return app::WindowRun(std::move(options), window).Run(std::cout, std::cerr);
+        }
+        return app::WindowRun(std::move(options), window).Run(std::cout, std::cerr);
+    }
+    for (const char* windowOnly : {"--safe-area", "--size", "--screenshots", "--no-vsync"})
+        if (cli.count(windowOnly)) {
+            std::cerr << "quadlo: " << windowOnly << " needs the window; leave out --headless\n";
+            return 2;
+        }
+    if (cli.count("--stage") && !botMode) {
+        std::cerr << "quadlo: --stage without the window needs --bot\n";
+        return 2;
+    }
     if (botMode) {
         app::BotPlayer player(bot, std::cout);
         run.skipTutorial = true;

@@ -1,5 +1,7 @@
 #include "protocol/CatalogueError.h"
 
+#include "protocol/AssetsFolder.h"
+
 #include <utility>
 
 namespace quadlo::wire {
@@ -10,7 +12,7 @@ CatalogueError::CatalogueError(std::filesystem::path file, std::string problem)
 
 std::filesystem::path DefaultAssetsDir()
 {
-    return QUADLO_ASSETS_DIR;
+    return protocol::DefaultAssetsFolder();
 }
 
 } // namespace quadlo::wire

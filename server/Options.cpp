@@ -1,5 +1,7 @@
 #include "server/Options.h"
 
+#include "protocol/AssetsFolder.h"
+
 #include <CLI/CLI.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <iostream>
@@ -17,7 +19,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
         ->capture_default_str();
     app.add_option("--db", options.db, "SQLite database file (created when missing)")->capture_default_str();
     app.add_option("--assets", options.assets, "Folder of stages.json, cubes.json and packs.json")
-        ->default_str(QUADLO_ASSETS_DIR);
+        ->default_str(protocol::DefaultAssetsFolder().string());
     app.add_option("--threads", options.threads, "Network threads")->check(CLI::Range(1, 256))->capture_default_str();
     app.add_option("--min-build", options.minBuild, "Oldest client build accepted; older builds get 426")
         ->capture_default_str();
@@ -99,7 +101,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
         }
     }
     if (options.assets.empty())
-        options.assets = QUADLO_ASSETS_DIR;
+        options.assets = protocol::DefaultAssetsFolder().string();
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "view/BackgroundCam.h"
 #include "view/BaseField.h"
@@ -96,6 +97,29 @@ glm::quat Yaw(float degrees)
     return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
+// The plates and the base they stand on, in soft colours so that the cubes stay the most
+// saturated things on the field.
+engine::render::Material PlateLook()
+{
+    engine::render::Material look;
+    look.color = {0.93f, 0.91f, 0.87f, 1.0f};
+    look.gloss = 0.2f;
+    return look;
+}
+
+engine::render::Material BaseLook()
+{
+    engine::render::Material look;
+    look.color = {0.75f, 0.72f, 0.68f, 1.0f};
+    look.gloss = 0.1f;
+    return look;
+}
+
+void AddPlate(Node& plate)
+{
+    plate.AddComponent<engine::render::MeshRenderer>("mesh/plate", PlateLook());
+}
+
 // Plates in a row, column 0 on the left as the camera sees it (the camera's right is -x).
 float PlaceRow(Node& plates, const view::Stage& stage, const Look& look, view::BaseField& field)
 {
@@ -103,8 +127,13 @@ float PlaceRow(Node& plates, const view::Stage& stage, const Look& look, view::B
     for (int c = 0; c < stage.Columns; ++c) {
         Node& plate = plates.AddChild("Plate" + std::to_string(c));
         plate.SetLocalPosition({-(static_cast<float>(c) - half) * look.spacing, 0.0f, 0.0f});
+        AddPlate(plate);
         field.plates.push_back(&plate);
     }
+    Node& base = plates.AddChild("Base");
+    base.SetLocalPosition({0.0f, -0.3f, 0.0f});
+    base.SetLocalScale({(half + 1.0f) * look.spacing, 1.0f, 1.6f});
+    base.AddComponent<engine::render::MeshRenderer>("mesh/base-row", BaseLook());
     return half * look.spacing;
 }
 
@@ -117,8 +146,13 @@ float PlaceRing(Node& plates, const view::Stage& stage, const Look& look, view::
         Node& plate = plates.AddChild("Plate" + std::to_string(c));
         plate.SetLocalPosition(Yaw(angle) * glm::vec3(0.0f, 0.0f, radius));
         plate.SetLocalRotation(Yaw(angle));
+        AddPlate(plate);
         field.plates.push_back(&plate);
     }
+    Node& base = plates.AddChild("Base");
+    base.SetLocalPosition({0.0f, -0.3f, 0.0f});
+    base.SetLocalScale({radius + 1.6f, 1.0f, radius + 1.6f});
+    base.AddComponent<engine::render::MeshRenderer>("mesh/base-ring", BaseLook());
     return radius;
 }
 
@@ -198,6 +232,7 @@ engine::fx::ParticleSettings Embers(float reach)
     s.shape = engine::fx::EmitterShape::Box;
     s.boxSize = {2.0f * reach, 0.5f, 2.0f * reach};
     s.space = engine::fx::SimulationSpace::World;
+    s.look = {"fx/glow", engine::fx::BlendMode::Additive};
     return s;
 }
 
@@ -213,7 +248,9 @@ void Decorate(Node& root, const view::Stage& stage, const Look& look, float reac
             Node& pivot = decor.AddChild("Cloud" + std::to_string(i));
             pivot.SetLocalRotation(Yaw(72.0f * static_cast<float>(i)));
             pivot.AddComponent<view::Rotator>(6.0f, view::Space::World);
-            pivot.AddChild("Puff").SetLocalPosition({0.0f, top + 3.0f + static_cast<float>(i % 2), reach + 8.0f});
+            Node& puff = pivot.AddChild("Puff");
+            puff.SetLocalPosition({0.0f, top + 3.0f + static_cast<float>(i % 2), reach + 8.0f});
+            puff.SetLocalScale({2.5f, 1.0f, 1.6f});
         }
         break;
     case Decor::Orbits: {
@@ -238,6 +275,13 @@ void Decorate(Node& root, const view::Stage& stage, const Look& look, float reac
             Node& crystal = decor.AddChild("Crystal" + std::to_string(i));
             crystal.SetLocalPosition(Yaw(60.0f * static_cast<float>(i)) * glm::vec3(0.0f, 0.0f, reach + 6.0f));
             crystal.AddComponent<view::rotation>(20.0f + 5.0f * static_cast<float>(i), view::Space::Self);
+            crystal.SetLocalScale({0.6f, 1.4f, 0.6f});
+            engine::render::Material ice;
+            ice.color = {0.7f, 0.85f, 1.0f, 0.7f};
+            ice.transparent = true;
+            ice.gloss = 0.9f;
+            ice.emission = {0.05f, 0.08f, 0.12f};
+            crystal.AddComponent<engine::render::MeshRenderer>("mesh/cube", ice);
         }
         break;
     }

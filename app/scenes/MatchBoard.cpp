@@ -5,8 +5,11 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Clip.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "match/Models.h"
 #include "view/BackgroundCam.h"
+#include "view/CubeDB.h"
 #include "view/CubePosition.h"
 #include "view/CubeType.h"
 #include "view/CubeWinAnimation.h"
@@ -29,6 +32,32 @@ using engine::anim::Interpolation;
 using engine::anim::WrapMode;
 namespace fx = engine::fx;
 
+// The picture of each skin id as the cube catalogue names it ("cube/cheese"); an id the
+// catalogue lacks (or an unreadable catalogue) gets "cube/<id>", which draws as a plain cube.
+const std::vector<std::string>& SkinPictures()
+{
+    static const std::vector<std::string> pictures = [] {
+        std::vector<std::string> out;
+        for (int skin = 0; skin < match::model::GameCubes::SkinCount; ++skin)
+            out.push_back("cube/" + std::to_string(skin));
+        try {
+            const view::CubeDB catalogue = view::CubeDB::Load();
+            for (const view::Cube& cube : catalogue.Cubes())
+                if (cube.id >= 0 && cube.id < match::model::GameCubes::SkinCount && !cube.picture.empty())
+                    out[static_cast<std::size_t>(cube.id)] = cube.picture;
+        } catch (const std::exception&) {}
+        return out;
+    }();
+    return pictures;
+}
+
+// The light over the field: warm from above and a little in front, a cool sky fill.
+void FieldLight(Node& parent)
+{
+    auto& light = parent.AddChild("Light").AddComponent<engine::render::Light>();
+    light.direction = {0.35f, 1.0f, -0.55f};
+}
+
 std::shared_ptr<const Node> WinBurst()
 {
     auto burst = std::make_shared<Node>("WinBurst");
@@ -45,6 +74,7 @@ std::shared_ptr<const Node> WinBurst()
     s.shape = fx::EmitterShape::Sphere;
     s.radius = 1.0f;
     s.space = fx::SimulationSpace::World;
+    s.look = {"fx/spark", fx::BlendMode::Additive};
     burst->AddComponent<fx::ParticleSystem>(s);
     return burst;
 }
@@ -77,6 +107,7 @@ fx::ParticleSettings Chips()
     s.endSizeFactor = 1.0f;
     s.acceleration = {0.0f, -9.8f, 0.0f};
     s.seed = 7;
+    s.look = {"fx/dust", fx::BlendMode::Alpha};
     return s;
 }
 
@@ -106,14 +137,29 @@ std::shared_ptr<Clip> Shake()
 
 } // namespace
 
+std::string SkinPath(int skin)
+{
+    return "Body/Skin" + std::to_string(skin);
+}
+
 view::CubeType& AddCubeSkins(Node& cube)
 {
     Node& body = cube.AddChild("Body");
     std::vector<std::string> types;
+    const auto& pictures = SkinPictures();
     for (int skin = 0; skin < match::model::GameCubes::SkinCount; ++skin) {
         const std::string name = "Skin" + std::to_string(skin);
-        body.AddChild(name);
-        types.push_back("Body/" + name);
+        Node& model = body.AddChild(name);
+        const std::string& picture = pictures[static_cast<std::size_t>(skin)];
+        engine::render::Material look;
+        look.texture = picture;
+        look.gloss = 0.45f;
+        look.emission = {0.55f, 0.45f, 0.15f}; // shown only while the cube glows
+        // "cube/cheese" is drawn with "mesh/cube/cheese": the bevelled cube with its own shape.
+        auto& mesh = model.AddComponent<engine::render::MeshRenderer>("mesh/" + picture, look);
+        mesh.SetCastsShadow(true);
+        mesh.SetGlow(0.0f);
+        types.push_back(SkinPath(skin));
     }
     return cube.AddComponent<view::CubeType>(std::move(types));
 }
@@ -136,6 +182,9 @@ std::shared_ptr<const Node> CubeTemplate()
     auto win = std::make_shared<Clip>("win");
     win->SetWrap(WrapMode::PingPong);
     win->Scale("Body", {{0.0f, {1.0f, 1.0f, 1.0f}}, {0.45f, {1.2f, 1.2f, 1.2f}}}, Interpolation::Smooth);
+    // Lit from inside while it pulses; only the shown skin is drawn, so all may glow.
+    for (int skin = 0; skin < match::model::GameCubes::SkinCount; ++skin)
+        win->Value(SkinPath(skin), "glow", {{0.0f, {0.35f, 0, 0}}, {0.45f, {1.0f, 0, 0}}}, Interpolation::Smooth);
     player.AddClip(win);
     auto& lights = cube->AddComponent<view::CubeWinAnimation>();
     lights.Particle = WinBurst();
@@ -159,6 +208,7 @@ std::shared_ptr<const Node> HoverCubeTemplate()
 Node& BuildBoard(Node& parent, const view::Stage* fixedField)
 {
     Node& board = parent.AddChild("Board");
+    FieldLight(board);
     board.AddComponent<engine::anim::Animation>().AddClip(Shake());
     board.AddComponent<view::ImpactAnimation>();
 
@@ -178,6 +228,12 @@ Node& BuildBoard(Node& parent, const view::Stage* fixedField)
     Node& selection = board.AddChild("Selection");
     auto& markers = selection.AddComponent<view::ShowSelection>();
     markers.wireframe = &selection.AddChild("Wireframe");
+    engine::render::Material marker;
+    marker.color = {1.0f, 0.97f, 0.75f, 1.0f};
+    marker.wireframe = true;
+    marker.lit = false;
+    marker.emission = {0.25f, 0.22f, 0.1f};
+    markers.wireframe->AddComponent<engine::render::MeshRenderer>("mesh/marker", marker);
     markers.hoverPlacement = &selection.AddChild("HoverPlacement");
     markers.hoverParent = &markers.hoverPlacement->AddChild("HoverParent");
     markers.cube = HoverCubeTemplate();

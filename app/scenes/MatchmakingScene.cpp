@@ -67,7 +67,7 @@ std::shared_ptr<anim::Clip> OpponentFound()
 void Placeholder(Node& screen)
 {
     Node& node = Box(screen, "BlurredPlayer", {1, 1}, {-40, -140}, {440, 140});
-    node.GetComponent<ui::Element>()->SetPivot({1, 0.5f});
+    node.GetComponent<ui::Element>()->Place({1, 1}, {-40, -140}, {440, 140}, {1, 0.5f});
     auto& placeholder = node.AddComponent<view::UIBlurredPlayer>();
     Node& flag = Box(node, "Flag", {1, 0.5f}, {-70, 0}, {100, 70});
     placeholder.Flag = &flag.AddComponent<ui::Image>(engine::render::Picture{"blur/flag-1"});

@@ -134,7 +134,7 @@ Node& Badge(Node& parent, const std::string& name, match::model::PlayerSide side
 {
     const bool local = side == match::model::PlayerSide::Local;
     Node& node = Box(parent, name, anchor, position, {440, 140});
-    node.GetComponent<ui::Element>()->SetPivot({local ? 0.0f : 1.0f, 0.5f});
+    node.GetComponent<ui::Element>()->Place(anchor, position, {440, 140}, {local ? 0.0f : 1.0f, 0.5f});
     // Only the opponent's badge takes taps (it opens the opponent's profile).
     node.AddComponent<ui::Image>(engine::render::Picture{"ui/badge"}, glm::vec4(0, 0, 0, 0.4f))
         .SetRaycastTarget(!local);

@@ -118,7 +118,12 @@ void StateMachine::EnterSplash()
 void StateMachine::EnterLoading()
 {
     _timer.WaitFor(0)
-        .Then([this] { Command(_store.TutorialPlayed() ? StateCmd::SkipTutorial : StateCmd::Next); })
+        .Then([this] {
+            const bool played = _store.TutorialPlayed();
+            if (!played && !_tutorialAvailable)
+                core::log::Info("state machine: no tutorial here yet; going on to Connecting, tutorial still unplayed");
+            Command(played || !_tutorialAvailable ? StateCmd::SkipTutorial : StateCmd::Next);
+        })
         .Catch([](const core::Error& e) { core::log::Error("state machine: loading: " + e.message); });
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quadlo::engine::fx {
@@ -38,8 +39,22 @@ struct Burst {
     int count = 0;
 };
 
+enum class BlendMode {
+    Alpha = 0, // covers what is behind by the particle's alpha (dust, smoke)
+    Additive = 1, // adds light (sparks, glow, embers)
+};
+
+// How the renderer draws an effect's particles: camera-facing squares of a picture, tinted by
+// each particle's colour.
+struct ParticleLook {
+    std::string texture = "fx/dust"; // a picture name; a missing picture gives soft round dots
+    BlendMode blend = BlendMode::Alpha;
+    bool operator==(const ParticleLook&) const = default;
+};
+
 // What an effect emits and how its particles live: authored data of the scenes.
 struct ParticleSettings {
+    ParticleLook look;
     float duration = 1.0f; // one emission cycle
     bool looping = false;
     bool playOnStart = true; // plays when its component starts (a copied burst effect plays at once)

@@ -2,6 +2,8 @@
 
 #include "engine/Node.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <cmath>
 
 namespace quadlo::engine::ui {
@@ -12,7 +14,8 @@ struct Walker {
     std::vector<Canvas::Item>& out;
     std::vector<const Node*>* shown;
 
-    void Walk(const Node& node, const Element::Layout& parent, const Rect& clip, int depth)
+    void Walk(const Node& node, const Element::Layout& parent, const Rect& clip, int depth, float rotation = 0,
+              glm::vec2 pivot = {})
     {
         for (const auto& child : node.Children()) {
             if (!child->ActiveSelf() || child->IsDestroyed() || child->GetComponent<Canvas>())
@@ -21,17 +24,31 @@ struct Walker {
                 shown->push_back(child.get());
             auto* element = child->GetComponent<Element>();
             if (!element) {
-                Walk(*child, parent, clip, depth);
+                Walk(*child, parent, clip, depth, rotation, pivot);
                 continue;
             }
             const Element::Layout layout = element->LayoutIn(parent);
             const Rect canvasRect = layout.toCanvas.Apply(layout.rect);
-            out.push_back(
-                {child.get(), element, Scale(canvasRect), Scale(clip), layout.toCanvas.scale * screenScale, depth});
-            Walk(*child, layout, element->ClipsChildren() ? clip.Intersect(canvasRect) : clip, depth + 1);
+            const Rect screen = Scale(canvasRect);
+            const float turn = Roll(*child);
+            // A turn of its own turns the item (and its children) about its own pivot.
+            const float itemRotation = rotation + turn;
+            const glm::vec2 itemPivot = turn != 0.0f ? screen.min + screen.Size() * element->Pivot()
+                : rotation != 0.0f                   ? pivot
+                                                     : screen.Center();
+            out.push_back({child.get(), element, screen, Scale(clip), layout.toCanvas.scale * screenScale, depth,
+                           itemRotation, itemPivot});
+            Walk(*child, layout, element->ClipsChildren() ? clip.Intersect(canvasRect) : clip, depth + 1, itemRotation,
+                 itemPivot);
         }
     }
     Rect Scale(const Rect& r) const { return {r.min * screenScale, r.max * screenScale}; }
+    // The node's turn about its z axis in degrees (a UI node turns only in the screen's plane).
+    static float Roll(const Node& node)
+    {
+        const glm::quat& q = node.LocalRotation();
+        return glm::degrees(2.0f * std::atan2(q.z, q.w));
+    }
 };
 
 } // namespace

@@ -31,6 +31,10 @@ public:
         Rect screenClip; // what the clipping ancestors leave visible
         glm::vec2 scale{1.0f}; // canvas units to pixels here (canvas scale x node scales)
         int depth = 0; // 0 for the canvas's direct children
+        // Turn of the node and its ancestors about the screen's normal (degrees, counter-
+        // clockwise): drawn about the pivot, children turning with it. Hit tests ignore it.
+        float rotation = 0;
+        glm::vec2 pivot{0.0f}; // screen pixels; the point the turns of this item are about
     };
 
     glm::vec2 ReferenceSize() const { return _referenceSize; }

@@ -20,7 +20,8 @@ class Canvas;
 // Layout: min corner = parent.min + anchorMin * parent.size + offsetMin, max corner =
 // parent.min + anchorMax * parent.size + offsetMax. The node's local position (x, y) then
 // moves the element and its local scale (x, y) scales it about its pivot, children included,
-// so clips and tweens can move and scale UI like any node. Rotation is not applied to UI.
+// so clips and tweens can move and scale UI like any node. A turn about the node's z axis is
+// drawn (spinners, a shaking chest) but leaves layout and hit testing alone.
 // Nodes without an Element inside the tree are transparent groups for layout.
 class Element : public ClonableComponent<Element> {
 public:

@@ -42,6 +42,7 @@ public:
 
     // Nodes that show the text (with a Label) and the empty field's hint; either may be absent.
     void SetTextLabel(Node* label);
+    Node* TextLabel() const { return _label; }
     void SetPlaceholder(Node* placeholder);
 
     bool IsFocused() const override { return _focused; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Platform.h"
+#include "platform/IInputInjector.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace quadlo::platform {
 // The platform without window or GPU, for tests, bots and operators. Its clock is either
 // manual (time moves only when told, or by a fixed step per frame) or the machine's steady
 // clock, in which case EndFrame sleeps until the next frame is due at the target frame rate.
-class HeadlessPlatform : public engine::IPlatform {
+class HeadlessPlatform : public engine::IPlatform, public IInputInjector {
 public:
     enum class Clock { Manual, Real };
     struct Options {
@@ -38,15 +39,10 @@ public:
     void AdvanceClock(double seconds);
 
     // Queues an event for the next PollEvents; any thread.
-    void Push(engine::PlatformEvent event);
+    void Push(engine::PlatformEvent event) override;
     void PushFocus(bool focused) { Push(engine::FocusChanged{focused}); }
     void PushPause(bool paused) { Push(engine::PauseChanged{paused}); }
     void PushQuit() { Push(engine::QuitRequested{}); }
-    // Synthetic input; positions in pixels from the bottom-left corner, y up.
-    void PushPointer(int pointerId, engine::ui::PointerAction action, float x, float y)
-    {
-        Push(engine::ui::PointerInput{pointerId, action, {x, y}});
-    }
     void PushKey(engine::ui::Key key, bool down) { Push(engine::ui::KeyInput{key, down, false}); }
     void PushText(std::string_view text)
     {

@@ -30,7 +30,7 @@ for args in "--until Nowhere" "--server ftp://example.org" "--timeout -1"; do
 done
 [[ ! -e "$work/bad" ]] || fail "a refused command line touched the data folder"
 
-# Without --headless there is no window yet: a clear message and a failure status.
-if "$quadlo" --data "$work/nowindow" 2>"$work/err"; then fail "quadlo without --headless succeeded"; fi
+# Without --headless and without a display the window cannot open: a clear message and a failure status.
+if env -u DISPLAY -u WAYLAND_DISPLAY "$quadlo" --data "$work/nowindow" 2>"$work/err"; then fail "quadlo without a display succeeded"; fi
 grep -q -- "--headless" "$work/err" || fail "no hint at --headless: $(cat "$work/err")"
 echo "headless runs ok"

@@ -26,6 +26,7 @@
 #include "engine/anim/Animation.h"
 #include "match/Models.h"
 #include "match/WallClock.h"
+#include "platform/IInputInjector.h"
 #include "platform/RulesLibrary.h"
 #include "view/CubePosition.h"
 #include "view/CubeWinAnimation.h"
@@ -92,7 +93,7 @@ public:
         _bot.SetDropGate([this](int turn) { return MayDrop(turn); });
     }
 
-    void Attach(app::Application& app, platform::HeadlessPlatform& platform) override
+    void Attach(app::Application& app, platform::IInputInjector& platform) override
     {
         _app = &app;
         _bot.Attach(app, platform);

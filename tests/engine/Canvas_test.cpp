@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,6 +151,30 @@ TEST_F(CanvasTest, ConvertsScreenPointsIntoAnElementsRectSpace)
     EXPECT_EQ(badge.ScreenToLocal({220.0f, 430.0f}), local.min);
     EXPECT_EQ(badge.LocalToScreen(local.max), glm::vec2(320.0f, 530.0f));
     EXPECT_EQ(badge.ScreenDeltaToLocal({10.0f, -4.0f}), glm::vec2(10.0f, -4.0f));
+}
+
+TEST_F(CanvasTest, TurnedItemsCarryTheirTurnAndPivotToTheirChildrenButHitAsLaidOut)
+{
+    // The corner turns a quarter about its pivot (its centre); a box inside it turns with it.
+    Node& corner = *scene.Find("Canvas/Panel/Corner");
+    corner.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    Box(corner, "Dot", {0.0f, 0.0f}, {10.0f, 10.0f}, {20.0f, 20.0f});
+    auto item = [&](const std::string& name) {
+        for (const Canvas::Item& i : canvas.DrawList())
+            if (i.node->Name() == name)
+                return i;
+        ADD_FAILURE() << name << " not drawn";
+        return Canvas::Item{};
+    };
+    const Canvas::Item turned = item("Corner");
+    EXPECT_NEAR(turned.rotation, 90.0f, 1e-3f);
+    EXPECT_EQ(turned.pivot, glm::vec2(465.0f, 835.0f)); // the corner's centre in pixels
+    const Canvas::Item dot = item("Dot");
+    EXPECT_NEAR(dot.rotation, 90.0f, 1e-3f);
+    EXPECT_EQ(dot.pivot, turned.pivot);
+    EXPECT_FLOAT_EQ(item("Bar").rotation, 0.0f);
+    EXPECT_EQ(item("Bar").pivot, item("Bar").screenRect.Center());
+    EXPECT_EQ(HitAt(489, 859), "Corner");
 }
 
 TEST(Element, AnchoredPositionAndSizeKeepThePivotWhereItWas)

@@ -1,0 +1,213 @@
+#include "app/WindowRun.h"
+
+#include "app/FrameReport.h"
+#include "app/HeadlessRun.h"
+#include "app/states/StateMachine.h"
+#include "app/states/StateMenu.h"
+#include "backend/Logging.h"
+#include "core/Container.h"
+#include "core/LocalStoreController.h"
+#include "core/SceneHost.h"
+#include "engine/MainLoop.h"
+#include "engine/Scene.h"
+#include "engine/render/Image.h"
+#include "engine/render/Presentation.h"
+#include "match/Camera.h"
+#include "match/Models.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/ScreenshotFile.h"
+#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/SdlPlatform.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+namespace quadlo::app {
+namespace {
+
+std::atomic<bool> windowStopSignalled{false};
+
+extern "C" void OnWindowStopSignal(int)
+{
+    windowStopSignalled = true;
+}
+
+// Until the generated art is there, every picture and mesh falls back to the renderer's own.
+class NoAssets final : public engine::render::IAssetSource {
+public:
+    std::optional<engine::render::Image> Picture(std::string_view) override { return std::nullopt; }
+    std::optional<engine::render::MeshData> Mesh(std::string_view) override { return std::nullopt; }
+};
+
+const std::string* LogField(const wire::LogMsg& msg, const char* key)
+{
+    for (const auto& var : msg.vars)
+        if (var.k == key)
+            return &var.v;
+    return nullptr;
+}
+
+constexpr double ShotDelaySeconds = 1.0;
+
+} // namespace
+
+int WindowRun::Run(std::ostream& out, std::ostream& err)
+{
+    platform::SdlPlatform::Options windowOptions;
+    windowOptions.width = _run.width;
+    windowOptions.height = _run.height;
+    windowOptions.safeTop = _run.safeTop;
+    windowOptions.safeBottom = _run.safeBottom;
+    windowOptions.vsync = _run.vsync;
+    std::unique_ptr<platform::SdlPlatform> window;
+    try {
+        window = std::make_unique<platform::SdlPlatform>(windowOptions);
+    } catch (const platform::SdlPlatform::OpenError& e) {
+        err << "quadlo: the game window does not open: " << e.what() << "; run with --headless to play without one\n";
+        return 2;
+    }
+    if (_run.skipTutorial) {
+        core::LocalStoreController store(_app.dataFolder);
+        store.SetTutorialPlayed(true);
+    }
+
+    platform::SdlAudioOutput audio;
+    platform::SdlHaptics haptics;
+    NoAssets assets;
+    _app.audio = &audio;
+    _app.settings.tutorialAvailable = false;
+    Application app(*window, haptics, _app);
+    platform::GlRenderer renderer(app.Loop(), *window, assets);
+
+    // Screenshots wait until the frame is resolved, just before it is shown.
+    struct Shot {
+        double at;
+        std::string state;
+    };
+    std::vector<Shot> shots;
+    int shotNumber = 0;
+    std::string stateName = "Splash";
+    bool reached = false;
+    bool menuSeen = false;
+    const std::string wanted = _run.until ? std::string(core::Name(*_run.until)) : std::string();
+    engine::MainLoop& loop = app.Loop();
+    auto now = [&loop] { return loop.GetTime().RealTimeSinceStart(); };
+    window->OnBeforePresent([&] {
+        const bool f12 = window->TakeScreenshotRequest();
+        const bool due = !shots.empty() && shots.front().at <= now();
+        if (!f12 && !due)
+            return;
+        const engine::render::Image frame = renderer.ReadFrame();
+        std::vector<engine::Node*> roots{&loop.PersistentScene().Root()};
+        if (engine::Scene* scene = loop.CurrentScene())
+            roots.push_back(&scene->Root());
+        if (f12) {
+            const auto file = platform::NewScreenshotName(platform::PicturesFolder());
+            if (platform::SaveScreenshot(file, frame))
+                out << "screenshot: " << file.string() << std::endl;
+        }
+        while (!shots.empty() && shots.front().at <= now()) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%03d", ++shotNumber);
+            const auto file = _run.screenshots / (std::string(number) + "-" + shots.front().state + ".png");
+            if (platform::SaveScreenshot(file, frame)) {
+                // What the picture shows, for tests and reviews.
+                nlohmann::json report = FrameReport(roots, {frame.width, frame.height});
+                report["state"] = shots.front().state;
+                std::ofstream(std::filesystem::path(file).replace_extension(".json")) << report.dump(1) << "\n";
+                out << "screenshot: " << file.string() << std::endl;
+            }
+            shots.erase(shots.begin());
+        }
+    });
+    auto planShot = [&](const std::string& state) {
+        if (!_run.screenshots.empty())
+            shots.push_back({now() + ShotDelaySeconds, state});
+    };
+
+    app.OnContainerBuilt([&](core::Container& container) {
+        container.Resolve<backend::Logging>().SetObserver([&](const wire::LogMsg& msg) {
+            if (msg.msg != "state-change")
+                return;
+            const std::string* from = LogField(msg, "old");
+            const std::string* to = LogField(msg, "new");
+            out << "state: " << (from ? *from : "?") << " -> " << (to ? *to : "?") << std::endl;
+            if (!to)
+                return;
+            stateName = *to;
+            planShot(*to);
+            if (*to == wanted)
+                reached = true;
+        });
+    });
+
+    windowStopSignalled = false;
+    std::signal(SIGINT, OnWindowStopSignal);
+    std::signal(SIGTERM, OnWindowStopSignal);
+
+    // Inside the frame, while the UI's view of the scenes is current.
+    loop.AddHook(engine::Phase::RenderUI,
+                 [&] { window->SetTextInputActive(app.Presentation().Input().IsTextInputActive()); });
+    if (_run.driver)
+        _run.driver->Attach(app, *window);
+    app.Start();
+
+    bool timedOut = false;
+    std::optional<int> driverStatus;
+    std::size_t cubesSeen = 0;
+    const core::Container* cubesScene = nullptr;
+    const engine::MainLoop::RunResult result = loop.Run([&] {
+        const auto state = app.AppContainer().Resolve<StateMachine>().CurrentState();
+        if (state == core::GameState::Menu && !menuSeen) {
+            menuSeen = true;
+            if (_run.stage && !_run.driver) {
+                out << "window: asking for a match on stage " << *_run.stage << std::endl;
+                app.AppContainer().Resolve<StateMenu>().OnStageClick(*_run.stage, "");
+            }
+        }
+        // A picture after every landed cube.
+        core::Container* scene = app.Scenes().SceneContainer();
+        if (scene && scene->IsStarted() && !scene->IsDisposed() && scene->TryResolve<match::Camera>()) {
+            const std::size_t cubes = scene->Resolve<match::model::Moves>().CurrentMoves().size();
+            if (scene != cubesScene)
+                cubesScene = scene, cubesSeen = cubes;
+            if (cubes > cubesSeen)
+                planShot(stateName);
+            cubesSeen = cubes;
+        }
+        if (_run.driver && !driverStatus)
+            driverStatus = _run.driver->AfterFrame();
+        if (_run.timeoutSeconds > 0 && now() >= _run.timeoutSeconds)
+            timedOut = true;
+        // The last pictures still come out before the run ends.
+        const bool done = reached || driverStatus;
+        return (done && shots.empty()) || timedOut || windowStopSignalled;
+    });
+
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (driverStatus)
+        return *driverStatus;
+    if (result == engine::MainLoop::RunResult::Stopped)
+        return 0; // the window was closed
+    if (windowStopSignalled && !reached)
+        return 130;
+    if (reached)
+        return 0;
+    if (_run.driver) {
+        err << "quadlo: not done within " << _run.timeoutSeconds << " seconds\n";
+        return 1;
+    }
+    if (_run.until) {
+        err << "quadlo: state " << wanted << " not reached within " << _run.timeoutSeconds << " seconds\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace quadlo::app

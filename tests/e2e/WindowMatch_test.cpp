@@ -1,0 +1,268 @@
+// The game in its window on a virtual X display, played by real X input events: drags that turn
+// the camera, arrow keys, clicks that drop, against the server's bot, and the screenshots it
+// leaves checked for what a player would see.
+
+#include "tests/core/StoreFixture.h"
+#include "tests/e2e/ProcessFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quadlo::e2e {
+namespace {
+
+using namespace testing;
+using backend::testing::ServerProcess;
+namespace fs = std::filesystem;
+
+bool OnPath(const std::string& program)
+{
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::array<int, 3> At(int x, int y) const
+    {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // The mean colour of the square of side 2r + 1 around a point.
+    std::array<int, 3> Patch(int x, int y, int r = 3) const
+    {
+        std::array<long, 3> sum{};
+        int n = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx, ++n) {
+                const auto p = At(x + dx, y + dy);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += p[c];
+            }
+        return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+    }
+};
+
+Picture Load(const fs::path& file)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (data) {
+        picture.rgb.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 3);
+        stbi_image_free(data);
+    }
+    return picture;
+}
+
+int Distance(std::array<int, 3> a, std::array<int, 3> b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+int Luminance(std::array<int, 3> c)
+{
+    return (2126 * c[0] + 7152 * c[1] + 722 * c[2]) / 10000;
+}
+
+struct Shot {
+    fs::path png;
+    std::string state;
+    nlohmann::json report;
+};
+
+std::vector<Shot> Shots(const fs::path& folder)
+{
+    std::vector<Shot> shots;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".png") {
+            Shot shot{entry.path(), {}, {}};
+            std::ifstream json(fs::path(entry.path()).replace_extension(".json"));
+            shot.report = nlohmann::json::parse(json, nullptr, false);
+            shot.state = shot.report.is_object() ? shot.report.value("state", "") : "";
+            shots.push_back(std::move(shot));
+        }
+    std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.png < b.png; });
+    return shots;
+}
+
+// Inside every label's rect some pixels stand out from the panel behind it (the rect's most
+// common colour): the text is drawn and readable.
+void ExpectLabelsReadable(const Shot& shot)
+{
+    const Picture picture = Load(shot.png);
+    ASSERT_GT(picture.width, 0) << shot.png;
+    ASSERT_TRUE(shot.report.contains("labels")) << shot.png;
+    EXPECT_FALSE(shot.report["labels"].empty()) << shot.png << " shows no text";
+    for (const auto& label : shot.report["labels"]) {
+        const auto& r = label["rect"];
+        const int x0 = r[0].get<int>(), y0 = r[1].get<int>(), x1 = r[2].get<int>(), y1 = r[3].get<int>();
+        std::map<int, int> counts;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto p = picture.At(x, y);
+                ++counts[(p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16)];
+            }
+        const int mode = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                             return a.second < b.second;
+                         })->first;
+        const std::array<int, 3> panel{(mode >> 8) * 16 + 8, ((mode >> 4) & 15) * 16 + 8, (mode & 15) * 16 + 8};
+        int standOut = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                standOut += Distance(picture.At(x, y), panel) > 90;
+        EXPECT_GE(standOut, 3) << shot.png << ": label " << label["name"] << " \"" << label["text"]
+                               << "\" does not stand out from its panel";
+    }
+}
+
+TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    ClientProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    std::string display;
+    ASSERT_TRUE(xvfb.WaitForLine(
+        [&](const std::string& line) {
+            if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            display = ":" + line;
+            return true;
+        },
+        Seconds(30)))
+        << xvfb.Transcript();
+
+    ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "20000"}));
+    core::testing::TempFolder folder;
+    const fs::path shots = folder.Path() / "shots";
+    ClientProcess client({"env", "DISPLAY=" + display, QUADLO_CLIENT_BIN, "--stage", "0", "--skip-tutorial",
+                          "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
+                          "--screenshots", shots.string(), "--until", "GameOver", "--timeout", "200"});
+    ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
+
+    const std::string x = "DISPLAY=" + display + " xdotool ";
+    const std::string window = Shell(x + "search --sync --name '^Quadlo$' | head -n 1");
+    ASSERT_FALSE(window.empty()) << "no window named Quadlo";
+    Shell(x + "windowfocus --sync " + window);
+    const std::string at = " --window " + window + " ";
+    // Turn, rest, drop; over and over until the match is over (a drop out of turn does nothing).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(170);
+    for (int step = 0; !client.Has("-> GameOver") && std::chrono::steady_clock::now() < until; ++step) {
+        switch (step % 4) {
+        case 0: // a slow drag sideways turns the camera
+            Shell(x + "mousemove" + at + "150 600 mousedown 1 mousemove" + at + "200 600 sleep 0.05 mousemove" + at +
+                "260 600 sleep 0.05 mousemove" + at + "320 600 mouseup 1");
+            break;
+        case 1: Shell(x + "keydown Left sleep 0.25 keyup Left"); break;
+        case 2: Shell(x + "keydown Right sleep 0.4 keyup Right"); break;
+        case 3:
+            Shell(x + "mousemove" + at + "390 600 mousedown 1 mousemove" + at + "330 600 sleep 0.05 mousemove" + at +
+                "270 600 mouseup 1");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the aim rests before a drop
+        Shell(x + "mousemove" + at + "270 560 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_EQ(client.Wait(Seconds(60)), 0) << client.Transcript();
+
+    const std::vector<Shot> all = Shots(shots);
+    auto first = [&](const std::string& state) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const Shot& s) { return s.state == state; });
+        return it == all.end() ? nullptr : &*it;
+    };
+    const Shot* matchmaking = first("MatchMaking");
+    const Shot* gameOver = first("GameOver");
+    ASSERT_NE(matchmaking, nullptr) << "no screenshot of matchmaking";
+    ASSERT_NE(gameOver, nullptr) << "no screenshot of the game-over screen";
+    ExpectLabelsReadable(*matchmaking);
+    ExpectLabelsReadable(*gameOver);
+
+    // Mid-match: the shot with the most cubes of both players; each player's cubes stand out from
+    // the backdrop behind the field.
+    std::vector<const Shot*> inGame;
+    for (const Shot& shot : all)
+        if (shot.state == "InGame")
+            inGame.push_back(&shot);
+    ASSERT_GE(inGame.size(), 3u) << "a picture after each landed cube";
+    const Shot* richest = nullptr;
+    std::size_t most = 0;
+    for (const Shot* shot : inGame) {
+        std::array<std::size_t, 2> count{};
+        for (const auto& cube : shot->report["cubes"])
+            ++count[cube["player"].get<int>() & 1];
+        if (std::min(count[0], count[1]) > most)
+            most = std::min(count[0], count[1]), richest = shot;
+    }
+    ASSERT_NE(richest, nullptr) << "no picture shows cubes of both players";
+    {
+        const Picture picture = Load(richest->png);
+        const auto backdrop = picture.Patch(picture.width / 2, 40, 6);
+        for (int player = 0; player < 2; ++player) {
+            int standOut = 0, seen = 0;
+            for (const auto& cube : richest->report["cubes"])
+                if (cube["player"] == player) {
+                    ++seen;
+                    standOut += Distance(picture.Patch(cube["x"], cube["y"]), backdrop) > 40;
+                }
+            EXPECT_GT(standOut * 2, seen) << richest->png << ": player " << player << "'s cubes do not show";
+        }
+    }
+
+    // The winning line glows: its cubes are brighter than the same player's other cubes.
+    const Shot& last = *inGame.back();
+    const Picture end = Load(last.png);
+    std::array<std::vector<int>, 2> lit, unlit;
+    for (const auto& cube : last.report["cubes"])
+        (cube["lit"].get<bool>() ? lit : unlit)[cube["player"].get<int>() & 1].push_back(
+            Luminance(end.Patch(cube["x"], cube["y"])));
+    const int winner = lit[0].size() >= lit[1].size() ? 0 : 1;
+    ASSERT_FALSE(lit[winner].empty()) << last.png << " shows no lit winning line";
+    if (!unlit[winner].empty()) {
+        const int brightest = *std::max_element(lit[winner].begin(), lit[winner].end());
+        std::sort(unlit[winner].begin(), unlit[winner].end());
+        EXPECT_GT(brightest, unlit[winner][unlit[winner].size() / 2]) << last.png << ": the line does not glow";
+    }
+
+    // The screens move on: no two pictures in a row are the same.
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const Picture a = Load(all[i - 1].png), b = Load(all[i].png);
+        ASSERT_EQ(a.rgb.size(), b.rgb.size());
+        long changed = 0;
+        for (std::size_t p = 0; p + 2 < a.rgb.size(); p += 3)
+            changed += std::abs(a.rgb[p] - b.rgb[p]) + std::abs(a.rgb[p + 1] - b.rgb[p + 1]) +
+                    std::abs(a.rgb[p + 2] - b.rgb[p + 2]) >
+                30;
+        EXPECT_GT(changed, 50) << all[i - 1].png << " and " << all[i].png << " look the same";
+    }
+}
+
+} // namespace
+} // namespace quadlo::e2e
