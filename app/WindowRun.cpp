@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlPlatform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -139,6 +140,10 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
             out << "state: " << (from ? *from : "?") << " -> " << (to ? *to : "?") << std::endl;
             if (!to)
                 return;
+            // A state left within its second is pictured as it was left.
+            for (Shot& shot : shots)
+                if (shot.state == stateName)
+                    shot.at = std::min(shot.at, now());
             stateName = *to;
             planShot(*to);
             if (*to == wanted)

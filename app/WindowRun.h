@@ -16,7 +16,8 @@ class IHeadlessDriver;
 // ends when the window is closed, when the wanted state is entered, on time-out, on
 // SIGINT/SIGTERM, or when its driver (the bot) is done. Screenshots go to the pictures folder
 // on F12 and, with a screenshot folder, to DIR/NNN-State.png one second after each state is
-// entered and after each landed cube.
+// entered (or as it is left, when that comes first) and after each landed cube, each with a
+// DIR/NNN-State.json of what it shows (FrameReport).
 class WindowRun {
 public:
     struct Options {

@@ -12,7 +12,10 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Element.h"
 #include "match/Models.h"
+#include "match/UITouchDetector.h"
 #include "view/CubeCam.h"
 #include "view/CubeType.h"
 #include "view/EmojiDB.h"
@@ -53,11 +56,26 @@ void PanelCube(Node& parent, const char* name, match::model::PlayerSide side, gl
     panel.cube = &look;
 }
 
+// The whole screen below the match's screens takes the field's touches: a drag turns the
+// camera, a tap (or a downward swipe) drops; the overlays above let the touches they do not
+// use through to it.
+void TouchArea(Node& root)
+{
+    Node& node = root.AddChild("TouchArea");
+    node.AddComponent<engine::ui::Canvas>().SetSortOrder(0);
+    Node& area = node.AddChild("Field");
+    auto& element = area.AddComponent<engine::ui::Element>();
+    element.Stretch();
+    element.SetRaycastTarget(true);
+    area.AddComponent<match::UITouchDetector>();
+}
+
 } // namespace
 
 void InGameScene::Build(engine::Scene& scene)
 {
     BuildBoard(scene.Root());
+    TouchArea(scene.Root());
     Node& panels = scene.Root().AddChild("PanelCubes");
     PanelCube(panels, "LocalCube", match::model::PlayerSide::Local, {0.03f, 0.86f});
     PanelCube(panels, "OtherCube", match::model::PlayerSide::Other, {0.83f, 0.86f});

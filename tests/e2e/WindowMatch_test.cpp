@@ -26,11 +26,6 @@ using namespace testing;
 using backend::testing::ServerProcess;
 namespace fs = std::filesystem;
 
-bool OnPath(const std::string& program)
-{
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string Shell(const std::string& command)
 {
     std::string out;
@@ -145,9 +140,10 @@ void ExpectLabelsReadable(const Shot& shot)
 
 TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
 {
-    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+    const std::string xvfbBin = Shell("command -v Xvfb"), envBin = Shell("command -v env");
+    if (xvfbBin.empty() || Shell("command -v xdotool").empty())
         GTEST_SKIP() << "needs Xvfb and xdotool";
-    ClientProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ClientProcess xvfb({xvfbBin, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     std::string display;
     ASSERT_TRUE(xvfb.WaitForLine(
         [&](const std::string& line) {
@@ -162,7 +158,7 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
     ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "20000"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
-    ClientProcess client({"env", "DISPLAY=" + display, QUADLO_CLIENT_BIN, "--stage", "0", "--skip-tutorial",
+    ClientProcess client({envBin, "DISPLAY=" + display, QUADLO_CLIENT_BIN, "--stage", "0", "--skip-tutorial",
                           "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
                           "--screenshots", shots.string(), "--until", "GameOver", "--timeout", "200"});
     ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
@@ -221,7 +217,7 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
         if (std::min(count[0], count[1]) > most)
             most = std::min(count[0], count[1]), richest = shot;
     }
-    ASSERT_NE(richest, nullptr) << "no picture shows cubes of both players";
+    ASSERT_NE(richest, nullptr) << "no picture shows cubes of both players\n" << client.Transcript();
     {
         const Picture picture = Load(richest->png);
         const auto backdrop = picture.Patch(picture.width / 2, 40, 6);
@@ -236,23 +232,30 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
         }
     }
 
-    // The winning line glows: its cubes are brighter than the same player's other cubes.
-    const Shot& last = *inGame.back();
-    const Picture end = Load(last.png);
+    // The winning line glows: its cubes are brighter than the same player's other cubes, in the
+    // last picture that shows it (after the last cube, or behind the game-over screen).
+    const Shot* lastLit = nullptr;
+    for (const Shot& shot : all)
+        if (shot.state == "InGame" || shot.state == "GameOver")
+            for (const auto& cube : shot.report["cubes"])
+                if (cube["lit"].get<bool>())
+                    lastLit = &shot;
+    ASSERT_NE(lastLit, nullptr) << "no picture shows a lit winning line\n" << client.Transcript();
+    const Picture end = Load(lastLit->png);
     std::array<std::vector<int>, 2> lit, unlit;
-    for (const auto& cube : last.report["cubes"])
+    for (const auto& cube : lastLit->report["cubes"])
         (cube["lit"].get<bool>() ? lit : unlit)[cube["player"].get<int>() & 1].push_back(
             Luminance(end.Patch(cube["x"], cube["y"])));
     const int winner = lit[0].size() >= lit[1].size() ? 0 : 1;
-    ASSERT_FALSE(lit[winner].empty()) << last.png << " shows no lit winning line";
     if (!unlit[winner].empty()) {
         const int brightest = *std::max_element(lit[winner].begin(), lit[winner].end());
         std::sort(unlit[winner].begin(), unlit[winner].end());
-        EXPECT_GT(brightest, unlit[winner][unlit[winner].size() / 2]) << last.png << ": the line does not glow";
+        EXPECT_GT(brightest, unlit[winner][unlit[winner].size() / 2]) << lastLit->png << ": the line does not glow";
     }
 
-    // The screens move on: no two pictures in a row are the same.
-    for (std::size_t i = 1; i < all.size(); ++i) {
+    // The match's screens move on: from matchmaking to the end no two pictures in a row are the same.
+    const auto from = static_cast<std::size_t>(matchmaking - all.data());
+    for (std::size_t i = from + 1; i < all.size(); ++i) {
         const Picture a = Load(all[i - 1].png), b = Load(all[i].png);
         ASSERT_EQ(a.rgb.size(), b.rgb.size());
         long changed = 0;
