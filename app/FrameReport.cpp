@@ -2,10 +2,10 @@
 
 #include "engine/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/render/MeshRenderer.h"
 #include "view/CubePosition.h"
 #include "view/CubeType.h"
 #include "view/FieldCubes.h"
@@ -60,8 +60,9 @@ nlohmann::json FrameReport(const std::vector<Node*>& roots, glm::ivec2 screen)
     std::vector<engine::ui::Canvas*> canvases;
     for (Node* root : roots)
         CollectCanvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const engine::ui::Canvas* a, const engine::ui::Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const engine::ui::Canvas* a, const engine::ui::Canvas* b) {
+        return a->SortOrder() < b->SortOrder();
+    });
     std::vector<engine::ui::Canvas::Item> items;
     for (const engine::ui::Canvas* canvas : canvases) {
         auto list = canvas->DrawList();
@@ -76,7 +77,8 @@ nlohmann::json FrameReport(const std::vector<Node*>& roots, glm::ivec2 screen)
         const std::string text = label->PlainText();
         if (text.find_first_not_of(" \n") == std::string::npos)
             continue;
-        const engine::ui::Rect rect = items[i].screenRect.Intersect(items[i].screenClip).Intersect({{0, 0}, glm::vec2(screen)});
+        const engine::ui::Rect rect =
+            items[i].screenRect.Intersect(items[i].screenClip).Intersect({{0, 0}, glm::vec2(screen)});
         if (rect.Width() < 4 || rect.Height() < 4)
             continue;
         bool covered = false;

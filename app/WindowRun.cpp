@@ -2,6 +2,7 @@
 
 #include "app/FrameReport.h"
 #include "app/HeadlessRun.h"
+#include "app/scenes/art/GeneratedAssets.h"
 #include "app/states/StateMachine.h"
 #include "app/states/StateMenu.h"
 #include "backend/Logging.h"
@@ -38,13 +39,6 @@ extern "C" void OnWindowStopSignal(int)
     windowStopSignalled = true;
 }
 
-// Until the generated art is there, every picture and mesh falls back to the renderer's own.
-class NoAssets final : public engine::render::IAssetSource {
-public:
-    std::optional<engine::render::Image> Picture(std::string_view) override { return std::nullopt; }
-    std::optional<engine::render::MeshData> Mesh(std::string_view) override { return std::nullopt; }
-};
-
 const std::string* LogField(const wire::LogMsg& msg, const char* key)
 {
     for (const auto& var : msg.vars)
@@ -79,7 +73,7 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
 
     platform::SdlAudioOutput audio;
     platform::SdlHaptics haptics;
-    NoAssets assets;
+    scenes::art::GeneratedAssets assets;
     _app.audio = &audio;
     _app.settings.tutorialAvailable = false;
     Application app(*window, haptics, _app);

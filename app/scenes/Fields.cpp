@@ -1,5 +1,7 @@
 #include "app/scenes/Fields.h"
 
+#include "app/scenes/art/FieldMeshes.h"
+
 #include "engine/Node.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -130,10 +132,10 @@ float PlaceRow(Node& plates, const view::Stage& stage, const Look& look, view::B
         AddPlate(plate);
         field.plates.push_back(&plate);
     }
+    // The base's top meets the plates' bottoms.
     Node& base = plates.AddChild("Base");
-    base.SetLocalPosition({0.0f, -0.3f, 0.0f});
-    base.SetLocalScale({(half + 1.0f) * look.spacing, 1.0f, 1.6f});
-    base.AddComponent<engine::render::MeshRenderer>("mesh/base-row", BaseLook());
+    base.SetLocalPosition({0.0f, -art::field::PlateThickness, 0.0f});
+    base.AddComponent<engine::render::MeshRenderer>(art::field::BaseRowName(stage.Columns, look.spacing), BaseLook());
     return half * look.spacing;
 }
 
@@ -150,9 +152,8 @@ float PlaceRing(Node& plates, const view::Stage& stage, const Look& look, view::
         field.plates.push_back(&plate);
     }
     Node& base = plates.AddChild("Base");
-    base.SetLocalPosition({0.0f, -0.3f, 0.0f});
-    base.SetLocalScale({radius + 1.6f, 1.0f, radius + 1.6f});
-    base.AddComponent<engine::render::MeshRenderer>("mesh/base-ring", BaseLook());
+    base.SetLocalPosition({0.0f, -art::field::PlateThickness, 0.0f});
+    base.AddComponent<engine::render::MeshRenderer>(art::field::BaseRingName(stage.Columns, look.spacing), BaseLook());
     return radius;
 }
 
@@ -160,7 +161,7 @@ Node& MainCamera(Node& root, const view::Stage& stage, float reach)
 {
     Node& node = root.AddChild("MainCamera");
     auto& camera = node.AddComponent<engine::render::Camera>();
-    camera.SetFieldOfView(50.0f);
+    camera.SetFieldOfView(62.0f); // wide enough that a portrait screen shows the whole row
     camera.SetClipPlanes(0.3f, 4.0f * reach + 60.0f);
     camera.SetCullingMask(MainCameraMask);
     camera.SetBackgroundColor({0.55f, 0.75f, 0.95f, 1.0f});

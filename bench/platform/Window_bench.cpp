@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/scenes/art/GeneratedAssets.h"
 #include "engine/MainLoop.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -30,12 +31,6 @@ namespace {
 
 using namespace quadlo;
 using engine::Node;
-
-class NoAssets final : public engine::render::IAssetSource {
-public:
-    std::optional<engine::render::Image> Picture(std::string_view) override { return std::nullopt; }
-    std::optional<engine::render::MeshData> Mesh(std::string_view) override { return std::nullopt; }
-};
 
 platform::SdlPlatform::Options WindowOptions()
 {
@@ -69,7 +64,7 @@ void GameFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         platform::SdlPlatform window(WindowOptions());
         platform::RecordingHapticDevice haptics;
-        NoAssets assets;
+        app::scenes::art::GeneratedAssets assets;
         app::Application::Options options;
         options.dataFolder = folder;
         options.settings.SetServer("http://127.0.0.1:9");
@@ -151,7 +146,7 @@ struct Match {
     engine::MainLoop loop{window};
     engine::render::Presentation presentation{loop};
     engine::Scene scene{"Match"};
-    NoAssets assets;
+    app::scenes::art::GeneratedAssets assets;
     platform::GlRenderer renderer{loop, window, assets};
 
     Match()

@@ -139,10 +139,10 @@ struct GlRenderer::Impl {
         flatProgram = gl::CompileProgram(gl::ShaderNamed("flat"), dialect);
         uiProgram = gl::CompileProgram(gl::ShaderNamed("ui"), dialect);
         auto at = [this](const char* name) { return glGetUniformLocation(meshProgram, name); };
-        mu = {at("uModel"),          at("uViewProjection"), at("uNormalMatrix"), at("uTexture"),   at("uColor"),
-              at("uEmission"),       at("uLit"),            at("uGloss"),        at("uCameraPosition"),
-              at("uLightDirection"), at("uKeyColor"),       at("uSkyColor"),     at("uGroundColor"),
-              at("uRimColor")};
+        mu = {at("uModel"),          at("uViewProjection"), at("uNormalMatrix"), at("uTexture"),
+              at("uColor"),          at("uEmission"),       at("uLit"),          at("uGloss"),
+              at("uCameraPosition"), at("uLightDirection"), at("uKeyColor"),     at("uSkyColor"),
+              at("uGroundColor"),    at("uRimColor")};
         flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
         flatTexture = glGetUniformLocation(flatProgram, "uTexture");
         flatShape = glGetUniformLocation(flatProgram, "uShape");
@@ -258,7 +258,8 @@ struct GlRenderer::Impl {
         glBindVertexArray(mesh.vao);
         glGenBuffers(1, &mesh.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(engine::render::MeshVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data->vertices.size() * sizeof(engine::render::MeshVertex)),
                      data->vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &mesh.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
@@ -509,7 +510,8 @@ struct GlRenderer::Impl {
             float surface = 0.0f;
             for (const Caster& other : casters)
                 if (&other != &c && other.top <= c.bottom + 0.05f && other.top > surface &&
-                    std::abs(other.centre.x - c.centre.x) < other.half && std::abs(other.centre.z - c.centre.z) < other.half)
+                    std::abs(other.centre.x - c.centre.x) < other.half &&
+                    std::abs(other.centre.z - c.centre.z) < other.half)
                     surface = other.top;
             const float height = c.bottom - surface;
             if (height < -0.05f)

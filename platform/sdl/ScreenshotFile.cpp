@@ -2,9 +2,7 @@
 
 #include "core/Log.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "platform/PngFile.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -21,7 +19,7 @@ bool SaveScreenshot(const std::filesystem::path& file, const engine::render::Ima
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), error);
     const std::filesystem::path partial = file.string() + ".part";
-    const bool ok = stbi_write_png(partial.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    const bool ok = WritePng(partial, image);
     if (ok)
         std::filesystem::rename(partial, file, error);
     if (!ok || error) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace quadlo::platform {
 namespace {
@@ -48,6 +50,15 @@ SdlPlatform::SdlPlatform(Options options) : _options(std::move(options)), _targe
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw OpenError(std::string("no display to open a window on (") + SDL_GetError() + ")");
+    // Without a display SDL falls back to drawing off screen: nobody would see the game. That
+    // is for tests that ask for it by name only.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+        !(asked && std::string_view(asked) == driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw OpenError("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
 
     SDL_GL_ResetAttributes();
     if (_options.gles) {
@@ -76,8 +87,8 @@ SdlPlatform::SdlPlatform(Options options) : _options(std::move(options)), _targe
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= _options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    _window =
+        SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -225,12 +236,14 @@ void SdlPlatform::Map(const SDL_Event& event, std::vector<engine::PlatformEvent>
             break;
         _mouseDown = true;
         SDL_CaptureMouse(SDL_TRUE);
-        out.emplace_back(PointerInput{MousePointer, PointerAction::Down, MousePosition(event.button.x, event.button.y)});
+        out.emplace_back(
+            PointerInput{MousePointer, PointerAction::Down, MousePosition(event.button.x, event.button.y)});
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown)
             break;
-        out.emplace_back(PointerInput{MousePointer, PointerAction::Move, MousePosition(event.motion.x, event.motion.y)});
+        out.emplace_back(
+            PointerInput{MousePointer, PointerAction::Move, MousePosition(event.motion.x, event.motion.y)});
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !_mouseDown)
@@ -320,8 +333,7 @@ void SdlPlatform::EndFrame()
     double left = _nextFrameDue - Seconds();
     if (left > 0.002)
         SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-    while (Seconds() < _nextFrameDue) {
-    }
+    while (Seconds() < _nextFrameDue) {}
 }
 
 } // namespace quadlo::platform

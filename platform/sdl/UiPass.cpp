@@ -126,8 +126,8 @@ struct UiPass::Impl {
     {
         const std::string regularFile = FindFont("DejaVuSans.ttf");
         const std::string boldFile = FindFont("DejaVuSans-Bold.ttf");
-        static const ImWchar Wide[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E, 0x20AC, 0x20AC,
-                                       0x2190, 0x2193, 0x2713, 0x2717, 0};
+        static const ImWchar Wide[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E,
+                                       0x20AC, 0x20AC, 0x2190, 0x2193, 0x2713, 0x2717, 0};
         io.Fonts->TexDesiredWidth = 4096;
         for (std::size_t i = 0; i < FontPixels.size(); ++i) {
             ImFontConfig config;
@@ -136,8 +136,9 @@ struct UiPass::Impl {
             const ImWchar* ranges = i + 1 < FontPixels.size() ? Wide : io.Fonts->GetGlyphRangesDefault();
             if (!regularFile.empty()) {
                 regular[i] = io.Fonts->AddFontFromFileTTF(regularFile.c_str(), FontPixels[i], &config, ranges);
-                bold[i] = boldFile.empty() ? regular[i]
-                                           : io.Fonts->AddFontFromFileTTF(boldFile.c_str(), FontPixels[i], &config, ranges);
+                bold[i] = boldFile.empty()
+                    ? regular[i]
+                    : io.Fonts->AddFontFromFileTTF(boldFile.c_str(), FontPixels[i], &config, ranges);
             }
             if (!regular[i]) {
                 ImFontConfig fallback;
@@ -302,7 +303,9 @@ struct UiPass::Impl {
         glm::vec2 end{rect.min.x, rect.Center().y};
         for (const Line& line : lines) {
             const float lineHeight = line.height * 1.15f;
-            float x = column == 0 ? rect.min.x : column == 1 ? rect.Center().x - line.width * 0.5f : rect.max.x - line.width;
+            float x = column == 0 ? rect.min.x
+                : column == 1     ? rect.Center().x - line.width * 0.5f
+                                  : rect.max.x - line.width;
             const float baseTop = y - (lineHeight - line.height) * 0.5f;
             for (const Piece& piece : line.pieces) {
                 // Pieces of a line share its bottom.

@@ -78,7 +78,8 @@ TEST(BotPlayer, BadBotOptionsAreRefusedWithAMessageBeforeAnythingRuns)
     const std::string data = (folder.Path() / "device").string();
     const std::vector<std::vector<std::string>> refused{
         {"--headless", "--matches", "2"}, // matches without the bot
-        {"--bot"}, // the bot needs the headless game
+        {"--bot", "--safe-area", "80"}, // the notch takes a top and a bottom
+        {"--headless", "--bot", "--screenshots", "shots"}, // pictures need the window
         {"--headless", "--bot", "--matches", "0"}, // at least one match
         {"--headless", "--bot", "--stage", "-1"}, // no such stage
         {"--headless", "--bot", "--until", "Menu"}, // the bot decides when it is done

@@ -23,7 +23,7 @@ namespace quadlo::e2e {
 namespace {
 
 using namespace testing;
-using backend::testing::ServerProcess;
+using quadlo::testing::ServerProcess;
 namespace fs = std::filesystem;
 
 std::string Shell(const std::string& command)
@@ -125,9 +125,8 @@ void ExpectLabelsReadable(const Shot& shot)
                 const auto p = picture.At(x, y);
                 ++counts[(p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16)];
             }
-        const int mode = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                             return a.second < b.second;
-                         })->first;
+        const int mode =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
         const std::array<int, 3> panel{(mode >> 8) * 16 + 8, ((mode >> 4) & 15) * 16 + 8, (mode & 15) * 16 + 8};
         int standOut = 0;
         for (int y = y0; y < y1; ++y)
@@ -159,8 +158,8 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
     ClientProcess client({envBin, "DISPLAY=" + display, QUADLO_CLIENT_BIN, "--stage", "0", "--skip-tutorial",
-                          "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
-                          "--screenshots", shots.string(), "--until", "GameOver", "--timeout", "200"});
+                          "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(), "--screenshots",
+                          shots.string(), "--until", "GameOver", "--timeout", "200"});
     ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
 
     const std::string x = "DISPLAY=" + display + " xdotool ";
@@ -174,13 +173,13 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
         switch (step % 4) {
         case 0: // a slow drag sideways turns the camera
             Shell(x + "mousemove" + at + "150 600 mousedown 1 mousemove" + at + "200 600 sleep 0.05 mousemove" + at +
-                "260 600 sleep 0.05 mousemove" + at + "320 600 mouseup 1");
+                  "260 600 sleep 0.05 mousemove" + at + "320 600 mouseup 1");
             break;
         case 1: Shell(x + "keydown Left sleep 0.25 keyup Left"); break;
         case 2: Shell(x + "keydown Right sleep 0.4 keyup Right"); break;
         case 3:
             Shell(x + "mousemove" + at + "390 600 mousedown 1 mousemove" + at + "330 600 sleep 0.05 mousemove" + at +
-                "270 600 mouseup 1");
+                  "270 600 mouseup 1");
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the aim rests before a drop
