@@ -57,7 +57,8 @@ SdlPlatform::SdlPlatform(Options options) : _options(std::move(options)), _targe
     if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
         !(asked && std::string_view(asked) == driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw OpenError("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        throw OpenError(std::string("no display to open a window on (SDL found none but its ") + driver +
+                        " driver; is DISPLAY or WAYLAND_DISPLAY set?)");
     }
 
     SDL_GL_ResetAttributes();

@@ -126,14 +126,16 @@ struct UiPass::Impl {
     {
         const std::string regularFile = FindFont("DejaVuSans.ttf");
         const std::string boldFile = FindFont("DejaVuSans-Bold.ttf");
+        // The largest size shows titles, numbers and the countdown: plain ASCII keeps start-up short.
+        static const ImWchar Ascii[] = {0x0020, 0x007E, 0};
         static const ImWchar Wide[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E,
                                        0x20AC, 0x20AC, 0x2190, 0x2193, 0x2713, 0x2717, 0};
         io.Fonts->TexDesiredWidth = 4096;
         for (std::size_t i = 0; i < FontPixels.size(); ++i) {
             ImFontConfig config;
-            config.OversampleH = 2;
+            config.OversampleH = 1; // sizes close to the drawn ones need none; it halves start-up
             config.OversampleV = 1;
-            const ImWchar* ranges = i + 1 < FontPixels.size() ? Wide : io.Fonts->GetGlyphRangesDefault();
+            const ImWchar* ranges = i + 1 < FontPixels.size() ? Wide : Ascii;
             if (!regularFile.empty()) {
                 regular[i] = io.Fonts->AddFontFromFileTTF(regularFile.c_str(), FontPixels[i], &config, ranges);
                 bold[i] = boldFile.empty()
@@ -149,15 +151,20 @@ struct UiPass::Impl {
         fontFile = regularFile;
         if (regularFile.empty())
             core::log::Warning("DejaVu Sans not found; the UI uses ImGui's own font");
+        // One channel of coverage, read as white with that alpha: a quarter of the memory and no
+        // conversion at start-up.
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
         glGenTextures(1, &fontTexture);
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int i = 0; i < 4; ++i)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(fontTexture)));
         io.Fonts->ClearTexData();
     }
