@@ -251,7 +251,12 @@ void Decorate(Node& root, const view::Stage& stage, const Look& look, float reac
             pivot.AddComponent<view::Rotator>(6.0f, view::Space::World);
             Node& puff = pivot.AddChild("Puff");
             puff.SetLocalPosition({0.0f, top + 3.0f + static_cast<float>(i % 2), reach + 8.0f});
-            puff.SetLocalScale({2.5f, 1.0f, 1.6f});
+            puff.SetLocalScale({2.5f, 1.2f, 1.6f});
+            engine::render::Material cloud;
+            cloud.color = {1.0f, 1.0f, 1.0f, 0.9f};
+            cloud.transparent = true;
+            cloud.gloss = 0.0f;
+            puff.AddComponent<engine::render::MeshRenderer>("mesh/cloud", cloud);
         }
         break;
     case Decor::Orbits: {
@@ -261,6 +266,12 @@ void Decorate(Node& root, const view::Stage& stage, const Look& look, float reac
             ring.SetLocalPosition({0.0f, 0.5f * top, 0.0f});
             ring.SetLocalScale(glm::vec3(reach + 4.0f + 2.0f * static_cast<float>(i)));
             ring.AddComponent<view::Spinner>(glm::vec3(i == 0 ? 4.0f : -3.0f, 12.0f, 0.0f), view::Space::Self);
+            engine::render::Material glow;
+            glow.color = {0.75f, 0.8f, 1.0f, 0.3f}; // faint: a ring passes in front of the field
+            glow.transparent = true;
+            glow.lit = false;
+            glow.emission = {0.15f, 0.15f, 0.3f};
+            ring.AddComponent<engine::render::MeshRenderer>("mesh/orbit", glow);
         }
         break;
     }
@@ -282,7 +293,7 @@ void Decorate(Node& root, const view::Stage& stage, const Look& look, float reac
             ice.transparent = true;
             ice.gloss = 0.9f;
             ice.emission = {0.05f, 0.08f, 0.12f};
-            crystal.AddComponent<engine::render::MeshRenderer>("mesh/cube", ice);
+            crystal.AddComponent<engine::render::MeshRenderer>("mesh/crystal", ice);
         }
         break;
     }
