@@ -214,7 +214,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     auto decode = [&](auto& out) -> std::string {
         auto decoded = wire::Decode<std::decay_t<decltype(out)>>(request.body);
         if (!decoded)
-            return decoded.error.substr(0, 200);
+            return std::string(utf8::Prefix(decoded.error, 200));
         out = std::move(decoded.value);
         return {};
     };
