@@ -137,22 +137,40 @@ void ExpectLabelsReadable(const Shot& shot)
     }
 }
 
+// A virtual X display of its own for one test; "" when this machine has no Xvfb.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        const std::string xvfb = Shell("command -v Xvfb");
+        if (xvfb.empty())
+            return;
+        _server = std::make_unique<ClientProcess>(
+            std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        _server->WaitForLine(
+            [&](const std::string& line) {
+                if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
+                    return false;
+                _name = ":" + line;
+                return true;
+            },
+            Seconds(30));
+    }
+    const std::string& Name() const { return _name; }
+
+private:
+    std::unique_ptr<ClientProcess> _server;
+    std::string _name;
+};
+
 TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
 {
-    const std::string xvfbBin = Shell("command -v Xvfb"), envBin = Shell("command -v env");
-    if (xvfbBin.empty() || Shell("command -v xdotool").empty())
+    const std::string envBin = Shell("command -v env");
+    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
         GTEST_SKIP() << "needs Xvfb and xdotool";
-    ClientProcess xvfb({xvfbBin, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    std::string display;
-    ASSERT_TRUE(xvfb.WaitForLine(
-        [&](const std::string& line) {
-            if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
-                return false;
-            display = ":" + line;
-            return true;
-        },
-        Seconds(30)))
-        << xvfb.Transcript();
+    VirtualDisplay screen;
+    const std::string display = screen.Name();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "20000"}));
     core::testing::TempFolder folder;
@@ -264,6 +282,34 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
                 30;
         EXPECT_GT(changed, 50) << all[i - 1].png << " and " << all[i].png << " look the same";
     }
+}
+
+TEST(WindowMatch, TheBotPlaysInTheWindowAndLeavesAPictureOfEveryScreen)
+{
+    if (Shell("command -v Xvfb").empty())
+        GTEST_SKIP() << "needs Xvfb";
+    VirtualDisplay screen;
+    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
+    ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "4000"}));
+    core::testing::TempFolder folder;
+    const fs::path shots = folder.Path() / "shots";
+    ClientProcess bot({Shell("command -v env"), "DISPLAY=" + screen.Name(), QUADLO_CLIENT_BIN, "--bot", "--matches",
+                       "1", "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
+                       "--screenshots", shots.string(), "--timeout", "190"});
+    ASSERT_EQ(bot.Wait(Seconds(200)), 0) << bot.Transcript();
+    EXPECT_TRUE(bot.Has("bot: done"));
+
+    std::map<std::string, int> pictures;
+    for (const Shot& shot : Shots(shots)) {
+        ++pictures[shot.state];
+        const Picture picture = Load(shot.png);
+        EXPECT_EQ(picture.width, 540) << shot.png;
+        EXPECT_EQ(picture.height, 960) << shot.png;
+        EXPECT_TRUE(shot.report.is_object()) << "no report beside " << shot.png;
+    }
+    for (const char* state : {"MatchMaking", "GameOver", "Menu"})
+        EXPECT_GE(pictures[state], 1) << "no picture of " << state;
+    EXPECT_GE(pictures["InGame"], 8) << "a picture after every landed cube";
 }
 
 } // namespace
