@@ -1,5 +1,7 @@
 #include "app/BotPlayer.h"
 
+#include "app/TutorialPlayer.h"
+
 #include "app/Application.h"
 #include "app/scenes/Scenes.h"
 #include "app/states/StateMachine.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 namespace quadlo::app {
 namespace {
@@ -73,7 +76,9 @@ engine::ui::Element* FindShown(engine::Node& node, std::string_view name)
 
 } // namespace
 
-BotPlayer::BotPlayer(Options options, std::ostream& out) : _options(options), _out(out)
+BotPlayer::BotPlayer(Options options, std::ostream& out)
+    : _options(options), _out(out),
+      _tutorial(std::make_unique<TutorialPlayer>(*this, out, TutorialPlayer::RandomNickname()))
 {}
 
 BotPlayer::~BotPlayer() = default;
@@ -130,8 +135,9 @@ std::optional<int> BotPlayer::AfterFrame()
         OnStateChange(from, state);
     }
     if (state == GameState::Tutorial) {
-        _out << "bot: the bot does not play the tutorial; start it with the tutorial skipped" << std::endl;
-        return 2;
+        _firstSession = true;
+        _tutorial->AfterFrame();
+        return std::nullopt;
     }
     if (state == GameState::Menu)
         return InMenu();
@@ -143,6 +149,7 @@ std::optional<int> BotPlayer::AfterFrame()
 void BotPlayer::OnStateChange(GameState from, GameState to)
 {
     if (to == GameState::MatchMaking) {
+        _firstSession = false; // the first match after the tutorial is under way
         _reachedGame = false;
         _match = Match{};
     }
@@ -153,6 +160,10 @@ void BotPlayer::OnStateChange(GameState from, GameState to)
     _menuSince = Now();
     _accountInMenu = false;
     _stageAsked = false;
+    if (std::exchange(_firstSession, false)) {
+        _stageAsked = true;
+        _out << "bot: the first visit to the menu looks for the first match by itself" << std::endl;
+    }
     if (from == GameState::GameOver) {
         ++_matchesPlayed;
         _failedMatchmakings = 0;

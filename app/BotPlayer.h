@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +23,15 @@ class Node;
 
 namespace quadlo::app {
 
-// Plays whole matches on the headless game the way a person does at the device: in the menu
+// Plays whole matches on the headless game the way a person does at the device (after the
+// tutorial on a first start, played through like a player with a nickname of its own): in the menu
 // it picks a stage as the stage screen does; at its turn it asks the rules library's computer
 // player for a column for the player at turn, turns the camera until that column is aimed at,
 // waits for the aim to rest and to reach the opponent, and drops; after the match it quits
 // the game-over screen back to the menu. It prints every move, what the server made of its
 // own moves, each outcome and the gold. Main thread only.
+class TutorialPlayer;
+
 class BotPlayer final : public IHeadlessDriver {
 public:
     struct Options {
@@ -78,6 +82,7 @@ public:
 
     int MatchesPlayed() const { return _matchesPlayed; }
     Application& App() { return *_app; }
+    platform::IInputInjector& Input() { return *_platform; }
     // The current match scene's container, or null outside a started match scene.
     core::Container* MatchScene() const;
 
@@ -111,10 +116,12 @@ private:
     std::ostream& _out;
     Application* _app = nullptr;
     platform::IInputInjector* _platform = nullptr;
+    std::unique_ptr<TutorialPlayer> _tutorial;
     Chooser _chooser;
     DropGate _dropGate;
     core::GameState _state = core::GameState::Invalid;
     bool _stageAsked = false;
+    bool _firstSession = false; // the tutorial was played: the first menu visit starts a match itself
     bool _reachedGame = false; // InGame entered since the last matchmaking began
     int _failedMatchmakings = 0;
     int _matchesPlayed = 0;

@@ -39,8 +39,8 @@ int main(int argc, char** argv)
     app::BotPlayer::Options bot;
     bool botMode = false;
     auto* botFlag = cli.add_flag("--bot", botMode,
-                                 "play matches alone with the computer player (skips the "
-                                 "tutorial); exits 0 back in the menu after the last one");
+                                 "play matches alone with the computer player (a first start plays the "
+                                 "tutorial through first); exits 0 back in the menu after the last one");
     cli.add_option("--matches", bot.matches, "with --bot: how many matches to play (default 1)")
         ->check(CLI::PositiveNumber)
         ->needs(botFlag);
@@ -125,7 +125,6 @@ int main(int argc, char** argv)
     }
     if (botMode) {
         app::BotPlayer player(bot, std::cout);
-        run.skipTutorial = true;
         run.driver = &player;
         return app::HeadlessRun(std::move(options), run).Run(std::cout, std::cerr);
     }

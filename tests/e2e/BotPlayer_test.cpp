@@ -72,6 +72,29 @@ TEST(BotPlayer, TwoBotsPlayOneMatchAgainstEachOther)
         << first.Transcript() << second.Transcript();
 }
 
+TEST(BotPlayer, AFirstStartPlaysTheTutorialThroughWithANicknameAndThenItsMatch)
+{
+    ServerProcess server(Server({"--bot-after", "1", "--move-time-ms", "4000", "--warm-up", "2"}));
+    core::testing::TempFolder folder;
+    std::vector<std::string> args = BotClient(server, folder.Path(), 1);
+    std::erase(args, std::string("--skip-tutorial"));
+    ClientProcess bot(args);
+    ASSERT_EQ(bot.Wait(Seconds(200)), 0) << bot.Transcript();
+
+    EXPECT_TRUE(bot.Has("state: Loading -> Tutorial")) << bot.Transcript();
+    for (int scene = 2; scene <= 5; ++scene)
+        EXPECT_EQ(Count(bot, "bot: tutorial scene " + std::to_string(scene) + " waits at step 1"), 1) << scene;
+    EXPECT_TRUE(bot.Has("bot: turning the field to column 15"));
+    EXPECT_EQ(Count(bot, "bot: tapping the field to drop into column"), 4) << "one drop per scene";
+    EXPECT_TRUE(bot.Has("bot: typing the nickname Bot"));
+    EXPECT_TRUE(bot.Has("state: Tutorial -> Connecting"));
+    // The first visit to the menu finds the first match by itself; the bot asks for no other.
+    EXPECT_TRUE(bot.Has("state: Menu -> MatchMaking"));
+    EXPECT_EQ(Count(bot, "bot: asking for a match"), 0);
+    EXPECT_EQ(Count(bot, "bot: outcome: "), 1) << bot.Transcript();
+    EXPECT_TRUE(bot.Has("bot: match 1 of 1 played"));
+}
+
 TEST(BotPlayer, BadBotOptionsAreRefusedWithAMessageBeforeAnythingRuns)
 {
     core::testing::TempFolder folder;

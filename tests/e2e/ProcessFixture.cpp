@@ -93,17 +93,8 @@ std::vector<std::string> ScriptedClient(const ServerProcess& server, const std::
 
 std::vector<std::string> BotClient(const ServerProcess& server, const std::filesystem::path& folder, int matches)
 {
-    return {QUADLO_CLIENT_BIN,
-            "--headless",
-            "--bot",
-            "--matches",
-            std::to_string(matches),
-            "--server",
-            server.RestUrl(),
-            "--data",
-            folder.string(),
-            "--timeout",
-            "190"};
+    return {QUADLO_CLIENT_BIN, "--headless",     "--bot",  "--skip-tutorial", "--matches", std::to_string(matches),
+            "--server",        server.RestUrl(), "--data", folder.string(),   "--timeout", "190"};
 }
 
 std::vector<std::pair<int, int>> BoardOf(const json& event)
