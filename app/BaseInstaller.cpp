@@ -83,17 +83,14 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
 
     c.Bind<core::FrameTaskRunner>().AsSelf().Eager().From(
         [](Container& c) { return std::make_unique<core::FrameTaskRunner>(c.Resolve<engine::MainLoop>().Tasks()); });
-    c.Bind<StateMachine>().AsSelf().WithInterfaces<core::IStateMachine>().From(
-        [tutorial = rt.settings.tutorialAvailable](Container& c) {
-            auto machine = std::make_unique<StateMachine>(
-                c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(), c.Resolve<core::IPromiseTimer>(),
-                c.Resolve<backend::Logging>(), c.Resolve<core::LocalStoreController>(),
-                StateMachine::Handlers{c.Resolve<StateInGame>(), c.Resolve<StateMatchmaking>(), c.Resolve<StateMenu>(),
-                                       c.Resolve<StateConnecting>(), c.Resolve<StateGameover>(),
-                                       c.Resolve<StateTutorial>()});
-            machine->SetTutorialAvailable(tutorial);
-            return machine;
-        });
+    c.Bind<StateMachine>().AsSelf().WithInterfaces<core::IStateMachine>().From([](Container& c) {
+        return std::make_unique<StateMachine>(
+            c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(), c.Resolve<core::IPromiseTimer>(),
+            c.Resolve<backend::Logging>(), c.Resolve<core::LocalStoreController>(),
+            StateMachine::Handlers{c.Resolve<StateInGame>(), c.Resolve<StateMatchmaking>(), c.Resolve<StateMenu>(),
+                                   c.Resolve<StateConnecting>(), c.Resolve<StateGameover>(),
+                                   c.Resolve<StateTutorial>()});
+    });
     c.Bind<core::SceneLoader>().AsSelf().WithInterfaces<core::ISceneLoader>().From(
         [](Container& c) { return std::make_unique<core::SceneLoader>(c.Resolve<core::SceneHost>(), c); });
     c.Bind<backend::Logging>().AsSelf().Eager().From([buildNumber = rt.settings.buildNumber](Container& c) {

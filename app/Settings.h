@@ -13,8 +13,6 @@ struct Settings {
     int buildNumber = 203;
     // Every REST request of the client fails without status once it outlasts these.
     platform::HttpLimits http{};
-    // Whether a first start plays the tutorial (the window has no tutorial scenes yet).
-    bool tutorialAvailable = true;
 
     // Points both URLs at one server: the pub/sub URL is derived from the REST base URL.
     void SetServer(const std::string& restBaseUrl);

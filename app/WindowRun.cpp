@@ -75,7 +75,6 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     platform::SdlHaptics haptics;
     scenes::art::GeneratedAssets assets;
     _app.audio = &audio;
-    _app.settings.tutorialAvailable = false;
     Application app(*window, haptics, _app);
     platform::GlRenderer renderer(app.Loop(), *window, assets);
 

@@ -108,7 +108,6 @@ int main(int argc, char** argv)
             window.stage = bot.stage;
         if (botMode) {
             app::BotPlayer player(bot, std::cout);
-            window.skipTutorial = true;
             window.driver = &player;
             return app::WindowRun(std::move(options), window).Run(std::cout, std::cerr);
         }

@@ -118,12 +118,7 @@ void StateMachine::EnterSplash()
 void StateMachine::EnterLoading()
 {
     _timer.WaitFor(0)
-        .Then([this] {
-            const bool played = _store.TutorialPlayed();
-            if (!played && !_tutorialAvailable)
-                core::log::Info("state machine: no tutorial here yet; going on to Connecting, tutorial still unplayed");
-            Command(played || !_tutorialAvailable ? StateCmd::SkipTutorial : StateCmd::Next);
-        })
+        .Then([this] { Command(_store.TutorialPlayed() ? StateCmd::SkipTutorial : StateCmd::Next); })
         .Catch([](const core::Error& e) { core::log::Error("state machine: loading: " + e.message); });
 }
 

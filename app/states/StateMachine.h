@@ -58,10 +58,6 @@ public:
     // Invalid until Begin.
     core::GameState CurrentState() const;
 
-    // Without a tutorial to show, a first start goes from Loading to Connecting, the tutorial
-    // left unplayed in the store so that it is shown once it exists.
-    void SetTutorialAvailable(bool available) { _tutorialAvailable = available; }
-
 private:
     void OnStateNext();
     void OnStateCommand(const core::StateCommand& signal);
@@ -73,7 +69,6 @@ private:
     core::IPromiseTimer& _timer;
     backend::Logging& _logging;
     core::LocalStoreController& _store;
-    bool _tutorialAvailable = true;
     Handlers _handlers;
     std::unique_ptr<Machine> _machine;
 };
