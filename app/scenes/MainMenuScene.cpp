@@ -237,7 +237,10 @@ void StageScreen(Node& canvas, const view::StageDB& stages, quadlo::ui::UIMenuKe
     screen.BackButton = &Button(bar, "BackButton", "Back", {0, 0.5f}, {130, 0}, {230, 120}).GetNode();
     screen.SettingsButton = &Button(bar, "SettingsButton", "Settings", {0, 0.5f}, {375, 0}, {230, 120}).GetNode();
     GoldDisplay(bar, {1, 0.5f}, {-150, 0});
-    Text(safe, "Title", "Choose a stage", 72, {0.5f, 1}, {0, -270}, {1000, 110});
+    // On a panel of its own: the backgrounds behind it change with the stage.
+    Node& title = Box(safe, "TitlePanel", {0.5f, 1}, {0, -270}, {640, 120});
+    title.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate).SetRaycastTarget(false);
+    Text(title, "Title", "Choose a stage", 64, {0.5f, 0.5f}, {0, 0}, {620, 110});
 
     const int count = static_cast<int>(stages.Stages().size());
     Node& carousel = Box(safe, "Carousel", {0.5f, 0.5f}, {0, -80}, {1080, 1100});
