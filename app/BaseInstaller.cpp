@@ -11,13 +11,16 @@
 #include "app/states/StateMenu.h"
 #include "app/states/StateTutorial.h"
 #include "backend/CurrentCube.h"
+#include "backend/Friends.h"
 #include "backend/GoogleSignIn.h"
 #include "backend/ICubesApi.h"
+#include "backend/IFriendsApi.h"
 #include "backend/Logging.h"
 #include "backend/Models.h"
 #include "backend/Profile.h"
 #include "backend/PushNotificationController.h"
 #include "backend/ResourceController.h"
+#include "backend/Session.h"
 #include "backend/XPController.h"
 #include "core/AppFocus.h"
 #include "core/Container.h"
@@ -33,6 +36,7 @@
 #include "engine/HapticDevice.h"
 #include "engine/MainLoop.h"
 #include "engine/render/Presentation.h"
+#include "match/IServerClockOffset.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "match/RandomController.h"
@@ -41,6 +45,7 @@
 #include "platform/RulesLibrary.h"
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
+#include "ui/ChallengeController.h"
 #include "ui/LocaController.h"
 #include "ui/MockAds.h"
 #include "ui/Models.h"
@@ -140,9 +145,16 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<StateInGame>().AsSelf().From([](Container& c) {
         return std::make_unique<StateInGame>(c.Resolve<core::ISceneLoader>(), c.Resolve<core::model::GameState>());
     });
-    c.Bind<StateMatchmaking>().AsSelf().From([](Container& c) {
+    c.Bind<StateMatchmaking>().AsSelf().WithInterfaces<ui::IChallengeMatch>().From([](Container& c) {
         return std::make_unique<StateMatchmaking>(c.Resolve<core::ISceneLoader>(), c.Resolve<match::MatchMaking>(),
                                                   c.Resolve<match::model::MatchMaking>());
+    });
+    c.Bind<ui::ChallengeController>().AsSelf().WithInterfaces<ui::IChallengeStarter>().Eager().From([](Container& c) {
+        return std::make_unique<ui::ChallengeController>(ui::ChallengeController::Services{
+            c.Resolve<core::SignalBus>(), c.Resolve<backend::IFriendsApi>(), c.Resolve<ui::IChallengeMatch>(),
+            c.Resolve<backend::Profile>(), c.Resolve<backend::Friends>(),
+            c.Resolve<backend::model::FriendConnections>(), c.Resolve<backend::Session>(),
+            c.Resolve<match::WallClock>(), c.TryResolve<match::IServerClockOffset>()});
     });
     c.Bind<StateMenu>().AsSelf().WithInterfaces<ui::IMenuState>().From([](Container& c) {
         return std::make_unique<StateMenu>(c.Resolve<core::SignalBus>(), c.Resolve<core::ISceneLoader>(),

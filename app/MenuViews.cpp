@@ -10,10 +10,15 @@
 #include "core/SignalBus.h"
 #include "engine/MainLoop.h"
 #include "engine/render/Presentation.h"
+#include "match/IServerClockOffset.h"
+#include "match/WallClock.h"
+#include "ui/ChallengeController.h"
 #include "ui/IChallengeStarter.h"
 #include "ui/ILocaController.h"
 #include "ui/IMenuState.h"
 #include "ui/Models.h"
+#include "ui/UIChallengeRejected.h"
+#include "ui/UIChallengeToast.h"
 #include "ui/UIClosableScreen.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
@@ -57,6 +62,18 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                           [&](auto& v) {
                               v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<engine::MainLoop>().GetTime());
                           }) ||
+        Is<UIChallengeToast>(component,
+                             [&](auto& v) {
+                                 v.Init({bus(), c.Resolve<ChallengeController>(),
+                                         c.Resolve<backend::model::Resources>(), c.Resolve<view::StageDB>(),
+                                         c.Resolve<ILocaController>(), c.Resolve<view::ISoundEffects>(),
+                                         c.Resolve<match::WallClock>(), c.TryResolve<match::IServerClockOffset>()});
+                             }) ||
+        Is<UIChallengeRejected>(component,
+                                [&](auto& v) {
+                                    v.Init(bus(), c.Resolve<view::ISoundEffects>(),
+                                           c.Resolve<engine::MainLoop>().GetTime());
+                                }) ||
         Is<UISafeArea>(component, [&](auto& v) { v.Init(c.Resolve<backend::Logging>()); }) ||
         Is<UIHomeMain>(component,
                        [&](auto& v) {

@@ -187,7 +187,7 @@ struct UIChallengeData {
     std::string userId;
     std::string userNick;
     int stageId = 0;
-    int timeInSeconds = 0;
+    std::int64_t timeInSeconds = 0; // server clock; past 2038 too
 
     bool operator==(const UIChallengeData&) const = default;
 };
@@ -198,11 +198,13 @@ struct UIChallengeEvent {
     {
         return {UIChallengeType::Rejected, {{}, std::move(nickname), 0, 0}};
     }
-    static UIChallengeEvent CreateAccepted(std::string userId, std::string nickname, int stageId, int timeInSeconds)
+    static UIChallengeEvent CreateAccepted(std::string userId, std::string nickname, int stageId,
+                                           std::int64_t timeInSeconds)
     {
         return {UIChallengeType::Accepted, {std::move(userId), std::move(nickname), stageId, timeInSeconds}};
     }
-    static UIChallengeEvent CreateIncoming(std::string userId, std::string nickname, int stageId, int timeInSeconds)
+    static UIChallengeEvent CreateIncoming(std::string userId, std::string nickname, int stageId,
+                                           std::int64_t timeInSeconds)
     {
         return {UIChallengeType::Incoming, {std::move(userId), std::move(nickname), stageId, timeInSeconds}};
     }

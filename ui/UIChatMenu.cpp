@@ -10,8 +10,6 @@
 
 namespace quadlo::ui {
 
-using Kind = core::UIControlEvent::Kind;
-
 void UIChatMenu::Init(core::SignalBus& bus)
 {
     _bus = &bus;
@@ -46,7 +44,7 @@ void UIChatMenu::OnDestroy()
 
 void UIChatMenu::OnControlEvent(const core::UIControlEvent& event)
 {
-    if (event.kind == Kind::ShowChatMenu)
+    if (event.kind == core::UIControlEvent::Kind::ShowChatMenu)
         SetScreenShown(GetNode(), true);
 }
 

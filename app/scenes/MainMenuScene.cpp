@@ -14,6 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
+#include "ui/UIChallengeRejected.h"
+#include "ui/UIChallengeToast.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
 #include "ui/UIMenuKeys.h"
@@ -48,6 +50,7 @@ using namespace parts;
 constexpr glm::vec4 Green{0.2f, 0.72f, 0.35f, 1.0f};
 constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.85f};
 constexpr glm::vec4 Blue{0.2f, 0.5f, 0.9f, 1.0f};
+constexpr glm::vec4 Red{0.85f, 0.25f, 0.22f, 1.0f};
 // The tint of a skin the player does not own.
 constexpr glm::vec4 NotOwned{0.35f, 0.35f, 0.42f, 1.0f};
 // The layer of the showcase cube, which only the preview camera draws.
@@ -284,6 +287,41 @@ void StageScreen(Node& canvas, const view::StageDB& stages, quadlo::ui::UIMenuKe
     screen.ZoomObject = &zoom;
 }
 
+// A friend's challenge and a friend's answer to the player's: a panel with the friend's name,
+// what the challenge is about, and the buttons to answer it.
+void ChallengeToast(Node& node, quadlo::ui::UIChallengeToast& toast, const std::string& lateText)
+{
+    node.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    toast.Nick = &Text(node, "Nick", "", 56, {0.5f, 1}, {0, -60}, {900, 80});
+    toast.Nick->SetColor(Gold);
+    toast.Age = &Text(node, "Age", "", 32, {1, 1}, {-110, -60}, {200, 60});
+    toast.ButtonPlay =
+        &Coloured(Button(node, "ButtonPlay", "Play", {0.5f, 0}, {-200, 90}, {360, 120}), Green).GetNode();
+    toast.ButtonLate =
+        &Coloured(Button(node, "ButtonLate", lateText, {0.5f, 0}, {-200, 90}, {360, 120}), Green).GetNode();
+    toast.ButtonAbort =
+        &Coloured(Button(node, "ButtonAbort", "Reject", {0.5f, 0}, {200, 90}, {360, 120}), Red).GetNode();
+}
+
+void ChallengeToasts(Node& parent)
+{
+    Node& incoming = Box(parent, "ChallengeIncoming", {0.5f, 1}, {0, -420}, {980, 380});
+    auto& in = incoming.AddComponent<quadlo::ui::UIChallengeIncoming>();
+    ChallengeToast(incoming, in, "Accept");
+    in.Stage = &Text(incoming, "Stage", "", 40, {0.5f, 1}, {0, -150}, {920, 70});
+
+    Node& answered = Box(parent, "ChallengeAccepted", {0.5f, 1}, {0, -420}, {980, 300});
+    auto& back = answered.AddComponent<quadlo::ui::UIChallengeAccepted>();
+    ChallengeToast(answered, back, "Ok");
+    Text(answered, "Note", "is ready to play your challenge", 40, {0.5f, 1}, {0, -130}, {920, 60});
+
+    Node& rejected = Box(parent, "ChallengeRejected", {0.5f, 1}, {0, -330}, {960, 160});
+    rejected.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Red);
+    auto& no = rejected.AddComponent<quadlo::ui::UIChallengeRejected>();
+    no.Text = &Text(rejected, "Text", "", 44, {0.5f, 0.5f}, {0, 0}, {900, 140});
+    no.TimeShow = 2.0f;
+}
+
 void Toasts(Node& canvas)
 {
     Node& node = Layer(canvas, "Toasts");
@@ -302,6 +340,8 @@ void Toasts(Node& canvas)
     auto& simple = sent.AddComponent<quadlo::ui::UISimpleToast>();
     simple.Kind = core::UIChallengeType::Sent;
     simple.TimeShow = 2.0f;
+
+    ChallengeToasts(node);
 }
 
 } // namespace

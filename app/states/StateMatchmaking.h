@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/IChallengeMatch.h"
+
 #include <string>
 
 namespace quadlo::core {
@@ -16,7 +18,7 @@ namespace quadlo::app {
 
 // MatchMaking: matching runs while the application is in this state, on the stage or for
 // the challenge chosen before.
-class StateMatchmaking {
+class StateMatchmaking final : public ui::IChallengeMatch {
 public:
     StateMatchmaking(core::ISceneLoader& sceneLoader, match::MatchMaking& controller, match::model::MatchMaking& model)
         : _sceneLoader(sceneLoader), _controller(controller), _model(model)
@@ -28,7 +30,7 @@ public:
     // The next matching looks for a random opponent on `stage`.
     void SetMatchNormal(int stage);
     // The next matching plays the challenge with `friendId`; the stage stays as it was.
-    void SetMatchChallenge(const std::string& friendId);
+    void SetMatchChallenge(const std::string& friendId) override;
 
 private:
     core::ISceneLoader& _sceneLoader;

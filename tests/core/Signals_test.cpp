@@ -113,6 +113,10 @@ TEST(Signals, FactoriesFillTheFieldsTheirReceiversRead)
         {UIChallengeEvent::CreateRejected("Ann"), UIChallengeType::Rejected, {"", "Ann", 0, 0}},
         {UIChallengeEvent::CreateAccepted("u1", "Bo", 3, 30), UIChallengeType::Accepted, {"u1", "Bo", 3, 30}},
         {UIChallengeEvent::CreateIncoming("u2", "Cy", 5, 15), UIChallengeType::Incoming, {"u2", "Cy", 5, 15}},
+        // A challenge made after January 2038 keeps its time.
+        {UIChallengeEvent::CreateIncoming("u3", "Di", 1, 4'102'444'800),
+         UIChallengeType::Incoming,
+         {"u3", "Di", 1, 4'102'444'800}},
     };
     for (const auto& k : challenges) {
         EXPECT_EQ(k.event.kind, k.kind);
