@@ -1,5 +1,6 @@
 #include "backend/OtherProfile.h"
 
+#include "core/LocalStoreController.h"
 #include "protocol/Codec.h"
 #include "tests/backend/ClientFixture.h"
 
@@ -55,21 +56,27 @@ TEST(OtherProfile, AFetchSetsEveryStatisticButTheLevel)
     EXPECT_EQ(other.AvgCubesPerWin, info.value.cubesPerWinAvg);
 }
 
-TEST(OtherProfile, AFailedFetchIsLoggedAndEndsTheFetchingWithoutAChange)
+TEST(OtherProfile, AFailedFetchIsLoggedAndSaysSoWithoutPassingTheEarlierPlayerOffAsTheOneAskedFor)
 {
     ServerProcess server;
     Client client(server);
     ASSERT_TRUE(client.LogIn());
-    client.otherProfile.Nick = "kept";
-    client.signals.clear();
-    client.otherProfileController.Fetch("nosuchplayer");
+    const Player bob = RegisterPlayer(server, "Bob");
+    client.otherProfileController.Fetch(bob.id);
     ASSERT_TRUE(client.device.RunUntil([&] { return !client.otherProfileController.Fetching(); }));
+    EXPECT_FALSE(client.otherProfileController.Failed());
+    client.signals.clear();
+
+    client.otherProfileController.Fetch("nosuchplayer");
+    EXPECT_EQ(client.otherProfileController.RequestedId(), "nosuchplayer");
+    ASSERT_TRUE(client.device.RunUntil([&] { return !client.otherProfileController.Fetching(); }));
+    EXPECT_TRUE(client.otherProfileController.Failed()) << "screens must not offer Bob's profile for it";
     EXPECT_TRUE(client.signals.empty());
-    EXPECT_EQ(client.otherProfile.Nick, "kept");
+    EXPECT_EQ(client.otherProfile.UserID, bob.id);
     EXPECT_EQ(client.device.CountLog("other profile: fetch failed"), 1);
 }
 
-TEST(OtherProfile, OfTwoOverlappingFetchesTheLastAnswerStays)
+TEST(OtherProfile, OfTwoOverlappingFetchesOnlyTheLastOneAskedForIsShown)
 {
     ServerProcess server;
     Client client(server);
@@ -79,11 +86,16 @@ TEST(OtherProfile, OfTwoOverlappingFetchesTheLastAnswerStays)
     client.signals.clear();
     client.otherProfileController.Fetch(bob.id);
     client.otherProfileController.Fetch(cleo.id);
-    ASSERT_TRUE(client.device.RunUntil([&] { return client.Count("ModelChange OtherProfile") == 2; }));
-    EXPECT_FALSE(client.otherProfileController.Fetching());
-    // Whichever answered last: the model holds one of the two whole, never a mix.
-    EXPECT_TRUE((client.otherProfile.UserID == bob.id && client.otherProfile.Nick == "Bob") ||
-                (client.otherProfile.UserID == cleo.id && client.otherProfile.Nick == "Cleo"));
+    ASSERT_TRUE(client.device.RunUntil([&] { return !client.otherProfileController.Fetching(); }));
+    EXPECT_EQ(client.otherProfile.UserID, cleo.id);
+    EXPECT_EQ(client.otherProfile.Nick, "Cleo");
+    // Bob's answer, whenever it comes, changes nothing.
+    const std::string asked = "/user/" + core::LocalStoreController::UniqueUserId() + "/otherprofile/";
+    EXPECT_TRUE(client.device.RunUntil([&] { return server.Seen(asked).size() == 2; }));
+    for (int i = 0; i < 20; ++i)
+        client.device.Frame();
+    EXPECT_EQ(client.otherProfile.UserID, cleo.id);
+    EXPECT_EQ(client.Count("ModelChange OtherProfile"), 1);
 }
 
 } // namespace
