@@ -153,6 +153,7 @@ struct Server::Parts {
               [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)
     {
         store::Migrate(db);
+        db.GroupCommits();
         http.SetBodyLimit([this](std::string_view target) { return api.BodyLimit(target); });
         http.SetOversized([this](const net::Request& request) { return api.Oversized(request); });
         api.SetCounters([this] { return http.Counters(); });

@@ -3,7 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -75,6 +79,27 @@ void BM_RestNickname(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RestNickname)->ThreadRange(1, 32)->UseRealTime();
+
+// The disk's own rate of durable writes, the baseline of the nickname figures: 4 KiB rewritten in
+// place and fdatasync'd, each thread on a file of its own in the server's temporary folder.
+void BM_DiskFdatasync(benchmark::State& state)
+{
+    auto folder = std::filesystem::path(Server().DbPath()).parent_path();
+    auto path = folder / ("sync-" + std::to_string(state.thread_index()));
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return state.SkipWithError("cannot open the file");
+    std::string page(4096, 'x');
+    for (auto _ : state)
+        if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    ::close(fd);
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DiskFdatasync)->ThreadRange(1, 8)->UseRealTime();
 
 // A database as a grown installation has it: players with skins, ledger rows and sessions.
 void FillPlayers(const std::string& path, int count)

@@ -450,6 +450,9 @@ net::Response Api::Metrics()
     metric("quadlo_network_errors_total", "counter", "Reads and writes that failed, closed peers and time-outs aside.",
            counters.networkErrors);
     metric("quadlo_open_sockets", "gauge", "Open push sockets.", _s.hub.OpenSockets());
+    metric("quadlo_db_commits_total", "counter", "Database commits.", _s.world.db.Commits());
+    metric("quadlo_db_syncs_total", "counter", "Syncs of the database log, each for a group of commits.",
+           _s.world.db.GroupSyncs());
     metric("quadlo_matches_running", "gauge", "Matches not yet over.", running);
     metric("quadlo_players_waiting", "gauge", "Players polling for an opponent.", waiting);
     return Response::Text(out.str());

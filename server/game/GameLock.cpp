@@ -2,12 +2,14 @@
 
 #include "server/game/World.h"
 #include "server/push/PushHub.h"
+#include "server/store/Database.h"
 
 namespace quadlo::server::game {
 
 GameLock::GameLock(World& world) : _world(world)
 {
     _world.lock.lock();
+    _commitsBefore = _world.db.Commits();
 }
 
 GameLock::~GameLock()
@@ -20,8 +22,17 @@ void GameLock::Unlock()
     if (!_held)
         return;
     _held = false;
+    auto& db = _world.db;
+    auto commits = db.Commits();
+    bool committed = commits != _commitsBefore;
+    if (committed)
+        db.Written(commits);
+    bool notices = _world.hub.Seal(commits);
     _world.lock.unlock();
-    _world.hub.Flush();
+    // Notices of this scope may tell of another scope's commit that is still being synced.
+    if (committed || notices)
+        db.WaitDurable(commits);
+    _world.hub.Flush(db.Durable());
 }
 
 } // namespace quadlo::server::game

@@ -46,15 +46,29 @@ void PushHub::Notify(const std::string& userId, const wire::PubSubEvent& event)
         _pending.push_back({userId, event});
 }
 
-void PushHub::Flush()
+bool PushHub::Seal(std::uint64_t commits)
+{
+    std::lock_guard lock(_mutex);
+    bool sealed = false;
+    for (auto it = _pending.rbegin(); it != _pending.rend() && it->commits == Unsealed; ++it) {
+        it->commits = commits;
+        sealed = true;
+    }
+    return sealed;
+}
+
+void PushHub::Flush(std::uint64_t durable)
 {
     std::lock_guard flushing(_flushMutex);
     std::vector<Pending> pending;
     {
         std::lock_guard lock(_mutex);
-        if (_pending.empty())
+        while (!_pending.empty() && (durable == UINT64_MAX || _pending.front().commits <= durable)) {
+            pending.push_back(std::move(_pending.front()));
+            _pending.pop_front();
+        }
+        if (pending.empty())
             return;
-        pending.swap(_pending);
     }
     std::vector<std::shared_ptr<ISocket>> targets;
     for (const auto& notice : pending) {

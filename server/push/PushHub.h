@@ -2,6 +2,8 @@
 // The open push sockets of every user. Sending never blocks: each socket queues its own writes.
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,8 +36,13 @@ public:
     void Notify(const std::string& userId, const wire::PubSubEvent& event);
     void Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat = 0,
                 std::string aboutUser = {});
-    // Sends the queued notices in the order they were queued (after the game lock is released).
-    void Flush();
+    // Marks the notices queued so far as belonging to state up to commit `commits`; true when
+    // there were any.
+    bool Seal(std::uint64_t commits);
+    // Sends the queued notices in the order they were queued (after the game lock is released),
+    // stopping at the first one whose state is not yet durable (sealed past `durable`): a
+    // notice never tells of a change that a crash could still undo.
+    void Flush(std::uint64_t durable = UINT64_MAX);
 
     std::size_t OpenSockets() const;
     bool IsOnline(const std::string& userId) const;
@@ -47,13 +54,15 @@ private:
     struct Pending {
         std::string userId;
         wire::PubSubEvent event;
+        std::uint64_t commits = Unsealed;
     };
+    static constexpr std::uint64_t Unsealed = UINT64_MAX;
 
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::vector<std::shared_ptr<ISocket>>> _sockets;
     std::size_t _count = 0;
     std::size_t _perUser = 0;
-    std::vector<Pending> _pending;
+    std::deque<Pending> _pending;
     std::mutex _flushMutex; // one flush at a time keeps the order of notices
 };
 

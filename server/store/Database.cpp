@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "server/store/GroupCommit.h"
+
 namespace quadlo::server::store {
 
 namespace {
@@ -112,11 +114,19 @@ Database::Database(const std::string& path) : _path(path)
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+    sqlite3_commit_hook(
+        _db,
+        [](void* commits) {
+            static_cast<std::atomic<std::uint64_t>*>(commits)->fetch_add(1, std::memory_order_relaxed);
+            return 0;
+        },
+        &_commits);
 }
 
 Database::~Database()
 {
     _statements.clear();
+    _group.reset();
     if (_db) {
         sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_close(_db);
@@ -160,6 +170,38 @@ std::int64_t Database::LastInsertId() const
 int Database::Changes() const
 {
     return sqlite3_changes(_db);
+}
+
+void Database::GroupCommits()
+{
+    if (_group)
+        return;
+    // In WAL mode NORMAL skips only the sync at each commit's end, which the group's sync of the
+    // log makes up for; checkpoints still sync the log before copying it back.
+    Exec("PRAGMA synchronous=NORMAL");
+    _group = std::make_unique<GroupCommit>(_path + "-wal", Commits());
+}
+
+void Database::Written(std::uint64_t commits)
+{
+    if (_group)
+        _group->Written(commits);
+}
+
+void Database::WaitDurable(std::uint64_t commits)
+{
+    if (_group)
+        _group->WaitDurable(commits);
+}
+
+std::uint64_t Database::Durable() const
+{
+    return _group ? _group->Durable() : Commits();
+}
+
+std::uint64_t Database::GroupSyncs() const
+{
+    return _group ? _group->Syncs() : 0;
 }
 
 void Database::Checkpoint()

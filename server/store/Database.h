@@ -2,6 +2,7 @@
 // A small RAII layer over one SQLite connection. Callers serialise access themselves (the
 // server changes state under one writer lock), so nothing here locks.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quadlo::server::store {
+
+class GroupCommit;
 
 struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -111,9 +114,23 @@ public:
 
     const std::string& Path() const { return _path; }
 
+    // Commits stop syncing one by one: the writer reports what it committed (Written, under its
+    // lock) and waits for a shared sync (WaitDurable, after releasing it) before answering.
+    void GroupCommits();
+    // Commits made on this connection so far (a running count, transactions and single statements).
+    std::uint64_t Commits() const { return _commits.load(std::memory_order_relaxed); }
+    void Written(std::uint64_t commits);
+    void WaitDurable(std::uint64_t commits);
+    // Commits known to be on disk: all of them when each commit syncs itself.
+    std::uint64_t Durable() const;
+    // Syncs made for groups of commits (0 when each commit syncs itself).
+    std::uint64_t GroupSyncs() const;
+
 private:
     std::string _path;
     sqlite3* _db = nullptr;
+    std::atomic<std::uint64_t> _commits{0};
+    std::unique_ptr<GroupCommit> _group;
     std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
 };
 

@@ -198,5 +198,75 @@ TEST(Crash, AKillInTheMiddleOfABurstLosesNothingAnsweredAndTheLedgerBalances)
     EXPECT_EQ(restarted.Terminate(), 0);
 }
 
+// A Prometheus counter's value in /metrics, or -1 without it.
+std::int64_t Metric(const std::string& metrics, const std::string& name)
+{
+    auto at = metrics.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::stoll(metrics.substr(at + name.size() + 2));
+}
+
+TEST(Crash, ManyWritersShareSyncsAndAKillLosesNoAnsweredChange)
+{
+    TempFolder folder;
+    constexpr int Writers = 24;
+    // The last nickname each writer had answered (-1: none yet).
+    std::vector<std::atomic<int>> answered(Writers);
+    for (auto& last : answered)
+        last = -1;
+    std::vector<std::string> ids;
+    std::int64_t commits = 0;
+    std::int64_t syncs = 0;
+    {
+        TestServer server({"--user-burst", "0", "--register-burst", "0"}, folder.path);
+        std::vector<Player> players;
+        for (int i = 0; i < Writers; ++i) {
+            players.push_back(Register(server));
+            ids.push_back(players.back().id);
+        }
+        std::atomic<int> total{0};
+        std::atomic<bool> killed{false};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&, w] {
+                auto& player = players[w];
+                for (int k = 0; !killed; ++k) {
+                    HttpResult answer;
+                    try {
+                        answer = player.Get(wire::path::SetNickname(player.id, "nk" + std::to_string(k)));
+                    } catch (const std::exception&) {
+                        return;
+                    }
+                    if (answer.status != 200)
+                        return;
+                    answered[w] = k;
+                    ++total;
+                }
+            });
+        while (total < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto metrics = server.Client().Get("/metrics").body;
+        commits = Metric(metrics, "quadlo_db_commits_total");
+        syncs = Metric(metrics, "quadlo_db_syncs_total");
+        server.Kill();
+        killed = true;
+        for (auto& writer : writers)
+            writer.join();
+    }
+    // Writers waiting together share one sync, and every change was synced by some group.
+    EXPECT_GT(syncs, 0);
+    EXPECT_LT(syncs, commits);
+
+    TestServer restarted({}, folder.path);
+    auto db = restarted.DbPath();
+    for (int w = 0; w < Writers; ++w) {
+        ASSERT_GE(answered[w], 0) << "writer " << w << " was answered";
+        // The answered nickname or the one in flight at the kill, never an earlier one.
+        auto stored = QueryInt(db, "SELECT CAST(substr(nick, 3) AS INTEGER) FROM users WHERE id = '" + ids[w] + "'");
+        EXPECT_GE(stored, answered[w]) << "writer " << w;
+        EXPECT_LE(stored, answered[w] + 1) << "writer " << w;
+    }
+    EXPECT_EQ(restarted.Terminate(), 0);
+}
+
 } // namespace
 } // namespace quadlo::server::testing

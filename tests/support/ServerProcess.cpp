@@ -82,8 +82,15 @@ ServerProcess::~ServerProcess()
 
 void ServerProcess::Launch()
 {
-    std::vector<std::string> argv = {QUADLO_SERVER_BIN, "--port",    std::to_string(_port),           "--db",
-                                     DbPath(),          "--threads", std::to_string(_options.threads)};
+    // QUADLO_SERVER_BIN runs another build of the server (benchmarks compare two side by side).
+    const char* binary = std::getenv("QUADLO_SERVER_BIN");
+    std::vector<std::string> argv = {binary && *binary ? binary : QUADLO_SERVER_BIN,
+                                     "--port",
+                                     std::to_string(_port),
+                                     "--db",
+                                     DbPath(),
+                                     "--threads",
+                                     std::to_string(_options.threads)};
     if (!_options.logLevel.empty())
         argv.insert(argv.end(), {"--log-level", _options.logLevel});
     if (_options.testClock)

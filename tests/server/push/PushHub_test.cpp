@@ -37,6 +37,31 @@ TEST(PushHub, NoticesWaitForTheFlushAndGoOutInTheirOrder)
     EXPECT_EQ(socket->sent.size(), 2u) << "each notice goes out once";
 }
 
+TEST(PushHub, ANoticeWaitsUntilTheCommitItTellsOfIsDurableAndKeepsItsPlace)
+{
+    PushHub hub;
+    auto socket = std::make_shared<Recorder>();
+    hub.Add("alice", socket);
+    hub.Notify("alice", wire::PubSubEventType::MoveMade);
+    EXPECT_TRUE(hub.Seal(7));
+    hub.Notify("alice", wire::PubSubEventType::Chat);
+    EXPECT_TRUE(hub.Seal(5)); // a later scope without commits of its own, sealed at an older count
+    EXPECT_FALSE(hub.Seal(9)) << "nothing new to seal";
+    hub.Notify("alice", wire::PubSubEventType::CamUpdate); // still under the lock: not sealed
+
+    hub.Flush(6);
+    EXPECT_TRUE(socket->sent.empty()) << "the first notice tells of commit 7, and the second may not overtake it";
+    hub.Flush(7);
+    ASSERT_EQ(socket->sent.size(), 2u);
+    EXPECT_NE(socket->sent[1].find("\"msgType\":" + std::to_string(static_cast<int>(wire::PubSubEventType::Chat))),
+              std::string::npos);
+    hub.Flush(1000);
+    EXPECT_EQ(socket->sent.size(), 2u) << "an unsealed notice waits for its scope to end";
+    hub.Seal(1000);
+    hub.Flush(1000);
+    EXPECT_EQ(socket->sent.size(), 3u);
+}
+
 TEST(PushHub, ANewSocketBeyondTheUsersCapClosesTheOldest)
 {
     PushHub hub;
