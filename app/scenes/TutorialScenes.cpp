@@ -61,15 +61,28 @@ struct Step {
     bool tap;
 };
 
-// A hint arrow: shown from step `from` to step `to`, pointing in its direction (degrees turned
-// from pointing down) at its place on the reference screen.
+// A hint arrow, pointing right: shown from step `from` to step `to` at its place on the reference
+// screen (from the screen's centre).
 struct Arrow {
     int from;
     int to;
-    glm::vec2 anchor;
     glm::vec2 position;
-    float turn;
 };
+
+// Beside the cube that hovers over the aimed column, which sits in the middle of the screen.
+constexpr glm::vec2 AtTheHoverCube{-230, 300};
+
+// Where the step texts and the continue button stand: clear of the aimed column and of the
+// cube hovering over it.
+struct Layout {
+    glm::vec2 anchor;
+    glm::vec2 text;
+    glm::vec2 button;
+};
+// Over the ring's far side, below the hovering cube.
+constexpr Layout MiddleLayout{{0.5f, 0.5f}, {0, 40}, {0, -140}};
+// On the ground in front of a row.
+constexpr Layout GroundLayout{{0.5f, 0.0f}, {0, 330}, {0, 110}};
 
 struct Authored {
     int scene;
@@ -77,6 +90,7 @@ struct Authored {
     std::vector<Placed> cubes;
     std::vector<Step> steps; // the last one plays out the scene
     std::vector<Arrow> arrows;
+    Layout layout = GroundLayout;
     int nameStep = -1; // the step whose text asks for the nickname
 };
 
@@ -94,7 +108,8 @@ const Authored Scene2{
         {"Four in a row: you win!", true},
         {"", false},
     },
-    {{2, 2, {0.5f, 0.5f}, {0, -120}, 90}, {3, 3, {0.5f, 0.5f}, {0, 260}, 0}},
+    {{2, 2, {0, -150}}, {3, 3, AtTheHoverCube}},
+    MiddleLayout,
 };
 
 // Scene 3, a row of 8: three in the bottom row; either end finishes it.
@@ -107,7 +122,7 @@ const Authored Scene3{
         {"Four across: another win!", true},
         {"", false},
     },
-    {{1, 1, {0.5f, 0.5f}, {0, 260}, 0}},
+    {{1, 1, AtTheHoverCube}},
 };
 
 // Scene 4: the opponent has three stacked in column 3; the player blocks it.
@@ -120,7 +135,7 @@ const Authored Scene4{
         {"Blocked! Keep an eye on your opponent's lines.", true},
         {"", false},
     },
-    {{1, 1, {0.5f, 0.5f}, {0, 260}, 0}},
+    {{1, 1, AtTheHoverCube}},
 };
 
 // Scene 5: a diagonal that column 7 finishes; then the player names himself.
@@ -134,7 +149,8 @@ const Authored Scene5{
         {"What should other players call you?", true},
         {"", false},
     },
-    {{1, 1, {0.5f, 0.5f}, {0, 260}, 0}},
+    {{1, 1, AtTheHoverCube}},
+    GroundLayout,
     2,
 };
 
@@ -195,7 +211,8 @@ std::shared_ptr<anim::Clip> Bob()
 
 void NameInput(Node& parent)
 {
-    Node& box = Box(parent, "NameInput", {0.5f, 0.5f}, {0, 120}, {820, 150});
+    // High over the field: the hovering cube has gone with the scene's last drop.
+    Node& box = Box(parent, "NameInput", {0.5f, 0.5f}, {0, 560}, {820, 150});
     box.AddComponent<ui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(0.95f, 0.96f, 1.0f, 0.95f));
     auto& field = box.AddComponent<ui::InputField>();
     field.SetCharacterLimit(NicknameLimit);
@@ -243,15 +260,15 @@ void Overlay(Node& root, const Authored& a, view::FieldCubes& cubes)
     screen.Cubes = &cubes;
 
     for (std::size_t i = 0; i < a.steps.size(); ++i) {
-        Node& panel = Box(node, StepName(i), {0.5f, 0.0f}, {0, 420}, {980, 300});
+        Node& panel = Box(node, StepName(i), a.layout.anchor, a.layout.text, {980, 220});
         panel.AddComponent<ui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(0.12f, 0.14f, 0.2f, 0.88f))
             .SetRaycastTarget(false);
-        auto& text = Text(panel, "Text", a.steps[i].text, 44, {0.5f, 0.5f}, {0, 0}, {900, 260});
+        auto& text = Text(panel, "Text", a.steps[i].text, 44, {0.5f, 0.5f}, {0, 0}, {920, 200});
         text.SetWrap(true);
         text.SetRichText(true);
         panel.SetActive(false);
     }
-    auto& next = Button(node, "Continue", "Continue", {0.5f, 0.0f}, {0, 170}, {560, 140});
+    auto& next = Button(node, "Continue", "Continue", a.layout.anchor, a.layout.button, {560, 130});
     next.GetNode().GetComponent<ui::Image>()->SetColor({0.25f, 0.7f, 0.35f, 1});
     next.OnClick().AddListener([&screen] { screen.OnClick(); });
     next.GetNode().SetActive(false);
@@ -260,8 +277,7 @@ void Overlay(Node& root, const Authored& a, view::FieldCubes& cubes)
 
     for (std::size_t i = 0; i < a.arrows.size(); ++i) {
         const Arrow& spec = a.arrows[i];
-        Node& arrow = Box(canvas, "Arrow" + std::to_string(i), spec.anchor, spec.position, {160, 160});
-        arrow.SetLocalRotation(glm::angleAxis(glm::radians(spec.turn), glm::vec3(0, 0, 1)));
+        Node& arrow = Box(canvas, "Arrow" + std::to_string(i), {0.5f, 0.5f}, spec.position, {160, 160});
         arrow.AddComponent<ui::Image>(engine::render::Picture{"ui/arrow"}, glm::vec4(1, 0.85f, 0.25f, 1))
             .SetRaycastTarget(false);
         auto& bob = arrow.AddComponent<anim::Animation>();
