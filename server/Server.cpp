@@ -98,6 +98,7 @@ net::HttpOptions OperatorHttpOf(const Options& options)
     http.address = options.opsAddress;
     http.port = options.opsPort;
     http.threads = 1;
+    http.requestThreads = 1;
     http.maxConnections = 64;
     return http;
 }
