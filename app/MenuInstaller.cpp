@@ -2,6 +2,7 @@
 
 #include "app/SoundInstaller.h"
 #include "app/ViewInjector.h"
+#include "app/scenes/MainMenuScene.h"
 #include "backend/Models.h"
 #include "core/Container.h"
 #include "core/SceneState.h"
@@ -25,8 +26,12 @@ void MenuInstaller::Install(core::Container& container, engine::Scene& scene)
         [](core::Container&) { return std::make_unique<view::CubeDB>(view::CubeDB::Load()); });
     container.Bind<view::StageDB>().AsSelf().From(
         [](core::Container&) { return std::make_unique<view::StageDB>(view::StageDB::Load()); });
-    // The menu creates no objects while it runs.
-    container.Bind<view::ObjectTemplates>().AsSelf();
+    // The menu creates only the entries of its friends lists while it runs.
+    container.Bind<view::ObjectTemplates>().AsSelf().From([](core::Container&) {
+        auto templates = std::make_unique<view::ObjectTemplates>();
+        scenes::MainMenuScene::AddTemplates(*templates);
+        return templates;
+    });
     ViewInjector::Install(container, scene);
 }
 

@@ -1,6 +1,7 @@
 #include "app/MenuViews.h"
 
 #include "backend/CurrentCube.h"
+#include "backend/Friends.h"
 #include "backend/Logging.h"
 #include "backend/Models.h"
 #include "backend/OtherProfile.h"
@@ -20,6 +21,10 @@
 #include "ui/UIChallengeRejected.h"
 #include "ui/UIChallengeToast.h"
 #include "ui/UIClosableScreen.h"
+#include "ui/UIFriendsList.h"
+#include "ui/UIFriendsMyFriends.h"
+#include "ui/UIFriendsScreen.h"
+#include "ui/UIFriendsSearch.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
 #include "ui/UIMenuKeys.h"
@@ -32,6 +37,7 @@
 #include "ui/UIStages.h"
 #include "ui/UIToasts.h"
 #include "view/CubeDB.h"
+#include "view/IObjectFactory.h"
 #include "view/ISoundEffects.h"
 #include "view/StageDB.h"
 
@@ -74,6 +80,24 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                     v.Init(bus(), c.Resolve<view::ISoundEffects>(),
                                            c.Resolve<engine::MainLoop>().GetTime());
                                 }) ||
+        Is<UIFriendsScreen>(component, [&](auto& v) { v.Init(bus(), c.Resolve<backend::Friends>()); }) ||
+        Is<UIFriendsMyFriends>(component,
+                               [&](auto& v) {
+                                   v.Init(bus(), c.Resolve<backend::model::FriendIds>(),
+                                          c.Resolve<backend::model::FriendList>(), c.Resolve<backend::Friends>());
+                               }) ||
+        Is<UIFriendsSearch>(component,
+                            [&](auto& v) {
+                                v.Init(bus(), c.Resolve<backend::model::Profile>(),
+                                       c.Resolve<backend::model::FriendsSearchResult>(), c.Resolve<backend::Friends>());
+                            }) ||
+        Is<UIFriendsList>(component,
+                          [&](auto& v) {
+                              v.Init({bus(), c.Resolve<backend::Friends>(), c.Resolve<backend::OtherProfile>(),
+                                      c.Resolve<ChallengeController>(), c.Resolve<view::ISoundEffects>(),
+                                      c.Resolve<view::IObjectFactory>(), c.Resolve<match::WallClock>(),
+                                      c.TryResolve<match::IServerClockOffset>()});
+                          }) ||
         Is<UISafeArea>(component, [&](auto& v) { v.Init(c.Resolve<backend::Logging>()); }) ||
         Is<UIHomeMain>(component,
                        [&](auto& v) {

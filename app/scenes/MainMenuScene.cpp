@@ -12,14 +12,23 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Element.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollArea.h"
+#include "engine/ui/StackLayout.h"
 #include "ui/UIChallengeRejected.h"
 #include "ui/UIChallengeToast.h"
+#include "ui/UIFlag.h"
+#include "ui/UIFriendsList.h"
+#include "ui/UIFriendsListEntry.h"
+#include "ui/UIFriendsMyFriends.h"
+#include "ui/UIFriendsScreen.h"
+#include "ui/UIFriendsSearch.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
 #include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
+#include "ui/UIOnlineStatus.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UISnapHorizontal.h"
@@ -30,8 +39,11 @@
 #include "ui/UITextArray.h"
 #include "ui/UIToast.h"
 #include "ui/UIToasts.h"
+#include "ui/UIToggleEntry.h"
+#include "ui/UIToggleGroup.h"
 #include "view/CubeType.h"
 #include "view/LayerRecursion.h"
+#include "view/ObjectTemplates.h"
 #include "view/Spinner.h"
 #include "view/SpriteFitCam.h"
 #include "view/StageDB.h"
@@ -322,6 +334,111 @@ void ChallengeToasts(Node& parent)
     no.TimeShow = 2.0f;
 }
 
+// One player of a friends list: flag, name, online status, and the add and challenge buttons.
+void FriendEntry(Node& root)
+{
+    root.AddComponent<eui::Element>().Place({0.5f, 1}, {0, 0}, {900, 150});
+    root.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(0.2f, 0.23f, 0.32f, 1));
+    auto& entry = root.AddComponent<quadlo::ui::UIFriendsListEntry>();
+    entry.Flag = &Flag(root, "Flag", {0, 0.5f}, {80, 0}, {96, 64});
+    entry.Nickname = &Text(root, "Nickname", "", 44, {0, 0.5f}, {330, 22}, {360, 70});
+    Node& status = Box(root, "Status", {0, 0.5f}, {330, -34}, {360, 50});
+    auto& online = status.AddComponent<quadlo::ui::UIOnlineStatus>();
+    entry.Status = &online;
+    online.TextLastSeen = &Text(status, "LastSeen", "", 32, {0.5f, 0.5f}, {0, 0}, {360, 50});
+    Node& dot = Box(status, "Online", {0, 0.5f}, {20, 0}, {32, 32});
+    dot.AddComponent<eui::Image>(engine::render::Picture{"ui/circle"}, Green).SetRaycastTarget(false);
+    Text(dot, "Label", "Online", 32, {0, 0.5f}, {110, 0}, {160, 50}).SetColor(Green);
+    online.Online = &dot;
+    // Plain pictures, not buttons: the list takes their taps.
+    Node& add = Box(root, "Add", {1, 0.5f}, {-80, 0}, {120, 110});
+    add.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, Green);
+    Text(add, "Label", "+", 64, {0.5f, 0.5f}, {0, 0}, {110, 100});
+    Node& challenge = Box(root, "Challenge", {1, 0.5f}, {-210, 0}, {120, 110});
+    challenge.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, Blue);
+    Text(challenge, "Label", "VS", 40, {0.5f, 0.5f}, {0, 0}, {110, 100});
+    entry.ButtonChallenge = &challenge;
+}
+
+quadlo::ui::UIFriendsList& FriendsList(Node& parent, const std::string& name, glm::vec2 position)
+{
+    Node& node = Box(parent, name, {0.5f, 1}, position, {920, 1100});
+    auto& list = node.AddComponent<quadlo::ui::UIFriendsList>();
+    Node& entries = Layer(node, "Entries");
+    entries.AddComponent<eui::StackLayout>().SetSpacing(16);
+    list.Template = MainMenuScene::FriendEntryTemplate;
+    list.parent = &entries;
+    return list;
+}
+
+quadlo::ui::UIToggleEntry& Tab(Node& bar, const std::string& name, const std::string& text, float x, bool on)
+{
+    Node& tab = Box(bar, name, {0.5f, 0.5f}, {x, 0}, {440, 120});
+    auto& entry = tab.AddComponent<quadlo::ui::UIToggleEntry>();
+    entry.On = &Box(tab, "On", {0.5f, 0.5f}, {0, 0}, {440, 120});
+    entry.On->AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, Blue);
+    Text(*entry.On, "Label", text, 44, {0.5f, 0.5f}, {0, 0}, {420, 100});
+    entry.Off = &Box(tab, "Off", {0.5f, 0.5f}, {0, 0}, {440, 120});
+    entry.Off->AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, glm::vec4(0.3f, 0.32f, 0.4f, 1));
+    Text(*entry.Off, "Label", text, 44, {0.5f, 0.5f}, {0, 0}, {420, 100});
+    (on ? entry.Off : entry.On)->SetActive(false);
+    return entry;
+}
+
+void FriendsScreen(Node& canvas)
+{
+    Node& node = Panel(canvas, "FriendsScreen", glm::vec4(0, 0, 0, 0.5f));
+    auto& screen = node.AddComponent<quadlo::ui::UIFriendsScreen>();
+    Node& panel = Box(node, "FriendsPanel", {0.5f, 0.5f}, {0, -40}, {1000, 1640});
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    Closable(node, {&panel});
+    Text(panel, "Title", "Friends", 72, {0.5f, 1}, {0, -70}, {900, 100});
+
+    Node& bar = Box(panel, "Tabs", {0.5f, 1}, {0, -190}, {940, 120});
+    auto& group = bar.AddComponent<quadlo::ui::UIToggleGroup>();
+    screen.Tabs = &group;
+    screen.ToggleList = &Tab(bar, "ToggleList", "My friends", -235, true);
+    screen.ToggleSearch = &Tab(bar, "ToggleSearch", "Search", 235, false);
+    group.Entries = {screen.ToggleList, screen.ToggleSearch};
+
+    Node& listTab = Layer(panel, "TabList");
+    auto& mine = listTab.AddComponent<quadlo::ui::UIFriendsMyFriends>();
+    mine.TextFriendsCount = &Text(listTab, "FriendsCount", "(0)", 44, {0.5f, 1}, {0, -290}, {600, 70});
+    mine.List = &FriendsList(listTab, "FriendsList", {0, -900});
+    screen.TabList = &listTab;
+    screen.MyFriends = &mine;
+
+    Node& searchTab = Layer(panel, "TabSearch");
+    auto& search = searchTab.AddComponent<quadlo::ui::UIFriendsSearch>();
+    Node& box = Box(searchTab, "SearchText", {0.5f, 1}, {-130, -320}, {680, 120});
+    box.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(0.95f, 0.96f, 1.0f, 0.95f));
+    auto& field = box.AddComponent<eui::InputField>();
+    Node& typed = Layer(box, "Text");
+    typed.AddComponent<eui::Label>("", 44.0f).SetColor({0.1f, 0.12f, 0.2f, 1});
+    Node& hint = Layer(box, "Placeholder");
+    hint.AddComponent<eui::Label>("A player's id", 44.0f).SetColor({0.45f, 0.48f, 0.55f, 1});
+    field.SetTextLabel(&typed);
+    field.SetPlaceholder(&hint);
+    search.SearchText = &field;
+    search.SearchButton =
+        &Coloured(Button(searchTab, "SearchButton", "Search", {0.5f, 1}, {340, -320}, {240, 120}), Green).GetNode();
+    Node& spinner = Box(searchTab, "SearchSpinner", {0.5f, 1}, {340, -320}, {100, 100});
+    spinner.AddComponent<eui::Image>(engine::render::Picture{"ui/spinner"}).SetRaycastTarget(false);
+    spinner.AddComponent<view::Spinner>(glm::vec3(0, 0, -360), view::Space::Self);
+    search.SearchSpinner = &spinner;
+    Node& mine2 = Box(searchTab, "SearchBoxMyID", {0.5f, 0}, {0, 140}, {900, 150});
+    Text(mine2, "Label", "Your id:", 36, {0.5f, 1}, {0, -30}, {880, 50});
+    search.MyID = &Text(mine2, "MyID", "", 48, {0.5f, 0}, {0, 45}, {880, 70});
+    search.SearchBoxMyID = &mine2;
+    Node& empty = Box(searchTab, "BoxEmptyResult", {0.5f, 1}, {0, -500}, {900, 120});
+    Text(empty, "Label", "No player with that id.", 44, {0.5f, 0.5f}, {0, 0}, {880, 100});
+    search.BoxEmptyResult = &empty;
+    search.SearchResultList = &FriendsList(searchTab, "SearchResultList", {0, -1000});
+    screen.TabSearch = &searchTab;
+    screen.Search = &search;
+    searchTab.SetActive(false);
+}
+
 void Toasts(Node& canvas)
 {
     Node& node = Layer(canvas, "Toasts");
@@ -346,6 +463,11 @@ void Toasts(Node& canvas)
 
 } // namespace
 
+void MainMenuScene::AddTemplates(view::ObjectTemplates& templates)
+{
+    templates.Add(FriendEntryTemplate, [](Node& root) { FriendEntry(root); });
+}
+
 void MainMenuScene::Build(engine::Scene& scene)
 {
     const view::StageDB stages = view::StageDB::Load();
@@ -359,6 +481,7 @@ void MainMenuScene::Build(engine::Scene& scene)
     MenuBar(canvas);
     GoldDisplay(*canvas.Find("HomeMenu/Bar"), {1, 0.5f}, {-150, 0});
     StageScreen(canvas, stages, keys);
+    FriendsScreen(canvas);
     Toasts(canvas);
 }
 

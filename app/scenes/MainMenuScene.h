@@ -7,6 +7,10 @@ namespace quadlo::engine {
 class Scene;
 }
 
+namespace quadlo::view {
+class ObjectTemplates;
+}
+
 namespace quadlo::app::scenes {
 
 // The scene "MainMenu": the home screen with the skin showcase and its 3D preview, the menu
@@ -20,7 +24,11 @@ public:
     static constexpr float Damping = 0.2f; // of the remaining distance per frame
     static constexpr float QuickSwipeSeconds = 0.3f;
 
+    // The entry of the friends lists, made as the lists grow.
+    static constexpr const char* FriendEntryTemplate = "friends/entry";
+
     static void Build(engine::Scene& scene);
+    static void AddTemplates(view::ObjectTemplates& templates);
 };
 
 } // namespace quadlo::app::scenes

@@ -146,14 +146,19 @@ TEST(UIHomeMain, PlayWithAFriendAndTheMenuBarRaiseTheirScreensToggles)
     game.ui.Run([&]() -> Task {
         co_await testing::UntilHome(game);
         co_await game.ui.Tap("PlayFriendButton");
+        // The friends screen covers the bar: its background closes it again.
+        co_await game.ui.TapAt({5, 5});
+        co_await game.ui.UntilHidden("FriendsScreen");
         co_await game.ui.Tap("ProfileButton");
         co_await game.ui.Tap("FriendsButton");
+        co_await game.ui.TapAt({5, 5});
+        co_await game.ui.UntilHidden("FriendsScreen");
         co_await game.ui.Tap("SettingsButton");
         co_await game.ui.Tap("HomeMenu/Gold");
     });
     EXPECT_EQ(events.kinds,
-              (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleFriends, Kind::ToggleSettings,
-                                 Kind::ToggleGoldShop}));
+              (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleFriends,
+                                 Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleGoldShop}));
 }
 
 } // namespace
