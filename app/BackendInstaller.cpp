@@ -69,10 +69,10 @@ void BackendInstaller::Install(Container& c, const Runtime& rt)
     core::DeclareApiEvent(c.Resolve<core::SignalBus>());
     c.Bind<backend::Login>().AsSelf().WithInterfaces<core::IDisposable>().Eager().From(
         [buildNumber = rt.settings.buildNumber](Container& c) {
-            return std::make_unique<backend::Login>(c.Resolve<core::SignalBus>(), c.Resolve<backend::IPubSub>(),
-                                                    c.Resolve<backend::IBackendApi>(), c.Resolve<backend::ICubesApi>(),
-                                                    c.Resolve<backend::IFriendsApi>(), c.Resolve<backend::Session>(),
-                                                    c.Resolve<core::LocalStoreController>(), buildNumber);
+            return std::make_unique<backend::Login>(
+                c.Resolve<core::SignalBus>(), c.Resolve<backend::IPubSub>(), c.Resolve<backend::IBackendApi>(),
+                c.Resolve<backend::ICubesApi>(), c.Resolve<backend::IFriendsApi>(), c.Resolve<backend::Session>(),
+                c.Resolve<core::LocalStoreController>(), c.Resolve<core::FrameTaskRunner>(), buildNumber);
         });
     c.Bind<backend::SessionKeepAlive>().AsSelf().WithInterfaces<core::ITickable>().Eager().From([](Container& c) {
         return std::make_unique<backend::SessionKeepAlive>(c.Resolve<backend::IBackendApi>(),

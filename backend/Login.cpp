@@ -5,6 +5,7 @@
 #include "backend/IFriendsApi.h"
 #include "backend/IPubSub.h"
 #include "backend/Session.h"
+#include "core/FrameTaskRunner.h"
 #include "core/LocalStoreController.h"
 #include "core/Log.h"
 #include "core/Restart.h"
@@ -24,20 +25,26 @@ struct Login::Services {
     IFriendsApi& friends;
     Session& session;
     Store& store;
+    core::FrameTaskRunner& tasks;
 };
 
 Login::Login(core::SignalBus& signalBus, IPubSub& pubSub, IBackendApi& api, ICubesApi& cubes, IFriendsApi& friends,
-             Session& session, Store& store, int buildNumber)
-    : _services(std::make_unique<Services>(Services{signalBus, pubSub, api, cubes, friends, session, store})),
+             Session& session, Store& store, core::FrameTaskRunner& tasks, int buildNumber)
+    : _services(std::make_unique<Services>(Services{signalBus, pubSub, api, cubes, friends, session, store, tasks})),
       _buildNumber(buildNumber)
 {
     session.IsLoggedIn = false;
 }
 
-Login::~Login() = default;
+Login::~Login()
+{
+    Dispose();
+}
 
 void Login::Dispose()
 {
+    if (_services)
+        _services->tasks.SafeStop(_registerTask);
     _services.reset();
 }
 
@@ -105,10 +112,13 @@ void Login::DoLogin()
                       }
                       OnValidSession();
                   }),
-                  // Without an account the app stays offline until the next start.
-                  Guarded([](const core::Error& error) {
+                  Guarded([this](const core::Error& error) {
                       core::log::Warning("registration failed: " + Describe(error));
-                      CheckVersionMismatchException(error);
+                      if (CheckVersionMismatchException(error))
+                          return;
+                      // Without an account nothing else can work: keep trying, calmly.
+                      _services->tasks.SafeStop(_registerTask);
+                      _registerTask = _services->tasks.Start([this] { return RegisterLater(); }, "register-again");
                   }));
         return;
     }
@@ -128,6 +138,13 @@ void Login::DoLogin()
                   }
                   DoLogin();
               }));
+}
+
+engine::Task Login::RegisterLater()
+{
+    co_await engine::WaitRealSeconds(RegisterRetrySeconds);
+    if (_services && !_services->session.IsLoggedIn)
+        DoLogin();
 }
 
 bool Login::SetAsideAccount()

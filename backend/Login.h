@@ -2,11 +2,13 @@
 
 #include "core/Lifecycle.h"
 #include "core/Promise.h"
+#include "engine/TaskScheduler.h"
 
 #include <memory>
 #include <string>
 
 namespace quadlo::core {
+class FrameTaskRunner;
 class LocalStoreController;
 class SignalBus;
 } // namespace quadlo::core
@@ -26,14 +28,18 @@ struct Session;
 // then set aside in protected storage and a new account is registered.
 // A valid session goes to the REST clients and opens the push channel, then ApiEvent Login
 // is sent. A 426 answer (this build is too old) restarts the application into "Error".
+// A registration that fails otherwise (no network on the very first start) is sent again
+// every RegisterRetrySeconds, so the first start goes on once the server can be reached.
 // Application-wide; main thread only.
 class Login final : public core::IDisposable {
 public:
     // The answer to a login whose account the server does not know (or whose secret is wrong).
     static constexpr int UnknownAccountStatus = 401;
+    // Real seconds between a failed registration and the next one.
+    static constexpr double RegisterRetrySeconds = 5;
 
     Login(core::SignalBus& signalBus, IPubSub& pubSub, IBackendApi& api, ICubesApi& cubes, IFriendsApi& friends,
-          Session& session, core::LocalStoreController& store, int buildNumber);
+          Session& session, core::LocalStoreController& store, core::FrameTaskRunner& tasks, int buildNumber);
     ~Login();
     Login(const Login&) = delete;
     Login& operator=(const Login&) = delete;
@@ -56,6 +62,7 @@ private:
 
     void VerifySession();
     void DoLogin();
+    engine::Task RegisterLater();
     void OnSession(const std::string& token);
     void OnValidSession();
     // False, logged, when the stored account cannot be moved out of the way.
@@ -67,6 +74,7 @@ private:
 
     std::unique_ptr<Services> _services;
     int _buildNumber;
+    engine::TaskHandle _registerTask;
     std::shared_ptr<Life> _life = std::make_shared<Life>();
 };
 

@@ -239,6 +239,40 @@ TEST(Login, AFailedLoginAtStartIsSentAgainUntilTheServerAnswers)
     EXPECT_TRUE(device.restarts.empty());
 }
 
+TEST(Login, AFirstStartWithoutNetworkRegistersOnceTheServerCanBeReached)
+{
+    auto server = std::make_unique<ServerProcess>();
+    const std::uint16_t port = server->Port();
+    const std::string restUrl = server->RestUrl(), pubSubUrl = server->PubSubUrl();
+    server.reset();
+
+    Device device(restUrl, pubSubUrl);
+    LoginEvents events(device);
+    device.login.FirstLogin();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(device.RunUntil([&] { return device.api.Running() == 0; }));
+        device.Frame(Login::RegisterRetrySeconds + 0.01);
+    }
+    EXPECT_FALSE(device.session.IsLoggedIn);
+    EXPECT_TRUE(Store::UniqueUserId().empty());
+    EXPECT_GE(device.CountLog("registration failed"), 3);
+
+    ServerProcess back({{}, port});
+    for (int attempt = 0; attempt < 3 && !device.session.IsLoggedIn; ++attempt) {
+        device.Frame(Login::RegisterRetrySeconds + 0.01);
+        ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn || device.api.Running() == 0; }));
+    }
+    ASSERT_TRUE(device.session.IsLoggedIn);
+    EXPECT_FALSE(Store::UniqueUserId().empty());
+    EXPECT_EQ(events.count, 1);
+    // One account, then no more registrations however long the game runs.
+    device.Frame(Login::RegisterRetrySeconds + 0.01);
+    device.Frame(Login::RegisterRetrySeconds + 0.01);
+    ASSERT_TRUE(device.RunUntil([&] { return device.api.Pending() == 0; }));
+    EXPECT_EQ(back.Seen("/user/register").size(), 1u);
+    EXPECT_TRUE(device.Take(device.api.GetProfile(Store::UniqueUserId())));
+}
+
 // Frames until the login settles or `attempts` attempts have failed, 3 s of driven time apart.
 void RunLoginAttempts(Device& device, const OnlineApi& api, int attempts)
 {
@@ -333,7 +367,8 @@ TEST(Login, AnyOtherLoginFailureKeepsTheAccountAndTriesAgain)
         Device device(peer.HttpUrl(), peer.WsUrl(), folder.Path());
         // Tests wait a second, not half a minute, for a silent server.
         OnlineApi api(peer.HttpUrl(), device.session, device.loop, {.timeoutSeconds = 1});
-        Login login(device.bus, device.pubSub, api, device.cubes, device.friends, device.session, device.store, 203);
+        Login login(device.bus, device.pubSub, api, device.cubes, device.friends, device.session, device.store,
+                    device.tasks, 203);
         login.FirstLogin();
         // Two whole logins of three attempts each, until the third one starts.
         auto seen = [&] { return peer.Requests().size(); };

@@ -37,7 +37,7 @@ Device::Device(const std::string& restUrl, const std::string& pubSubUrl, const s
           log.push_back(line);
       }),
       store(folder), api(restUrl, session, loop), friends(restUrl, loop), cubes(restUrl, loop),
-      pubSub(bus, tasks, actions, pubSubUrl), login(bus, pubSub, api, cubes, friends, session, store, 203)
+      pubSub(bus, tasks, actions, pubSubUrl), login(bus, pubSub, api, cubes, friends, session, store, tasks, 203)
 {
     core::DeclareBaseSignals(bus);
     core::DeclareApiEvent(bus);
