@@ -8,6 +8,7 @@
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/MatchScreens.h"
 #include "app/scenes/MatchmakingScene.h"
+#include "app/scenes/ScreenParts.h"
 #include "app/scenes/TutorialScenes.h"
 #include "core/SceneState.h"
 #include "engine/Scene.h"
@@ -34,6 +35,15 @@ void MarkerOnly(core::Container& container, engine::Scene& scene)
     core::SceneState::Bind(container, scene);
 }
 
+// Signing in can take a while (a slow network, or none while the login is tried again): say so
+// rather than leave the window black.
+void BuildConnecting(engine::Scene& scene)
+{
+    engine::Node& canvas = parts::Canvas(scene.Root(), "ConnectingCanvas", 0);
+    engine::Node& screen = parts::Panel(canvas, "ConnectingScreen", glm::vec4(0.07f, 0.09f, 0.16f, 1));
+    parts::Text(screen, "Connecting", "Connecting...", 56, {0.5f, 0.5f}, {0, 0}, {1000, 100});
+}
+
 const Authored Scenes[] = {
     {StartScene, GameState::Splash, &SceneLoading::Install},
     {"Loading", GameState::Loading, &SceneLoading::Install},
@@ -43,7 +53,7 @@ const Authored Scenes[] = {
     {"Tutorial5", GameState::Tutorial, &TutorialScenes::Install, &TutorialScenes::Build5},
     {"MainMenu", GameState::Menu, &MenuInstaller::Install, &MainMenuScene::Build},
     {"InGame", GameState::InGame, &InGameScene::Install, &MatchScreens::BuildMatchScene},
-    {"Connecting", GameState::Connecting, &ConnectingInstaller::Install},
+    {"Connecting", GameState::Connecting, &ConnectingInstaller::Install, &BuildConnecting},
     {"Matchmaking", GameState::MatchMaking, &MatchmakingScene::Install, &MatchmakingScene::Build},
     {"GameOver", GameState::GameOver, &MarkerOnly},
     {ErrorScene, std::nullopt, &ErrorSceneInstaller::Install},

@@ -4,7 +4,9 @@
 #include "core/SceneState.h"
 #include "engine/Scene.h"
 #include "engine/SceneRegistry.h"
+#include "tests/harness/GameUi.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -43,6 +45,19 @@ TEST(Scenes, EverySceneIsRegisteredWithTheMarkerOfItsState)
     }
     for (auto scene : core::AllScenes)
         EXPECT_TRUE(registry.Has(core::Name(scene))) << core::Name(scene);
+}
+
+TEST(Scenes, TheConnectingScreenSaysSoWhileNoServerAnswers)
+{
+    // No server: the registration fails and is tried again, the screen stays.
+    harness::GameUi game;
+    game.ui.Run([&]() -> engine::Task {
+        co_await game.UntilState(GameState::Connecting);
+        co_await game.ui.Seconds(12);
+        EXPECT_EQ(game.State(), GameState::Connecting);
+        EXPECT_EQ(game.ui.Text("ConnectingScreen/Connecting"), "Connecting...");
+        EXPECT_THAT(game.ui.VisibleTexts(), ::testing::Contains("Connecting..."));
+    });
 }
 
 } // namespace
