@@ -60,6 +60,7 @@ TEST(FirstSession, AFreshInstallPlaysTheTutorialNamesThePlayerAndIsMatchedOnTheF
                 return t.game.State() == GameState::InGame;
             },
             "a bot opponent");
+        co_await t.game.UntilScreen("InGame"); // built at the end of the frame that entered the state
         EXPECT_EQ(t.game.SceneGet<match::model::ServerGameInfo>().GameInfo.stageId, 0);
     });
     EXPECT_THAT(t.game.changes,

@@ -169,6 +169,7 @@ TEST(UIStageScreen, AfterAMatchTheMenuOpensOnTheStageSelectionAtTheStagePlayed)
         EXPECT_FALSE(rival.Poll(2).empty());
         co_await game.ui.Seconds(match::MatchMaking::PollIntervalSeconds);
         co_await game.UntilState(GameState::InGame);
+        co_await game.UntilScreen("InGame"); // built at the end of the frame that entered the state
         auto& serverGame = game.SceneGet<match::model::ServerGameInfo>();
         co_await game.ui.Until([&] { return !serverGame.GameInfo.gameid.empty(); }, "the match's record");
         server.Advance(std::chrono::seconds(2));

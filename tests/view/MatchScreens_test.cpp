@@ -51,7 +51,7 @@ TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackTo
         co_await ui.UntilShown("MatchmakingScreen/OtherPlayer");
         EXPECT_EQ(game.State(), GameState::MatchMaking) << "while the stakes fly into the pot";
         co_await game.UntilState(GameState::InGame); // the waiting screen moves on by itself
-
+        co_await game.UntilScreen("InGame"); // built at the end of the frame that entered the state
         auto& serverGame = game.SceneGet<match::model::ServerGameInfo>();
         co_await ui.Until([&] { return !serverGame.GameInfo.gameid.empty(); }, "the match's record");
         EXPECT_TRUE(ui.IsShown("MenuButton"));
