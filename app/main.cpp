@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         ->needs(botFlag);
     cli.add_option("--stage", bot.stage,
                    "the stage to be matched on: with --bot its matches (default 0); in the window, "
-                   "matchmaking starts on it as soon as the menu is entered")
+                   "matchmaking starts on it as soon as the menu is entered, past the stage cards")
         ->check(CLI::NonNegativeNumber);
     botFlag->excludes(cli.get_option("--until"));
     app::WindowRun::Options window;

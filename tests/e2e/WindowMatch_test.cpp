@@ -1,6 +1,7 @@
 // The game in its window on a virtual X display, played by real X input events: drags that turn
 // the camera, arrow keys, clicks that drop, against the server's bot, and the screenshots it
-// leaves checked for what a player would see.
+// leaves checked for what a player would see; and the same from the home menu, where real X keys
+// browse the skins, a swipe goes through the stage cards and a click picks one, and back to it.
 
 #include "tests/core/StoreFixture.h"
 #include "tests/e2e/ProcessFixture.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +121,9 @@ void ExpectLabelsReadable(const Shot& shot)
     for (const auto& label : shot.report["labels"]) {
         const auto& r = label["rect"];
         const int x0 = r[0].get<int>(), y0 = r[1].get<int>(), x1 = r[2].get<int>(), y1 = r[3].get<int>();
+        // A label cut by the window's edge (a card beside the carousel's middle) is not read.
+        if (x0 <= 0 || y0 <= 0 || x1 >= picture.width || y1 >= picture.height)
+            continue;
         std::map<int, int> counts;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
@@ -281,6 +286,164 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
                     std::abs(a.rgb[p + 2] - b.rgb[p + 2]) >
                 30;
         EXPECT_GT(changed, 50) << all[i - 1].png << " and " << all[i].png << " look the same";
+    }
+}
+
+// The shot of the `nth` time the game entered `state`, once its picture and report are saved.
+Shot WaitForShot(const fs::path& folder, const std::string& state, int nth)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (fs::exists(folder)) {
+            int seen = 0;
+            for (const Shot& shot : Shots(folder))
+                if (shot.state == state && ++seen == nth && shot.report.is_object())
+                    return shot;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no picture of " << state << " #" << nth;
+    return {};
+}
+
+// The middle of the first label that reads `text`, in window pixels.
+std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::string& text)
+{
+    if (!shot.report.is_object() || !shot.report.contains("labels"))
+        return std::nullopt;
+    for (const auto& label : shot.report["labels"])
+        if (label["text"] == text) {
+            const auto& r = label["rect"];
+            return std::array<int, 2>{(r[0].get<int>() + r[2].get<int>()) / 2, (r[1].get<int>() + r[3].get<int>()) / 2};
+        }
+    return std::nullopt;
+}
+
+long ChangedPixels(const Picture& a, const Picture& b)
+{
+    if (a.rgb.size() != b.rgb.size())
+        return static_cast<long>(a.rgb.size() / 3);
+    long changed = 0;
+    for (std::size_t p = 0; p + 2 < a.rgb.size(); p += 3)
+        changed += std::abs(a.rgb[p] - b.rgb[p]) + std::abs(a.rgb[p + 1] - b.rgb[p + 1]) +
+                std::abs(a.rgb[p + 2] - b.rgb[p + 2]) >
+            30;
+    return changed;
+}
+
+TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
+{
+    const std::string envBin = Shell("command -v env");
+    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualDisplay screen;
+    const std::string display = screen.Name();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+
+    ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "20000"}));
+    core::testing::TempFolder folder;
+    const fs::path shots = folder.Path() / "shots";
+    const fs::path pictures = folder.Path() / "pictures"; // where F12 saves
+    fs::create_directories(pictures);
+    ClientProcess client({envBin, "DISPLAY=" + display, "XDG_PICTURES_DIR=" + pictures.string(), QUADLO_CLIENT_BIN,
+                          "--skip-tutorial", "--server", server.RestUrl(), "--data",
+                          (folder.Path() / "device").string(), "--screenshots", shots.string(), "--timeout", "260"});
+    ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
+
+    const std::string x = "DISPLAY=" + display + " xdotool ";
+    const std::string window = Shell(x + "search --sync --name '^Quadlo$' | head -n 1");
+    ASSERT_FALSE(window.empty()) << "no window named Quadlo";
+    Shell(x + "windowfocus --sync " + window);
+    const std::string at = " --window " + window + " ";
+    auto clickAt = [&](std::array<int, 2> p) {
+        Shell(x + "mousemove" + at + std::to_string(p[0]) + " " + std::to_string(p[1]) + " click 1");
+    };
+    // F12 saves what the window shows; the newest picture after it.
+    auto snap = [&](const std::string& what) {
+        const auto before = std::distance(fs::directory_iterator(pictures), fs::directory_iterator());
+        Shell(x + "key F12");
+        for (int i = 0; i < 50 && std::distance(fs::directory_iterator(pictures), fs::directory_iterator()) == before;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        fs::path newest;
+        for (const auto& entry : fs::directory_iterator(pictures))
+            if (newest.empty() || fs::last_write_time(entry) > fs::last_write_time(newest))
+                newest = entry.path();
+        EXPECT_FALSE(newest.empty()) << "no picture of " << what;
+        return newest;
+    };
+
+    // The home screen: its picture names its buttons; browse the skins with the arrow keys.
+    const Shot home = WaitForShot(shots, "Menu", 1);
+    ExpectLabelsReadable(home);
+    const auto play = LabelCentre(home, "Play");
+    ASSERT_TRUE(play) << "no play button on the home screen";
+    EXPECT_TRUE(LabelCentre(home, "Black Hole")) << "the selected skin's name";
+    Shell(x + "key Right");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const fs::path cheese = snap("the next skin");
+    Shell(x + "key Left");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    // The stage cards: a quick swipe to the second one and one back to the first (whose field
+    // the drops below are aimed at), then a tap on it.
+    clickAt(*play);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const fs::path firstCard = snap("the first card");
+    Shell(x + "mousemove" + at + "400 500 mousedown 1 mousemove" + at + "370 500 sleep 0.03 mousemove" + at +
+          "330 500 sleep 0.03 mousemove" + at + "300 500 mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const fs::path secondCard = snap("the second card");
+    EXPECT_GT(ChangedPixels(Load(firstCard), Load(secondCard)), 500)
+        << firstCard << " and " << secondCard << " look the same";
+    Shell(x + "mousemove" + at + "140 500 mousedown 1 mousemove" + at + "170 500 sleep 0.03 mousemove" + at +
+          "210 500 sleep 0.03 mousemove" + at + "240 500 mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LT(ChangedPixels(Load(firstCard), Load(snap("the first card again"))), 500)
+        << "the swipe back did not land on the first card";
+    EXPECT_GT(ChangedPixels(Load(home.png), Load(cheese)), 500) << "the next skin looks like the first";
+    clickAt({270, 450});
+    ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
+
+    // Turn, rest, drop; over and over until the match is over (a drop out of turn does nothing).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(170);
+    for (int step = 0; !client.Has("-> GameOver") && std::chrono::steady_clock::now() < until; ++step) {
+        switch (step % 4) {
+        case 0: // a slow drag sideways turns the camera
+            Shell(x + "mousemove" + at + "150 600 mousedown 1 mousemove" + at + "200 600 sleep 0.05 mousemove" + at +
+                  "260 600 sleep 0.05 mousemove" + at + "320 600 mouseup 1");
+            break;
+        case 1: Shell(x + "keydown Left sleep 0.25 keyup Left"); break;
+        case 2: Shell(x + "keydown Right sleep 0.4 keyup Right"); break;
+        case 3:
+            Shell(x + "mousemove" + at + "390 600 mousedown 1 mousemove" + at + "330 600 sleep 0.05 mousemove" + at +
+                  "270 600 mouseup 1");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the aim rests before a drop
+        Shell(x + "mousemove" + at + "270 560 click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(client.Has("-> GameOver")) << client.Transcript();
+
+    // Back to the menu: it opens on the stage selection, at the stage just played.
+    const Shot over = WaitForShot(shots, "GameOver", 1);
+    const auto next = LabelCentre(over, "Continue");
+    ASSERT_TRUE(next) << "no way on from the game-over screen";
+    clickAt(*next);
+    ASSERT_TRUE(client.WaitForText("state: GameOver -> Menu", Seconds(30))) << client.Transcript();
+    const Shot back = WaitForShot(shots, "Menu", 2);
+    ExpectLabelsReadable(back);
+    EXPECT_TRUE(LabelCentre(back, "Choose a stage")) << back.png << " is not the stage selection";
+    const auto stage = LabelCentre(back, "Air & Sky");
+    ASSERT_TRUE(stage) << back.png << " does not show the stage played";
+    EXPECT_NEAR((*stage)[0], 270, 20) << "the card of the stage played is in the middle";
+    client.Terminate();
+
+    const std::vector<Shot> all = Shots(shots);
+    for (const char* state : {"MatchMaking", "GameOver"}) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const Shot& s) { return s.state == state; });
+        ASSERT_NE(it, all.end()) << "no screenshot of " << state;
+        ExpectLabelsReadable(*it);
     }
 }
 
