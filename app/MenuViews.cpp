@@ -5,6 +5,7 @@
 #include "backend/Logging.h"
 #include "backend/Models.h"
 #include "backend/OtherProfile.h"
+#include "backend/Profile.h"
 #include "backend/ResourceController.h"
 #include "core/Container.h"
 #include "core/LocalStoreController.h"
@@ -29,6 +30,7 @@
 #include "ui/UIHomeMenu.h"
 #include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
+#include "ui/UIProfileOther.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UIStageEntryScaler.h"
@@ -98,6 +100,14 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                       c.Resolve<view::IObjectFactory>(), c.Resolve<match::WallClock>(),
                                       c.TryResolve<match::IServerClockOffset>()});
                           }) ||
+        Is<UIProfileOther>(component,
+                           [&](auto& v) {
+                               v.Init({bus(), c.Resolve<backend::model::OtherProfile>(),
+                                       c.Resolve<backend::OtherProfile>(), c.Resolve<backend::Friends>(),
+                                       c.Resolve<backend::Profile>(), c.Resolve<ChallengeController>(),
+                                       c.TryResolve<IMenuState>(), c.Resolve<match::WallClock>(),
+                                       c.TryResolve<match::IServerClockOffset>()});
+                           }) ||
         Is<UISafeArea>(component, [&](auto& v) { v.Init(c.Resolve<backend::Logging>()); }) ||
         Is<UIHomeMain>(component,
                        [&](auto& v) {

@@ -12,6 +12,8 @@ public:
 
     // Sets up a normal match on the stage and starts matchmaking.
     virtual void OnStageClick(int stage, const std::string& friendId) = 0;
+    // True while the application is in the menu.
+    virtual bool IsActive() const = 0;
     virtual bool OpenStageSelection() const = 0;
     virtual void SetOpenStageSelection(bool open) = 0;
 };

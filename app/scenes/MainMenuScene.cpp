@@ -29,6 +29,8 @@
 #include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
 #include "ui/UIOnlineStatus.h"
+#include "ui/UIProfileInfo.h"
+#include "ui/UIProfileOther.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UISnapHorizontal.h"
@@ -439,6 +441,79 @@ void FriendsScreen(Node& canvas)
     searchTab.SetActive(false);
 }
 
+// A statistics block: one line of a title and its value per figure.
+quadlo::ui::UIProfileInfo& ProfileInfo(Node& parent)
+{
+    Node& node = Box(parent, "ProfileInfo", {0.5f, 1}, {0, -560}, {900, 700});
+    auto& info = node.AddComponent<quadlo::ui::UIProfileInfo>();
+    Node& nick = Box(node, "Nick", {0.5f, 1}, {60, -60}, {700, 100});
+    auto& field = nick.AddComponent<eui::InputField>();
+    Node& typed = Layer(nick, "Text");
+    typed.AddComponent<eui::Label>("", 64.0f).SetColor(Gold);
+    field.SetTextLabel(&typed);
+    field.SetInteractable(false);
+    info.Nick = &field;
+    info.flag = &Flag(node, "Flag", {0, 1}, {70, -60}, {110, 74});
+    const struct {
+        const char* name;
+        const char* title;
+        eui::Label* quadlo::ui::UIProfileInfo::*field;
+    } rows[] = {
+        {"GoldWon", "Gold won", &quadlo::ui::UIProfileInfo::GoldWon},
+        {"GamesWon", "Games won", &quadlo::ui::UIProfileInfo::GamesWon},
+        {"WinPercentage", "Win rate", &quadlo::ui::UIProfileInfo::WinPercentage},
+        {"WinStreak", "Win streak", &quadlo::ui::UIProfileInfo::WinStreak},
+        {"CubesPlaced", "Cubes placed", &quadlo::ui::UIProfileInfo::CubesPlaced},
+        {"AverageTimePerMove", "Time per move", &quadlo::ui::UIProfileInfo::AverageTimePerMove},
+        {"AverageCubesPerWin", "Cubes per win", &quadlo::ui::UIProfileInfo::AverageCubesPerWin},
+    };
+    float y = -170;
+    for (const auto& row : rows) {
+        Text(node, std::string(row.name) + "Title", row.title, 40, {0.5f, 1}, {-200, y}, {440, 66});
+        info.*row.field = &Text(node, row.name, "", 40, {0.5f, 1}, {230, y}, {400, 66});
+        y -= 74;
+    }
+    return info;
+}
+
+void OtherProfileScreen(Node& canvas)
+{
+    Node& node = Panel(canvas, "OtherProfile", glm::vec4(0, 0, 0, 0.5f));
+    auto& screen = node.AddComponent<quadlo::ui::UIProfileOther>();
+    Node& panel = Box(node, "ProfilePanel", {0.5f, 0.5f}, {0, 0}, {1000, 1300});
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    Closable(node, {&panel});
+    Node& spinner = Box(panel, "Spinner", {0.5f, 0.5f}, {0, 0}, {140, 140});
+    spinner.AddComponent<eui::Image>(engine::render::Picture{"ui/spinner"}).SetRaycastTarget(false);
+    spinner.AddComponent<view::Spinner>(glm::vec3(0, 0, -360), view::Space::Self);
+    screen.Spinner = &spinner;
+    Node& failed = Box(panel, "Failed", {0.5f, 0.5f}, {0, 0}, {900, 120});
+    Text(failed, "Label", "This profile could not be loaded.", 44, {0.5f, 0.5f}, {0, 0}, {880, 100});
+    failed.SetActive(false);
+    screen.Failed = &failed;
+
+    Node& content = Layer(panel, "Content");
+    screen.Content = &content;
+    screen.ProfileInfo = &ProfileInfo(content);
+    Node& status = Box(content, "Status", {0.5f, 1}, {0, -170}, {600, 60});
+    auto& online = status.AddComponent<quadlo::ui::UIOnlineStatus>();
+    online.TextLastSeen = &Text(status, "LastSeen", "", 36, {0.5f, 0.5f}, {0, 0}, {600, 60});
+    Node& dot = Box(status, "Online", {0.5f, 0.5f}, {-80, 0}, {36, 36});
+    dot.AddComponent<eui::Image>(engine::render::Picture{"ui/circle"}, Green).SetRaycastTarget(false);
+    Text(dot, "Label", "Online", 36, {0, 0.5f}, {110, 0}, {160, 60}).SetColor(Green);
+    online.Online = &dot;
+    screen.Status = &online;
+    screen.FriendAdd =
+        &Coloured(Button(content, "FriendAdd", "Add friend", {0.5f, 0}, {-240, 110}, {420, 130}), Green).GetNode();
+    screen.FriendRemove =
+        &Coloured(Button(content, "FriendRemove", "Remove", {0.5f, 0}, {-240, 110}, {420, 130}), Red).GetNode();
+    screen.ChallengeButton =
+        &Coloured(Button(content, "ChallengeButton", "Challenge", {0.5f, 0}, {240, 110}, {420, 130}), Blue).GetNode();
+    Node& sent = Box(content, "ChallengeSent", {0.5f, 0}, {240, 110}, {420, 130});
+    Text(sent, "Label", "Challenge open", 40, {0.5f, 0.5f}, {0, 0}, {400, 110});
+    screen.ChallengeSent = &sent;
+}
+
 void Toasts(Node& canvas)
 {
     Node& node = Layer(canvas, "Toasts");
@@ -482,6 +557,7 @@ void MainMenuScene::Build(engine::Scene& scene)
     GoldDisplay(*canvas.Find("HomeMenu/Bar"), {1, 0.5f}, {-150, 0});
     StageScreen(canvas, stages, keys);
     FriendsScreen(canvas);
+    OtherProfileScreen(canvas);
     Toasts(canvas);
 }
 

@@ -40,7 +40,7 @@ public:
     void OnStageClick(int stage, const std::string& friendId) override;
 
     // True while the application is in the menu.
-    bool IsActive() const { return _isActive; }
+    bool IsActive() const override { return _isActive; }
     // Set when a game-over was left; the home menu reads it when built and clears it.
     bool OpenStageSelection() const override { return _openStageSelection; }
     void SetOpenStageSelection(bool open) override { _openStageSelection = open; }
