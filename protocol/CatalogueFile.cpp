@@ -108,6 +108,15 @@ std::string CatalogueEntry::String(const char* key) const
     return text;
 }
 
+CatalogueEntry CatalogueEntry::Object(const char* key) const
+{
+    const auto& value = Field(key);
+    if (!value.is_object()) {
+        Fail(key, "expected an object, found " + TypeName(value));
+    }
+    return CatalogueEntry(_file, _where + "." + key, value);
+}
+
 CatalogueFile::CatalogueFile(std::filesystem::path file) : _file(std::move(file))
 {
     std::ifstream in(_file, std::ios::binary);

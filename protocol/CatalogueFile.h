@@ -19,6 +19,8 @@ public:
     int Int(const char* key, int fallback) const;
     bool Bool(const char* key) const;
     std::string String(const char* key) const;
+    // The object under `key`, read with the same checks ("packs[0].storeIds.GooglePlay").
+    CatalogueEntry Object(const char* key) const;
 
     // The entry's place in its file, e.g. "stages[2]".
     const std::string& Where() const { return _where; }
