@@ -9,6 +9,9 @@
 #include "core/LocalStoreController.h"
 #include "core/Signals.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace quadlo::backend {
 
 namespace {
@@ -60,9 +63,10 @@ void Profile::PurchasedGold(int amount, const std::string& receipt, const std::s
     const wire::PurchasedRequest request{
         .platform = "google", .amount = amount, .id = id, .storeId = storeId, .receipt = receipt, .tId = transactionId};
     _api.GoldPurchased(UserId(), request)
-        .Done(_lifetime.Guard([this, amount, id](const wire::Resources& result) {
+        .Done(_lifetime.Guard([this, amount, id, transactionId](const wire::Resources& result) {
+            const int granted = Granted(result.gold, amount);
             OnResources(result);
-            _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, id));
+            _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, id, transactionId));
         }),
               _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
 }
@@ -70,12 +74,18 @@ void Profile::PurchasedGold(int amount, const std::string& receipt, const std::s
 void Profile::ClaimFree()
 {
     _bus.Fire(core::PurchaseEvent::CreatePending());
-    _api.ClaimFreeGold(UserId()).Done(
-        _lifetime.Guard([this](const wire::Profile& data) {
-            OnProfile(data);
-            _bus.Fire(core::PurchaseEvent::CreateDone(true, FreeGoldShown, {}));
-        }),
-        _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+    _api.ClaimFreeGold(UserId()).Done(_lifetime.Guard([this](const wire::Profile& data) {
+        const int granted = Granted(data.priv.resources.gold, FreeGoldShown);
+        OnProfile(data);
+        _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
+    }),
+                                      _lifetime.Guard([this](const core::Error&) {
+                                          _bus.Fire(core::PurchaseEvent::CreateFailed());
+                                          // A refusal means the server counts the time since the last claim differently
+                                          // (another device claimed, or the clocks differ): its record sets the
+                                          // countdown.
+                                          Fetch();
+                                      }));
 }
 
 void Profile::ClaimAdReward(const std::string& name, int amount)
@@ -83,8 +93,9 @@ void Profile::ClaimAdReward(const std::string& name, int amount)
     _bus.Fire(core::PurchaseEvent::CreatePending());
     _api.ClaimAdReward(UserId(), {.name = name, .amount = amount})
         .Done(_lifetime.Guard([this, amount](const wire::Profile& data) {
+            const int granted = Granted(data.priv.resources.gold, amount);
             OnProfile(data);
-            _bus.Fire(core::PurchaseEvent::CreateDone(true, amount, {}));
+            _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
         }),
               _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
 }
@@ -144,8 +155,17 @@ void Profile::OnProfile(const wire::Profile& data)
     OnResources(data.priv.resources);
 }
 
+int Profile::Granted(std::int64_t goldAfter, int asked) const
+{
+    if (!_serverGold)
+        return asked;
+    const std::int64_t granted = goldAfter - *_serverGold;
+    return granted > 0 ? static_cast<int>(std::min<std::int64_t>(granted, std::numeric_limits<int>::max())) : 0;
+}
+
 void Profile::OnResources(const wire::Resources& resources)
 {
+    _serverGold = resources.gold;
     _resources.Gold = resources.gold;
     _resources.LastFreeClaimTime = resources.lastfreetime;
     _bus.Fire(core::ModelChange(core::ModelChange::Kind::Resources));

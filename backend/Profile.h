@@ -3,6 +3,8 @@
 #include "backend/Lifetime.h"
 #include "core/Promise.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +53,9 @@ public:
     // Each ends with a PurchaseEvent: Pending first, then done or failed.
     void PurchasedGold(int amount, const std::string& receipt, const std::string& id, const std::string& storeId,
                        const std::string& transactionId);
-    // The overlay shows 100 whatever the server granted; the gold comes from the account record.
+    // The Done event of each carries the gold the server granted: its answer's gold less the
+    // gold of the record before (0 when it granted nothing, as for a transaction credited
+    // before). A refused free claim fetches the account, whose record has the server's time.
     void ClaimFree();
     void ClaimAdReward(const std::string& name, int amount);
 
@@ -69,6 +73,8 @@ private:
     void OnSocialLogin(const core::SocialLogin& signal);
     void OnProfile(const wire::Profile& data);
     void OnResources(const wire::Resources& resources);
+    // The gold an answer with `goldAfter` granted; `asked` before any record came.
+    int Granted(std::int64_t goldAfter, int asked) const;
 
     IBackendApi& _api;
     XPController& _xp;
@@ -78,6 +84,8 @@ private:
     model::Resources& _resources;
     core::SignalBus& _bus;
     ISocialLogin& _socialLogin;
+    // The gold of the last record from the server: the local gold may be lowered meanwhile.
+    std::optional<std::int64_t> _serverGold;
     Lifetime _lifetime;
 };
 

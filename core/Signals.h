@@ -69,7 +69,7 @@ struct ModelChange {
         GameTurn = 3,
         Stage = 4,
         GameStageInfo = 5,
-        Notifications = 6, // reserved: nothing sends it
+        Notifications = 6, // a notice for the notice toast was added
         CurrentCube = 7,
         FriendsSearch = 8,
         FriendsList = 9,
@@ -164,17 +164,19 @@ struct GameStart {};
 struct DeepLink {};
 
 struct PurchaseEvent {
-    static PurchaseEvent CreatePending() { return {PurchaseEventStatus::Pending, 0, false, {}}; }
-    static PurchaseEvent CreateDone(bool success, int amount, std::string id)
+    static PurchaseEvent CreatePending() { return {PurchaseEventStatus::Pending, 0, false, {}, {}}; }
+    static PurchaseEvent CreateDone(bool success, int amount, std::string id, std::string transactionId = {})
     {
-        return {PurchaseEventStatus::Done, amount, success, std::move(id)};
+        return {PurchaseEventStatus::Done, amount, success, std::move(id), std::move(transactionId)};
     }
-    static PurchaseEvent CreateFailed() { return {PurchaseEventStatus::Done, 0, false, {}}; }
+    static PurchaseEvent CreateFailed() { return {PurchaseEventStatus::Done, 0, false, {}, {}}; }
 
     PurchaseEventStatus status = PurchaseEventStatus::Pending;
-    int amount = 0;
+    int amount = 0; // the gold the server granted; 0 when it granted none
     bool success = false;
     std::string id;
+    // The store payment that a pack's answer is for, so that exactly that one is consumed.
+    std::string transactionId;
 };
 
 struct PurchasesInitialized {

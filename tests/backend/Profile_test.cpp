@@ -142,7 +142,7 @@ TEST(Profile, TheFreeGoldClaimShowsOneHundredAndTakesTheServersGold)
     EXPECT_EQ(client.resources.Gold, 1100);
 }
 
-TEST(Profile, AnAdRewardShowsTheAmountAskedForAndTakesTheServersGold)
+TEST(Profile, AnAdRewardShowsTheGoldTheServerGrantedNotTheAmountAskedFor)
 {
     ServerProcess server({.args = {"--shop-ad-amount", "40", "--shop-ads-per-day", "1"}});
     Client client(server);
@@ -152,7 +152,7 @@ TEST(Profile, AnAdRewardShowsTheAmountAskedForAndTakesTheServersGold)
     ASSERT_TRUE(client.device.RunUntil([&] { return client.signals.size() >= 6; }));
     EXPECT_EQ(client.signals,
               (Signals{"PurchaseEvent Pending", "ModelChange Profile", "ApiEvent Profile", "ModelChange Resources",
-                       "PurchaseEvent Done true 25 ", "ModelChange FriendsList"}));
+                       "PurchaseEvent Done true 40 ", "ModelChange FriendsList"}));
     EXPECT_EQ(client.resources.Gold, 1040);
 
     client.signals.clear();
@@ -182,6 +182,19 @@ TEST(Profile, AGoldPurchaseReportTakesTheServersGoldOrFailsWithoutChangingIt)
         ASSERT_TRUE(client.device.RunUntil([&] { return client.signals.size() >= c.signals.size(); }));
         EXPECT_EQ(client.signals, c.signals) << "dev store " << c.devStore;
         EXPECT_EQ(client.resources.Gold, c.gold) << "dev store " << c.devStore;
+    }
+}
+
+TEST(Profile, APurchaseReportedAgainIsDoneWithNoGoldGranted)
+{
+    ServerProcess server({.args = {"--dev-store"}});
+    Client client(server);
+    ASSERT_TRUE(client.LogIn());
+    for (const char* expected : {"PurchaseEvent Done true 32500 gold_tier5", "PurchaseEvent Done true 0 gold_tier5"}) {
+        client.signals.clear();
+        client.profileController.PurchasedGold(32500, "receipt-1", "gold_tier5", "store-5", "t-5");
+        ASSERT_TRUE(client.device.RunUntil([&] { return client.Has(expected); }));
+        EXPECT_EQ(client.resources.Gold, 33500) << "credited once";
     }
 }
 
