@@ -3,6 +3,7 @@
 #include "app/NicknameRefusalNotice.h"
 #include "app/Runtime.h"
 #include "app/Settings.h"
+#include "app/scenes/ShopScreens.h"
 #include "app/states/StateConnecting.h"
 #include "app/states/StateGameover.h"
 #include "app/states/StateInGame.h"
@@ -26,6 +27,7 @@
 #include "core/Container.h"
 #include "core/FrameTaskRunner.h"
 #include "core/LocalStoreController.h"
+#include "core/Log.h"
 #include "core/MainThreadActions.h"
 #include "core/Models.h"
 #include "core/PromiseUpdater.h"
@@ -43,13 +45,17 @@
 #include "match/WallClock.h"
 #include "platform/DesktopPushBridge.h"
 #include "platform/RulesLibrary.h"
+#include "protocol/CatalogueError.h"
+#include "protocol/PackCatalogue.h"
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
 #include "ui/ChallengeController.h"
+#include "ui/DesktopAds.h"
+#include "ui/EditorPurchase.h"
 #include "ui/LocaController.h"
-#include "ui/MockAds.h"
 #include "ui/Models.h"
 #include "ui/RewardedAdController.h"
+#include "ui/StorePurchaseController.h"
 #include "view/HapticEffects.h"
 
 #include <memory>
@@ -194,10 +200,30 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
 
     c.Bind<core::view::AppFocus>().AsSelf().AsRootObject().Eager().WithInit(
         [](core::view::AppFocus& focus, Container& c) { focus.Init(c.Resolve<core::SignalBus>()); });
-    // This machine has no ad network: the desktop service shows every video at once.
-    c.Bind<ui::MockAds>().WithInterfaces<ui::IAds, core::ITickable>().Eager().From([](Container& c) {
-        return std::make_unique<ui::MockAds>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),
-                                             c.Resolve<engine::MainLoop>().GetTime());
+    // This machine has no ad network: the desktop's videos are panels above every scene.
+    c.Bind<ui::DesktopAds>().AsSelf().WithInterfaces<ui::IAds>().Eager().From([](Container& c) {
+        const auto& settings = c.Resolve<Settings>();
+        auto& video = scenes::AdVideo(c.Resolve<engine::MainLoop>().PersistentScene().Root());
+        return std::make_unique<ui::DesktopAds>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),
+                                                c.Resolve<backend::Logging>(), video,
+                                                ui::DesktopAds::Options{settings.adAmounts, settings.adVideoSeconds});
+    });
+    // Nor a phone store: the desktop store sells only for a server that credits without one.
+    c.Bind<ui::EditorPurchase>().AsSelf().WithInterfaces<ui::IStoreService>().From(
+        [folder = rt.dataFolder](Container& c) {
+            return std::make_unique<ui::EditorPurchase>(c.Resolve<Settings>().devStore, folder,
+                                                        c.Resolve<core::IPromiseTimer>());
+        });
+    c.Bind<ui::StorePurchaseController>().AsSelf().WithInterfaces<ui::IPurchase>().Eager().From([](Container& c) {
+        wire::PackCatalogue packs;
+        try {
+            packs = wire::PackCatalogue::Load(wire::DefaultAssetsDir());
+        } catch (const wire::CatalogueError& error) {
+            core::log::Error(std::string("store: no gold packs on sale: ") + error.what());
+        }
+        return std::make_unique<ui::StorePurchaseController>(c.Resolve<ui::IStoreService>(),
+                                                             c.Resolve<backend::Profile>(),
+                                                             c.Resolve<core::SignalBus>(), std::move(packs));
     });
     c.Bind<view::HapticEffects>().WithInterfaces<view::IHapticEffects>().From([](Container& c) {
         return std::make_unique<view::HapticEffects>(c.Resolve<core::LocalStoreController>(),

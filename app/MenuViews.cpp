@@ -18,19 +18,26 @@
 #include "ui/IChallengeStarter.h"
 #include "ui/ILocaController.h"
 #include "ui/IMenuState.h"
+#include "ui/IPurchase.h"
 #include "ui/Models.h"
 #include "ui/UIChallengeRejected.h"
 #include "ui/UIChallengeToast.h"
+#include "ui/RewardedAdController.h"
 #include "ui/UIClosableScreen.h"
 #include "ui/UIFriendsList.h"
 #include "ui/UIFriendsMyFriends.h"
 #include "ui/UIFriendsScreen.h"
 #include "ui/UIFriendsSearch.h"
+#include "ui/UIFreeGoldAdButton.h"
+#include "ui/UIGoldFreeGold.h"
+#include "ui/UIGoldShopEntry.h"
+#include "ui/UIGoldShopScreen.h"
 #include "ui/UIHomeMain.h"
 #include "ui/UIHomeMenu.h"
 #include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
 #include "ui/UIProfileOther.h"
+#include "ui/UIPurchasedScreen.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UIStageEntryScaler.h"
@@ -134,7 +141,15 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
         Is<UIStageEntryScaler>(component, [&](auto& v) { v.Init(c.Resolve<view::StageDB>()); }) ||
         Is<UIMenuKeys>(component, [&](auto& v) {
                v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<engine::render::Presentation>().Keys());
-           });
+           }) ||
+        Is<UIGoldShopScreen>(component, [&](auto& v) { v.Init(bus(), c.Resolve<IPurchase>()); }) ||
+        Is<UIGoldShopEntry>(component, [&](auto& v) { v.Init(c.Resolve<IPurchase>()); }) ||
+        Is<UIPurchasedScreen>(component, [&](auto& v) { v.Init(bus()); }) ||
+        Is<UIGoldFreeGold>(component,
+                           [&](auto& v) {
+                               v.Init(bus(), c.Resolve<backend::Profile>(), c.Resolve<backend::ResourceController>());
+                           }) ||
+        Is<UIFreeGoldAdButton>(component, [&](auto& v) { v.Init(bus(), c.Resolve<RewardedAdController>()); });
 }
 
 } // namespace quadlo::app

@@ -32,6 +32,10 @@ int main(int argc, char** argv)
             return "the server URL must start with http:// or https://";
         });
     cli.add_flag("--skip-tutorial", run.skipTutorial, "mark the tutorial as played before start");
+    bool devStore = false;
+    cli.add_flag("--dev-store", devStore,
+                 "sell gold packs through the desktop store: for a server started with --dev-store, which "
+                 "credits them without a store receipt");
     cli.add_option("--until", until, "exit 0 as soon as this application state is entered (e.g. Menu)");
     cli.add_option("--timeout", run.timeoutSeconds,
                    "give up after this many seconds (default: 60 with --until, else none)")
@@ -93,6 +97,7 @@ int main(int argc, char** argv)
     app::Application::Options options;
     if (!server.empty())
         options.settings.SetServer(server);
+    options.settings.devStore = devStore;
     options.dataFolder =
         dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
     if (!headless) {

@@ -3,6 +3,7 @@
 #include "app/scenes/Fields.h"
 #include "app/scenes/MatchBoard.h"
 #include "app/scenes/ScreenParts.h"
+#include "app/scenes/ShopScreens.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/anim/Animation.h"
@@ -558,6 +559,8 @@ void MainMenuScene::Build(engine::Scene& scene)
     StageScreen(canvas, stages, keys);
     FriendsScreen(canvas);
     OtherProfileScreen(canvas);
+    GoldShop(canvas);
+    PurchasedOverlay(canvas);
     Toasts(canvas);
 }
 

@@ -35,6 +35,8 @@ std::unique_ptr<app::Application> GameUi::Make(const Options& options)
     }
     app::Settings settings;
     settings.SetServer(options.server);
+    if (options.settings)
+        options.settings(settings);
     auto made = std::make_unique<app::Application>(_platform, _haptics,
                                                    app::Application::Options{settings, _folder, options.scene});
     made->OnContainerBuilt([this](core::Container& c) {

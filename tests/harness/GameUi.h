@@ -8,6 +8,7 @@
 #include "tests/harness/Ui.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
         bool tutorialPlayed = true;
         // The scene shown at launch, by its registered name ("Start" is the game's own).
         std::string scene = "Start";
+        // Changes to the build settings, after the server's URLs are set.
+        std::function<void(app::Settings&)> settings;
     };
 
     explicit GameUi(Options options);

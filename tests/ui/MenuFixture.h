@@ -7,6 +7,10 @@
 #include "tests/harness/GameUi.h"
 #include "tests/support/ServerProcess.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace quadlo::ui::testing {
@@ -17,6 +21,16 @@ inline harness::GameUi::Options Against(const quadlo::testing::ServerProcess& se
     harness::GameUi::Options options;
     options.server = server.RestUrl();
     return options;
+}
+
+// A device folder of the test's own, for games started again on the same device; the test
+// removes it.
+inline std::filesystem::path DeviceFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quadlo-device-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a device folder");
+    return pattern;
 }
 
 // The control events raised in the game while it lives.
@@ -58,6 +72,14 @@ inline engine::Task UntilHome(harness::GameUi& game)
     bus.UnsubscribeAll(&records);
     co_await game.UntilScreen("MainMenu");
     co_await game.ui.UntilShown("HomeMain");
+}
+
+// Closes the gold shop the way a player does, by a tap beside its frame.
+inline engine::Task CloseGoldShop(harness::GameUi& game)
+{
+    co_await game.ui.UntilShown("GoldShop");
+    co_await game.ui.TapAt({20, 20});
+    co_await game.ui.UntilHidden("GoldShop");
 }
 
 // The gold the device shows, as an account record would bring it.

@@ -100,6 +100,7 @@ TEST(UIHomeMain, GoldEqualToASkinsCostBuysItAndOneLessOpensTheShop)
         EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 1);
         EXPECT_FALSE(Owns(game, 4));
         EXPECT_FALSE(game.ui.IsShown("BuyEffect"));
+        co_await testing::CloseGoldShop(game);
 
         testing::ShowGold(game, 100);
         co_await game.ui.Tap("BuyButton");
@@ -108,7 +109,7 @@ TEST(UIHomeMain, GoldEqualToASkinsCostBuysItAndOneLessOpensTheShop)
         co_await game.ui.UntilAnswered([&] { return cubes.CurrentCube == 4; }, "the purchase");
         EXPECT_EQ(game.Get<backend::model::Resources>().Gold, 0);
         EXPECT_EQ(game.ui.Text("HomeMenu/Gold/Amount"), "0");
-        EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 1);
+        EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 2) << "opened once, closed once";
     });
 }
 

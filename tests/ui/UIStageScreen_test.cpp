@@ -88,11 +88,12 @@ TEST(UIStageScreen, GoldEqualToTheFeeOpensTheShopAndOneMoreStartsMatchmaking)
         EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 1);
         EXPECT_EQ(game.State(), GameState::Menu);
         EXPECT_TRUE(game.ui.IsShown("StageScreen")) << "the stage screen stays open";
+        co_await testing::CloseGoldShop(game);
 
         testing::ShowGold(game, 51);
         co_await game.ui.Tap("Card0/Preview");
         co_await game.UntilState(GameState::MatchMaking);
-        EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 1);
+        EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 2) << "opened once, closed once";
     });
 }
 

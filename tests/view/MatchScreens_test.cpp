@@ -73,9 +73,12 @@ TEST(MatchScreens, AMatchRunsFromTheWaitingScreenThroughItsResultAndAVideoBackTo
         co_await ui.UntilShown("Boost");
         EXPECT_FALSE(ui.IsShown("Recover"));
         co_await ui.Tap("Boost");
+        // The desktop's video, watched to its end and closed.
+        co_await ui.UntilText("AdVideo/Status", "Reward earned! Close the video to collect it.");
+        co_await ui.Tap("AdVideo/CloseButton");
         auto& resources = game.Get<backend::model::Resources>();
-        // The win's 50 and the video's 100 % of the stake, credited by the server.
-        co_await ui.Until([&] { return resources.Gold == gold + 50 + 50; }, "the win and the video's gold");
+        // The win's 50 and the video's 50 % of the stake, credited by the server.
+        co_await ui.Until([&] { return resources.Gold == gold + 50 + 25; }, "the win and the video's gold");
 
         co_await ui.Tap("QuitButton");
         co_await game.UntilState(GameState::Menu);
