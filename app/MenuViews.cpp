@@ -139,9 +139,11 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
         Is<UIStageInfo>(component,
                         [&](auto& v) { v.Init(c.Resolve<view::StageDB>(), c.Resolve<ILocaController>()); }) ||
         Is<UIStageEntryScaler>(component, [&](auto& v) { v.Init(c.Resolve<view::StageDB>()); }) ||
-        Is<UIMenuKeys>(component, [&](auto& v) {
-               v.Init(bus(), c.Resolve<view::ISoundEffects>(), c.Resolve<engine::render::Presentation>().Keys());
-           }) ||
+        Is<UIMenuKeys>(component,
+                       [&](auto& v) {
+                           v.Init(bus(), c.Resolve<view::ISoundEffects>(),
+                                  c.Resolve<engine::render::Presentation>().Keys());
+                       }) ||
         Is<UIGoldShopScreen>(component, [&](auto& v) { v.Init(bus(), c.Resolve<IPurchase>()); }) ||
         Is<UIGoldShopEntry>(component, [&](auto& v) { v.Init(c.Resolve<IPurchase>()); }) ||
         Is<UIPurchasedScreen>(component, [&](auto& v) { v.Init(bus()); }) ||

@@ -68,9 +68,9 @@ void EditorPurchase::Purchase(const std::string& packId)
         return;
     }
     Payment payment{product->packId, product->storeId, "", NewTransactionId()};
-    payment.receipt = nlohmann::json{{"store", "desktop"}, {"productId", payment.storeId},
-                                     {"transactionId", payment.transactionId}}
-                          .dump();
+    payment.receipt =
+        nlohmann::json{{"store", "desktop"}, {"productId", payment.storeId}, {"transactionId", payment.transactionId}}
+            .dump();
     _timer.WaitFor(PaySeconds).Done([this, alive = std::weak_ptr<const int>(_alive), payment] {
         if (alive.expired())
             return;

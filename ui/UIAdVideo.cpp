@@ -26,6 +26,11 @@ void UIAdVideo::Play(double seconds, std::function<void()> ended, std::function<
     ShowStatus();
 }
 
+bool UIAdVideo::IsPlaying() const
+{
+    return GetNode().ActiveSelf();
+}
+
 void UIAdVideo::Update(const engine::Time& time)
 {
     if (_ended)

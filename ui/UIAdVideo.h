@@ -20,7 +20,7 @@ public:
 
     void Play(double seconds, std::function<void()> ended, std::function<void()> closed);
     void OnClickClose();
-    bool IsPlaying() const { return GetNode().ActiveSelf(); }
+    bool IsPlaying() const;
 
     // Configured.
     engine::ui::Label* Status = nullptr;

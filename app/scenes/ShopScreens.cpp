@@ -177,7 +177,8 @@ void PurchasedOverlay(Node& canvas)
     auto& amount = Text(card, "Amount", "", 80, {0.5f, 0.5f}, {0, -100}, {700, 120});
     amount.SetColor(Gold);
     overlay.AmountText = &amount;
-    overlay.CloseButton = &Coloured(Button(card, "CloseButton", "OK", {0.5f, 0}, {0, 100}, {400, 130}), Green).GetNode();
+    overlay.CloseButton =
+        &Coloured(Button(card, "CloseButton", "OK", {0.5f, 0}, {0, 100}, {400, 130}), Green).GetNode();
     overlay.Card = &card;
 }
 
@@ -190,7 +191,8 @@ ui::UIAdVideo& AdVideo(Node& root)
     auto& status = Text(node, "Status", "", 44, {0.5f, 0.5f}, {0, 0}, {1000, 200});
     status.SetWrap(true);
     video.Status = &status;
-    video.CloseButton = &Coloured(Button(node, "CloseButton", "Close", {1, 1}, {-170, -150}, {260, 130}), Red).GetNode();
+    video.CloseButton =
+        &Coloured(Button(node, "CloseButton", "Close", {1, 1}, {-170, -150}, {260, 130}), Red).GetNode();
     return video;
 }
 
