@@ -52,16 +52,16 @@ std::string PackTitle(int gold)
 }
 
 // A short shrink of the whole screen before it hides.
-ui::UICloseAnimation& CloseClip(Node& node)
+quadlo::ui::UICloseAnimation& CloseClip(Node& node)
 {
     node.AddComponent<anim::Animation>();
-    auto& close = node.AddComponent<ui::UICloseAnimation>();
+    auto& close = node.AddComponent<quadlo::ui::UICloseAnimation>();
     close.Clip = std::make_shared<anim::Clip>("close");
     close.Clip->Scale("", {{0, {1, 1, 1}}, {0.15f, {0.92f, 0.92f, 1}}}, anim::Interpolation::Smooth);
     return close;
 }
 
-void Entry(Node& list, const wire::PackCatalogue::Pack& pack, int index, ui::UIGoldShopScreen& screen)
+void Entry(Node& list, const wire::PackCatalogue::Pack& pack, int index, quadlo::ui::UIGoldShopScreen& screen)
 {
     Node& row = Box(list, pack.id, {0.5f, 1}, {0, -110.0f - 200.0f * static_cast<float>(index)}, {860, 170});
     row.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, GoldButton);
@@ -72,9 +72,9 @@ void Entry(Node& list, const wire::PackCatalogue::Pack& pack, int index, ui::UIG
     title.SetColor(glm::vec4(1.0f));
     auto& price = Text(row, "Price", "", 48, {1, 0.5f}, {-130, 0}, {240, 100});
     price.SetColor(glm::vec4(1.0f));
-    auto& prices = row.AddComponent<ui::UITextArray>();
+    auto& prices = row.AddComponent<quadlo::ui::UITextArray>();
     prices.Texts = {&price};
-    auto& entry = row.AddComponent<ui::UIGoldShopEntry>();
+    auto& entry = row.AddComponent<quadlo::ui::UIGoldShopEntry>();
     entry.ProductId = pack.id;
     entry.Price = &prices;
     screen.ProductEntries.push_back(&entry);
@@ -83,7 +83,7 @@ void Entry(Node& list, const wire::PackCatalogue::Pack& pack, int index, ui::UIG
 void FreeGold(Node& panel)
 {
     Node& node = Box(panel, "FreeGold", {0.5f, 0}, {-215, 190}, {410, 230});
-    auto& free = node.AddComponent<ui::UIGoldFreeGold>();
+    auto& free = node.AddComponent<quadlo::ui::UIGoldFreeGold>();
     Text(node, "Title", "Free gold", 44, {0.5f, 1}, {0, -35}, {400, 70});
     auto& claim = Coloured(Button(node, "ClaimButton", "Claim +100", {0.5f, 0}, {0, 75}, {380, 130}), Green);
     free.ClaimButton = &claim.GetNode();
@@ -95,7 +95,7 @@ void FreeGold(Node& panel)
 void AdButton(Node& panel)
 {
     Node& node = Box(panel, "FreeGoldAd", {0.5f, 0}, {215, 190}, {410, 230});
-    auto& ad = node.AddComponent<ui::UIFreeGoldAdButton>();
+    auto& ad = node.AddComponent<quadlo::ui::UIFreeGoldAdButton>();
     ad.ToggleShopScreen = true;
     Text(node, "Title", "Watch a video", 44, {0.5f, 1}, {0, -35}, {400, 70});
     auto& button = Coloured(Button(node, "AdButton", "", {0.5f, 0}, {0, 75}, {380, 130}), Green);
@@ -105,7 +105,7 @@ void AdButton(Node& panel)
     coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
     auto& amount = Text(buttonNode, "Amount", "", 48, {0.5f, 0.5f}, {40, 0}, {200, 90});
     amount.SetColor(glm::vec4(1.0f));
-    auto& amounts = node.AddComponent<ui::UITextArray>();
+    auto& amounts = node.AddComponent<quadlo::ui::UITextArray>();
     amounts.Texts = {&amount};
     ad.Button = &buttonNode;
     ad.ClaimAmount = &amounts;
@@ -116,8 +116,8 @@ void AdButton(Node& panel)
 void GoldShop(Node& canvas)
 {
     Node& node = Layer(canvas, "GoldShop");
-    auto& screen = node.AddComponent<ui::UIGoldShopScreen>();
-    auto& closable = node.AddComponent<ui::UIClosableScreen>();
+    auto& screen = node.AddComponent<quadlo::ui::UIGoldShopScreen>();
+    auto& closable = node.AddComponent<quadlo::ui::UIClosableScreen>();
     closable.Animations = {&CloseClip(node)};
     screen.Closable = &closable;
 
@@ -126,7 +126,7 @@ void GoldShop(Node& canvas)
     screen.Background = &background;
 
     Node& safe = Layer(node, "Safe");
-    safe.AddComponent<ui::UISafeArea>();
+    safe.AddComponent<quadlo::ui::UISafeArea>();
     Node& frame = Box(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {960, 1400});
     frame.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
     Text(frame, "Title", "Gold shop", 72, {0.5f, 1}, {0, -90}, {900, 110});
@@ -157,7 +157,7 @@ void GoldShop(Node& canvas)
 void PurchasedOverlay(Node& canvas)
 {
     Node& node = Panel(canvas, "PurchasedScreen", Dim);
-    auto& overlay = node.AddComponent<ui::UIPurchasedScreen>();
+    auto& overlay = node.AddComponent<quadlo::ui::UIPurchasedScreen>();
 
     Node& spinner = Box(node, "Spinner", {0.5f, 0.5f}, {0, 0}, {200, 200});
     spinner.AddComponent<eui::Image>(engine::render::Picture{"ui/spinner"}, Gold).SetRaycastTarget(false);
@@ -182,11 +182,11 @@ void PurchasedOverlay(Node& canvas)
     overlay.Card = &card;
 }
 
-ui::UIAdVideo& AdVideo(Node& root)
+quadlo::ui::UIAdVideo& AdVideo(Node& root)
 {
     Node& canvas = Canvas(root, "AdCanvas", 1000);
     Node& node = Panel(canvas, "AdVideo", {0.02f, 0.02f, 0.05f, 0.97f});
-    auto& video = node.AddComponent<ui::UIAdVideo>();
+    auto& video = node.AddComponent<quadlo::ui::UIAdVideo>();
     Text(node, "Title", "Advertisement", 72, {0.5f, 0.5f}, {0, 300}, {1000, 110});
     auto& status = Text(node, "Status", "", 44, {0.5f, 0.5f}, {0, 0}, {1000, 200});
     status.SetWrap(true);

@@ -17,6 +17,6 @@ void PurchasedOverlay(engine::Node& canvas);
 
 // The desktop's ad video on a canvas of its own above everything, under `root` (the persistent
 // scene's: a video outlives the scene it started in).
-ui::UIAdVideo& AdVideo(engine::Node& root);
+quadlo::ui::UIAdVideo& AdVideo(engine::Node& root);
 
 } // namespace quadlo::app::scenes
