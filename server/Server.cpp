@@ -98,7 +98,6 @@ net::HttpOptions OperatorHttpOf(const Options& options)
     http.address = options.opsAddress;
     http.port = options.opsPort;
     http.threads = 1;
-    http.requestThreads = 1;
     http.maxConnections = 64;
     return http;
 }

@@ -6,7 +6,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -220,7 +219,6 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor;
     asio::steady_timer acceptPause; // on the acceptor's strand
     std::vector<std::thread> threads;
-    asio::thread_pool requests;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> connections{0};
     std::atomic<std::uint64_t> malformed{0};
@@ -241,8 +239,7 @@ struct HttpServer::Impl {
 
     Impl(HttpOptions o, Handler h, UpgradeHandler u, push::PushHub& pushHub)
         : options(std::move(o)), handler(std::move(h)), upgrade(std::move(u)), hub(pushHub),
-          acceptor(asio::make_strand(ioc)), acceptPause(acceptor.get_executor()),
-          requests(static_cast<std::size_t>(std::max(1, options.requestThreads)))
+          acceptor(asio::make_strand(ioc)), acceptPause(acceptor.get_executor())
     {}
 
     void DoAccept();
@@ -341,19 +338,13 @@ private:
         }
 
         request.body = std::move(message.body());
-        auto version = message.version();
-        bool keepAlive = message.keep_alive();
-        asio::post(_server.requests, [self = shared_from_this(), request = std::move(request), version, keepAlive] {
-            Response response;
-            try {
-                response = self->_server.handler(request);
-            } catch (const std::exception&) {
-                response = Response::Error(500, "internal error");
-            }
-            asio::post(self->_stream.get_executor(), [self, response = std::move(response), version, keepAlive] {
-                self->Write(response, version, keepAlive && !self->_server.stopping);
-            });
-        });
+        Response response;
+        try {
+            response = _server.handler(request);
+        } catch (const std::exception&) {
+            response = Response::Error(500, "internal error");
+        }
+        Write(response, message.version(), message.keep_alive() && !_server.stopping);
     }
 
     template <class Message>
@@ -639,7 +630,6 @@ void HttpServer::Stop()
     for (auto& thread : impl.threads)
         thread.join();
     impl.threads.clear();
-    impl.requests.join();
 }
 
 HttpCounters HttpServer::Counters() const

@@ -23,9 +23,6 @@ struct HttpOptions {
     std::string address = "127.0.0.1";
     std::uint16_t port = 8080; // 0 picks a free port (see Port())
     int threads = 2;
-    // Requests run on a pool of their own, so that one waiting for the disk (or the game lock)
-    // blocks no network thread, and many such waits share one sync.
-    int requestThreads = 32;
     std::size_t bodyLimit = 64 * 1024; // per route with SetBodyLimit
     std::size_t headerLimit = 16 * 1024;
     // A kept-alive connection may wait this long for its next request.
