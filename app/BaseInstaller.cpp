@@ -43,6 +43,7 @@
 #include "match/Models.h"
 #include "match/RandomController.h"
 #include "match/WallClock.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/DesktopPushBridge.h"
 #include "platform/RulesLibrary.h"
 #include "protocol/CatalogueError.h"
@@ -50,9 +51,11 @@
 #include "tutorial/FirstSession.h"
 #include "tutorial/Models.h"
 #include "ui/ChallengeController.h"
+#include "ui/DeepLinking.h"
 #include "ui/DesktopAds.h"
 #include "ui/EditorPurchase.h"
 #include "ui/LocaController.h"
+#include "ui/LocalNotifications.h"
 #include "ui/Models.h"
 #include "ui/RewardedAdController.h"
 #include "ui/StorePurchaseController.h"
@@ -207,6 +210,20 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<ui::DesktopAds>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),
                                                 c.Resolve<backend::Logging>(), video,
                                                 ui::DesktopAds::Options{settings.adAmounts, settings.adVideoSeconds});
+    });
+    // The desktop shows reminders from the frame loop, which runs on in the background.
+    c.Bind<platform::DesktopNotifications>().WithInterfaces<core::ILocalNotifications, core::ITickable>().From(
+        [](Container& c) {
+            return std::make_unique<platform::DesktopNotifications>(c.Resolve<engine::MainLoop>().GetTime());
+        });
+    c.Bind<ui::LocalNotifications>().AsSelf().Eager().From([](Container& c) {
+        return std::make_unique<ui::LocalNotifications>(c.Resolve<core::SignalBus>(),
+                                                        c.Resolve<core::ILocalNotifications>(),
+                                                        c.Resolve<backend::ResourceController>());
+    });
+    c.Bind<ui::DeepLinking>().AsSelf().Eager().From([](Container& c) {
+        return std::make_unique<ui::DeepLinking>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),
+                                                 c.Resolve<ui::model::DeepLinks>(), c.Resolve<Settings>().websiteUrl);
     });
     // Nor a phone store: the desktop store sells only for a server that credits without one.
     c.Bind<ui::EditorPurchase>().AsSelf().WithInterfaces<ui::IStoreService>().From(

@@ -32,18 +32,18 @@ namespace anim = engine::anim;
 namespace eui = engine::ui;
 using namespace parts;
 
-constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.92f};
-constexpr glm::vec4 Green{0.2f, 0.72f, 0.35f, 1.0f};
-constexpr glm::vec4 GoldButton{0.85f, 0.62f, 0.1f, 1.0f};
-constexpr glm::vec4 Red{0.85f, 0.25f, 0.2f, 1.0f};
+constexpr glm::vec4 ShopSlate{0.12f, 0.14f, 0.2f, 0.92f};
+constexpr glm::vec4 ShopGreen{0.2f, 0.72f, 0.35f, 1.0f};
+constexpr glm::vec4 ShopGoldButton{0.85f, 0.62f, 0.1f, 1.0f};
+constexpr glm::vec4 ShopRed{0.85f, 0.25f, 0.2f, 1.0f};
 
-eui::Button& Coloured(eui::Button& button, glm::vec4 colour)
+eui::Button& ShopTinted(eui::Button& button, glm::vec4 colour)
 {
     button.GetNode().GetComponent<eui::Image>()->SetColor(colour);
     return button;
 }
 
-std::string PackTitle(int gold)
+std::string ShopPackTitle(int gold)
 {
     std::string digits = std::to_string(gold);
     for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
@@ -52,7 +52,7 @@ std::string PackTitle(int gold)
 }
 
 // A short shrink of the whole screen before it hides.
-quadlo::ui::UICloseAnimation& CloseClip(Node& node)
+quadlo::ui::UICloseAnimation& ShopCloseClip(Node& node)
 {
     node.AddComponent<anim::Animation>();
     auto& close = node.AddComponent<quadlo::ui::UICloseAnimation>();
@@ -61,14 +61,14 @@ quadlo::ui::UICloseAnimation& CloseClip(Node& node)
     return close;
 }
 
-void Entry(Node& list, const wire::PackCatalogue::Pack& pack, int index, quadlo::ui::UIGoldShopScreen& screen)
+void ShopEntry(Node& list, const wire::PackCatalogue::Pack& pack, int index, quadlo::ui::UIGoldShopScreen& screen)
 {
     Node& row = Box(list, pack.id, {0.5f, 1}, {0, -110.0f - 200.0f * static_cast<float>(index)}, {860, 170});
-    row.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, GoldButton);
+    row.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, ShopGoldButton);
     row.AddComponent<eui::Button>();
     Node& coin = Box(row, "Coin", {0, 0.5f}, {80, 0}, {90, 90});
     coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
-    auto& title = Text(row, "Gold", PackTitle(pack.gold), 52, {0, 0.5f}, {330, 0}, {400, 100});
+    auto& title = Text(row, "Gold", ShopPackTitle(pack.gold), 52, {0, 0.5f}, {330, 0}, {400, 100});
     title.SetColor(glm::vec4(1.0f));
     auto& price = Text(row, "Price", "", 48, {1, 0.5f}, {-130, 0}, {240, 100});
     price.SetColor(glm::vec4(1.0f));
@@ -80,25 +80,25 @@ void Entry(Node& list, const wire::PackCatalogue::Pack& pack, int index, quadlo:
     screen.ProductEntries.push_back(&entry);
 }
 
-void FreeGold(Node& panel)
+void FreeGoldPanel(Node& panel)
 {
     Node& node = Box(panel, "FreeGold", {0.5f, 0}, {-215, 190}, {410, 230});
     auto& free = node.AddComponent<quadlo::ui::UIGoldFreeGold>();
     Text(node, "Title", "Free gold", 44, {0.5f, 1}, {0, -35}, {400, 70});
-    auto& claim = Coloured(Button(node, "ClaimButton", "Claim +100", {0.5f, 0}, {0, 75}, {380, 130}), Green);
+    auto& claim = ShopTinted(Button(node, "ClaimButton", "Claim +100", {0.5f, 0}, {0, 75}, {380, 130}), ShopGreen);
     free.ClaimButton = &claim.GetNode();
     auto& countdown = Text(node, "Countdown", "", 48, {0.5f, 0}, {0, 75}, {380, 110});
     countdown.SetColor(Gold);
     free.CountdownText = &countdown;
 }
 
-void AdButton(Node& panel)
+void AdPanel(Node& panel)
 {
     Node& node = Box(panel, "FreeGoldAd", {0.5f, 0}, {215, 190}, {410, 230});
     auto& ad = node.AddComponent<quadlo::ui::UIFreeGoldAdButton>();
     ad.ToggleShopScreen = true;
     Text(node, "Title", "Watch a video", 44, {0.5f, 1}, {0, -35}, {400, 70});
-    auto& button = Coloured(Button(node, "AdButton", "", {0.5f, 0}, {0, 75}, {380, 130}), Green);
+    auto& button = ShopTinted(Button(node, "AdButton", "", {0.5f, 0}, {0, 75}, {380, 130}), ShopGreen);
     Node& buttonNode = button.GetNode();
     buttonNode.FindChild("Label")->GetComponent<eui::Label>()->SetText("");
     Node& coin = Box(buttonNode, "Coin", {0.5f, 0.5f}, {-90, 0}, {64, 64});
@@ -118,7 +118,7 @@ void GoldShop(Node& canvas)
     Node& node = Layer(canvas, "GoldShop");
     auto& screen = node.AddComponent<quadlo::ui::UIGoldShopScreen>();
     auto& closable = node.AddComponent<quadlo::ui::UIClosableScreen>();
-    closable.Animations = {&CloseClip(node)};
+    closable.Animations = {&ShopCloseClip(node)};
     screen.Closable = &closable;
 
     Node& background = Panel(node, "Background", Dim);
@@ -128,7 +128,7 @@ void GoldShop(Node& canvas)
     Node& safe = Layer(node, "Safe");
     safe.AddComponent<quadlo::ui::UISafeArea>();
     Node& frame = Box(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {960, 1400});
-    frame.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    frame.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ShopSlate);
     Text(frame, "Title", "Gold shop", 72, {0.5f, 1}, {0, -90}, {900, 110});
 
     Node& buy = Box(frame, "PanelBuy", {0.5f, 1}, {0, -570}, {960, 800});
@@ -138,7 +138,7 @@ void GoldShop(Node& canvas)
         const auto packs = wire::PackCatalogue::Load(wire::DefaultAssetsDir());
         int index = 0;
         for (const auto& pack : packs.packs)
-            Entry(buy, pack, index++, screen);
+            ShopEntry(buy, pack, index++, screen);
     } catch (const wire::CatalogueError&) {
         // The shop then offers no packs; the reason is logged where the store reads the file.
     }
@@ -150,8 +150,8 @@ void GoldShop(Node& canvas)
     sorry.SetWrap(true);
     screen.PanelUnavailable = &unavailable;
 
-    FreeGold(frame);
-    AdButton(frame);
+    FreeGoldPanel(frame);
+    AdPanel(frame);
 }
 
 void PurchasedOverlay(Node& canvas)
@@ -170,7 +170,7 @@ void PurchasedOverlay(Node& canvas)
     overlay.Spinner = &spinner;
 
     Node& card = Box(node, "Card", {0.5f, 0.5f}, {0, 0}, {760, 620});
-    card.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    card.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ShopSlate);
     Text(card, "Title", "You got", 56, {0.5f, 1}, {0, -90}, {700, 90});
     Node& coin = Box(card, "Coin", {0.5f, 0.5f}, {0, 40}, {150, 150});
     coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
@@ -178,7 +178,7 @@ void PurchasedOverlay(Node& canvas)
     amount.SetColor(Gold);
     overlay.AmountText = &amount;
     overlay.CloseButton =
-        &Coloured(Button(card, "CloseButton", "OK", {0.5f, 0}, {0, 100}, {400, 130}), Green).GetNode();
+        &ShopTinted(Button(card, "CloseButton", "OK", {0.5f, 0}, {0, 100}, {400, 130}), ShopGreen).GetNode();
     overlay.Card = &card;
 }
 
@@ -192,7 +192,7 @@ quadlo::ui::UIAdVideo& AdVideo(Node& root)
     status.SetWrap(true);
     video.Status = &status;
     video.CloseButton =
-        &Coloured(Button(node, "CloseButton", "Close", {1, 1}, {-170, -150}, {260, 130}), Red).GetNode();
+        &ShopTinted(Button(node, "CloseButton", "Close", {1, 1}, {-170, -150}, {260, 130}), ShopRed).GetNode();
     return video;
 }
 
