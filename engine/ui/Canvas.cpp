@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quadlo::engine::ui {
@@ -65,7 +66,9 @@ float Canvas::ScaleFactor() const
         return 1.0f;
     const float byWidth = std::log2(_screenSize.x / _referenceSize.x);
     const float byHeight = std::log2(_screenSize.y / _referenceSize.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * _match);
+    // Never shorter than the reference: on a screen wider than the reference's shape (a
+    // landscape window) a portrait layout would run off the top and bottom.
+    return std::exp2(std::min(byWidth + (byHeight - byWidth) * _match, byHeight));
 }
 
 glm::vec2 Canvas::Size() const

@@ -18,7 +18,8 @@ namespace quadlo::engine::ui {
 // The layout is authored for a reference size (a portrait phone, 1080 x 1920) and scaled to
 // the screen: the scale factor goes from the width's ratio (Match 0) to the height's (Match 1),
 // interpolated in log space, and the canvas is the screen divided by it, so with Match 0 a
-// canvas is always 1080 units wide and as tall as the screen's shape asks.
+// canvas is 1080 units wide and as tall as the screen's shape asks. It is never shorter than
+// the reference: a screen wider than the reference's shape fits the height instead.
 class Canvas : public ClonableComponent<Canvas> {
 public:
     inline static const glm::vec2 DefaultReferenceSize{1080.0f, 1920.0f};

@@ -118,6 +118,27 @@ TEST_F(CanvasTest, MatchingTheHeightScalesByTheHeightRatio)
     EXPECT_EQ(canvas.Size(), glm::vec2(1440.0f, 1920.0f));
 }
 
+TEST_F(CanvasTest, AScreenWiderThanTheReferenceFitsItsHeightSoTheLayoutStaysOnScreen)
+{
+    struct Case {
+        glm::vec2 screen;
+        float match;
+    };
+    const Case cases[] = {{{960.0f, 540.0f}, 0.0f}, {{1280.0f, 1024.0f}, 0.0f}, {{960.0f, 540.0f}, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+        canvas.SetMatch(c.match);
+        canvas.SetScreen(c.screen);
+        EXPECT_FLOAT_EQ(canvas.ScaleFactor(), c.screen.y / 1920.0f);
+        EXPECT_FLOAT_EQ(canvas.Size().y, 1920.0f);
+        const Rect panel = scene.Find("Canvas/Panel")->GetComponent<Element>()->ScreenRect();
+        EXPECT_GE(panel.min.y, 0.0f);
+        EXPECT_LE(panel.max.y, c.screen.y);
+        EXPECT_GE(panel.min.x, 0.0f);
+        EXPECT_LE(panel.max.x, c.screen.x);
+    }
+}
+
 TEST_F(CanvasTest, ClippingElementsCutTheirChildren)
 {
     Node& viewport = canvasNode.AddChild("Viewport");
