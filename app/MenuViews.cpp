@@ -36,6 +36,7 @@
 #include "ui/UIHomeMenu.h"
 #include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
+#include "ui/UIProfile.h"
 #include "ui/UIProfileOther.h"
 #include "ui/UIPurchasedScreen.h"
 #include "ui/UISafeArea.h"
@@ -107,6 +108,9 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                       c.Resolve<view::IObjectFactory>(), c.Resolve<match::WallClock>(),
                                       c.TryResolve<match::IServerClockOffset>()});
                           }) ||
+        Is<UIProfile>(
+               component,
+               [&](auto& v) { v.Init(bus(), c.Resolve<backend::model::Profile>(), c.Resolve<backend::Profile>()); }) ||
         Is<UIProfileOther>(component,
                            [&](auto& v) {
                                v.Init({bus(), c.Resolve<backend::model::OtherProfile>(),

@@ -30,6 +30,7 @@
 #include "ui/UIMenuKeys.h"
 #include "ui/UIMyGold.h"
 #include "ui/UIOnlineStatus.h"
+#include "ui/UIProfile.h"
 #include "ui/UIProfileInfo.h"
 #include "ui/UIProfileOther.h"
 #include "ui/UISafeArea.h"
@@ -448,6 +449,7 @@ quadlo::ui::UIProfileInfo& ProfileInfo(Node& parent)
     Node& node = Box(parent, "ProfileInfo", {0.5f, 1}, {0, -560}, {900, 700});
     auto& info = node.AddComponent<quadlo::ui::UIProfileInfo>();
     Node& nick = Box(node, "Nick", {0.5f, 1}, {60, -60}, {700, 100});
+    nick.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(1, 1, 1, 0.08f));
     auto& field = nick.AddComponent<eui::InputField>();
     Node& typed = Layer(nick, "Text");
     typed.AddComponent<eui::Label>("", 64.0f).SetColor(Gold);
@@ -475,6 +477,21 @@ quadlo::ui::UIProfileInfo& ProfileInfo(Node& parent)
         y -= 74;
     }
     return info;
+}
+
+void ProfileScreen(Node& canvas)
+{
+    Node& node = Panel(canvas, "Profile", glm::vec4(0, 0, 0, 0.5f));
+    auto& screen = node.AddComponent<quadlo::ui::UIProfile>();
+    Node& panel = Box(node, "ProfilePanel", {0.5f, 0.5f}, {0, 0}, {1000, 1300});
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    Closable(node, {&panel});
+    screen.ProfileInfo = &ProfileInfo(panel);
+    screen.ProfileInfo->Nick->SetInteractable(true);
+    screen.ProfileInfo->Nick->SetCharacterLimit(20);
+    Node& id = Box(panel, "IdBox", {0.5f, 0}, {0, 140}, {900, 150});
+    Text(id, "Label", "Your id:", 36, {0.5f, 1}, {0, -30}, {880, 50});
+    screen.UniqueID = &Text(id, "UniqueID", "", 48, {0.5f, 0}, {0, 45}, {880, 70});
 }
 
 void OtherProfileScreen(Node& canvas)
@@ -558,6 +575,7 @@ void MainMenuScene::Build(engine::Scene& scene)
     GoldDisplay(*canvas.Find("HomeMenu/Bar"), {1, 0.5f}, {-150, 0});
     StageScreen(canvas, stages, keys);
     FriendsScreen(canvas);
+    ProfileScreen(canvas);
     OtherProfileScreen(canvas);
     GoldShop(canvas);
     PurchasedOverlay(canvas);

@@ -151,15 +151,18 @@ TEST(UIHomeMain, PlayWithAFriendAndTheMenuBarRaiseTheirScreensToggles)
         co_await game.ui.TapAt({5, 5});
         co_await game.ui.UntilHidden("FriendsScreen");
         co_await game.ui.Tap("ProfileButton");
+        co_await game.ui.TapAt({5, 5}); // the profile's background closes it
+        co_await game.ui.UntilHidden("Profile");
         co_await game.ui.Tap("FriendsButton");
         co_await game.ui.TapAt({5, 5});
         co_await game.ui.UntilHidden("FriendsScreen");
         co_await game.ui.Tap("SettingsButton");
         co_await game.ui.Tap("HomeMenu/Gold");
     });
-    EXPECT_EQ(events.kinds,
-              (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleFriends,
-                                 Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleGoldShop}));
+    EXPECT_EQ(
+        events.kinds,
+        (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleProfile,
+                           Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleGoldShop}));
 }
 
 } // namespace

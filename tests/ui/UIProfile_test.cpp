@@ -1,0 +1,51 @@
+#include "ui/UIProfile.h"
+
+#include "backend/Models.h"
+#include "engine/ui/InputField.h"
+#include "tests/match/OnlineMatchFixture.h"
+#include "tests/ui/MenuFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quadlo::ui {
+namespace {
+
+using engine::Task;
+using harness::GameUi;
+using match::testing::ServerOptions;
+using match::testing::ServerProcess;
+
+TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
+{
+    ServerProcess server(ServerOptions());
+    GameUi game(testing::Against(server));
+    auto& profile = game.Get<backend::model::Profile>();
+    game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(game);
+        const std::string before = profile.Nick;
+        co_await game.ui.Tap("ProfileButton");
+        EXPECT_TRUE(game.ui.IsShown("Profile"));
+        EXPECT_EQ(game.ui.Text("Profile/UniqueID"), profile.UserID);
+        EXPECT_EQ(game.ui.Text("Profile/WinPercentage"), "No Games Yet");
+        auto& nick = *game.ui.Find("Profile/Nick").GetComponent<engine::ui::InputField>();
+        EXPECT_EQ(nick.Text(), before);
+
+        nick.SetTextWithoutNotify("");
+        co_await game.ui.Type("Profile/Nick", "  ab  ");
+        co_await game.ui.Press(engine::ui::Key::Enter);
+        EXPECT_EQ(nick.Text(), before) << "the current name again";
+        co_await game.ui.Frames(2);
+        EXPECT_TRUE(server.Seen("/user/" + core::LocalStoreController::UniqueUserId() + "/nick").empty());
+
+        nick.SetTextWithoutNotify("");
+        co_await game.ui.Type("Profile/Nick", "Ada");
+        co_await game.ui.Press(engine::ui::Key::Enter);
+        co_await game.ui.UntilAnswered([&] { return profile.Nick == "Ada"; }, "the new name");
+        EXPECT_EQ(nick.Text(), "Ada");
+    });
+}
+
+} // namespace
+} // namespace quadlo::ui
