@@ -99,9 +99,12 @@ TEST(UIFriendsScreen, ASearchLeftRunningWhenTheScreenClosesStillShowsItsHitsOnRe
         co_await game.ui.Tap("FriendsButton");
         co_await game.ui.Tap("ToggleSearch");
         co_await game.ui.Type("SearchText", rival.id);
+        server.Pause(); // the answer waits until the screen is gone
         co_await game.ui.Tap("SearchButton");
+        EXPECT_EQ(game.ui.Find("TabSearch").GetComponent<UIFriendsSearch>()->State(), FriendsSearchState::Searching);
         bus.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ToggleFriends)); // hidden mid-search
         EXPECT_FALSE(game.ui.IsShown("FriendsScreen"));
+        server.Resume();
         auto& result = game.Get<backend::model::FriendsSearchResult>();
         co_await game.ui.UntilAnswered([&] { return result.Entries.has_value(); }, "the search's answer");
         co_await game.ui.Tap("FriendsButton");
