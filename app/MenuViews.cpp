@@ -1,5 +1,6 @@
 #include "app/MenuViews.h"
 
+#include "app/Settings.h"
 #include "backend/CurrentCube.h"
 #include "backend/Friends.h"
 #include "backend/Logging.h"
@@ -9,11 +10,13 @@
 #include "backend/ResourceController.h"
 #include "core/Container.h"
 #include "core/LocalStoreController.h"
+#include "core/PromiseUpdater.h"
 #include "core/SignalBus.h"
 #include "engine/MainLoop.h"
 #include "engine/render/Presentation.h"
 #include "match/IServerClockOffset.h"
 #include "match/WallClock.h"
+#include "platform/DesktopLinks.h"
 #include "ui/ChallengeController.h"
 #include "ui/IChallengeStarter.h"
 #include "ui/ILocaController.h"
@@ -40,6 +43,7 @@
 #include "ui/UIProfileOther.h"
 #include "ui/UIPurchasedScreen.h"
 #include "ui/UISafeArea.h"
+#include "ui/UISettingsScreen.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UIStageEntryScaler.h"
 #include "ui/UIStageInfo.h"
@@ -155,7 +159,13 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                            [&](auto& v) {
                                v.Init(bus(), c.Resolve<backend::Profile>(), c.Resolve<backend::ResourceController>());
                            }) ||
-        Is<UIFreeGoldAdButton>(component, [&](auto& v) { v.Init(bus(), c.Resolve<RewardedAdController>()); });
+        Is<UIFreeGoldAdButton>(component, [&](auto& v) { v.Init(bus(), c.Resolve<RewardedAdController>()); }) ||
+        Is<UISettingsScreen>(component, [&](auto& v) {
+               const auto& settings = c.Resolve<app::Settings>();
+               v.Init(bus(), c.Resolve<core::LocalStoreController>(), c.Resolve<core::IPromiseTimer>(),
+                      {settings.version, settings.buildNumber, settings.communityUrl, settings.feedbackEmail,
+                       settings.websiteUrl, [](const std::string& url) { platform::OpenWithDefaultHandler(url); }});
+           });
 }
 
 } // namespace quadlo::app

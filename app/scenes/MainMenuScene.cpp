@@ -3,6 +3,7 @@
 #include "app/scenes/Fields.h"
 #include "app/scenes/MatchBoard.h"
 #include "app/scenes/ScreenParts.h"
+#include "app/scenes/SettingsScreen.h"
 #include "app/scenes/ShopScreens.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -579,6 +580,7 @@ void MainMenuScene::Build(engine::Scene& scene)
     OtherProfileScreen(canvas);
     GoldShop(canvas);
     PurchasedOverlay(canvas);
+    SettingsScreen(canvas);
     Toasts(canvas);
 }
 

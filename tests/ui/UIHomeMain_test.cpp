@@ -157,12 +157,16 @@ TEST(UIHomeMain, PlayWithAFriendAndTheMenuBarRaiseTheirScreensToggles)
         co_await game.ui.TapAt({5, 5});
         co_await game.ui.UntilHidden("FriendsScreen");
         co_await game.ui.Tap("SettingsButton");
+        // So does the settings screen, until its close button closes it.
+        co_await game.ui.Tap("SettingsScreen/Safe/Frame/CloseButton");
+        co_await game.ui.UntilHidden("SettingsScreen");
         co_await game.ui.Tap("HomeMenu/Gold");
     });
     EXPECT_EQ(
         events.kinds,
         (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleProfile,
-                           Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleGoldShop}));
+                           Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleSettings,
+                           Kind::ToggleGoldShop}));
 }
 
 } // namespace
