@@ -162,11 +162,10 @@ TEST(UIHomeMain, PlayWithAFriendAndTheMenuBarRaiseTheirScreensToggles)
         co_await game.ui.UntilHidden("SettingsScreen");
         co_await game.ui.Tap("HomeMenu/Gold");
     });
-    EXPECT_EQ(
-        events.kinds,
-        (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleProfile,
-                           Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleSettings,
-                           Kind::ToggleGoldShop}));
+    EXPECT_EQ(events.kinds,
+              (std::vector<Kind>{Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleProfile, Kind::ToggleProfile,
+                                 Kind::ToggleFriends, Kind::ToggleFriends, Kind::ToggleSettings, Kind::ToggleSettings,
+                                 Kind::ToggleGoldShop}));
 }
 
 } // namespace
