@@ -49,6 +49,7 @@ void ChallengeController::SendChallenge(int stage, const std::string& friendId)
 
 void ChallengeController::ChallengeBack(const std::string& friendId)
 {
+    ++_answers;
     Answered(_s.api.ChallengeUpdate(friendId), "challenging back", friendId);
     _s.connections.OpenChallenges.insert(friendId);
     _s.bus.Fire(core::ModelChange(core::ModelChange::Kind::Challenges));
@@ -57,6 +58,7 @@ void ChallengeController::ChallengeBack(const std::string& friendId)
 
 void ChallengeController::ChallengeReject(const std::string& friendId)
 {
+    ++_answers;
     Answered(_s.api.ChallengeReject(friendId), "rejecting", friendId);
     _s.connections.OpenChallenges.erase(friendId);
     _s.bus.Fire(core::ModelChange(core::ModelChange::Kind::Challenges));
@@ -64,6 +66,7 @@ void ChallengeController::ChallengeReject(const std::string& friendId)
 
 void ChallengeController::ChallengePlay(const std::string& friendId)
 {
+    ++_answers;
     Answered(_s.api.ChallengeUpdate(friendId), "playing", friendId);
     _s.matchmaking.SetMatchChallenge(friendId);
     _s.bus.Fire(core::StateCommand(core::StateCmd::StartMatchmaking));
@@ -78,7 +81,12 @@ void ChallengeController::RequestUpdate()
 {
     if (!_s.session.IsLoggedIn)
         return;
-    _s.api.Connections().Done(_lifetime.Guard([this](const wire::FriendConnections& list) { OnConnections(list); }),
+    _s.api.Connections().Done(_lifetime.Guard([this, asked = _answers](const wire::FriendConnections& list) {
+        if (asked != _answers)
+            RequestUpdate(); // the player answered meanwhile: this list is stale
+        else
+            OnConnections(list);
+    }),
                               _lifetime.Guard([](const core::Error& error) {
                                   core::log::Warning("challenge: connections failed: " + error.message);
                               }));

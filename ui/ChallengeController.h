@@ -85,6 +85,9 @@ private:
     void Answered(P promise, const char* what, const std::string& friendId);
 
     Services _s;
+    // Counts the player's answers to challenges: a list of connections asked for before the
+    // latest answer is stale and would raise the answered toast again.
+    int _answers = 0;
     backend::Lifetime _lifetime;
 };
 
