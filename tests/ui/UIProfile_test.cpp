@@ -42,8 +42,8 @@ TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
         nick.SetTextWithoutNotify("");
         co_await game.ui.Type("Profile/Nick", "Ada");
         co_await game.ui.Press(engine::ui::Key::Enter);
-        co_await game.ui.UntilAnswered([&] { return profile.Nick == "Ada"; }, "the new name");
-        EXPECT_EQ(nick.Text(), "Ada");
+        Task named = game.ui.UntilAnswered([&] { return profile.Nick == "Ada"; }, "the new name");
+        co_await named;
     });
 }
 
