@@ -26,6 +26,7 @@
 #include "server/net/HttpServer.h"
 #include "server/push/PushHub.h"
 #include "server/store/Database.h"
+#include "server/store/Readers.h"
 #include "server/store/Schema.h"
 
 namespace quadlo::server {
@@ -122,6 +123,7 @@ struct Server::Parts {
     Options options;
     std::size_t descriptors;
     store::Database db;
+    store::Readers readers;
     game::Catalogue catalogue;
     game::Clock clock;
     game::Scheduler scheduler;
@@ -141,13 +143,13 @@ struct Server::Parts {
     std::optional<net::HttpServer> operatorHttp;
 
     explicit Parts(const Options& o)
-        : options(o), descriptors(RaiseDescriptorLimit()), db(o.db),
+        : options(o), descriptors(RaiseDescriptorLimit()), db(o.db), readers(o.db),
           catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
           clock(o.clockOffsetMs * game::Clock::Millisecond, o.testClock),
           scheduler(clock), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}}, accounts(world),
           economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2), matches(world, bots, workers),
           social(world), matchmaking(world, matches, bots, social), logs(world),
-          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub}, LimitsOf(o)),
+          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub, readers}, LimitsOf(o)),
           http(
               HttpOf(o, descriptors), [this](const net::Request& r) { return api.Handle(r); },
               [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)

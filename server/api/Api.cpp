@@ -19,6 +19,7 @@
 #include "server/game/World.h"
 #include "server/push/PushHub.h"
 #include "server/store/Database.h"
+#include "server/store/Readers.h"
 
 namespace quadlo::server::api {
 
@@ -31,9 +32,15 @@ constexpr std::size_t MaxBodyBytes = 64 * 1024;
 
 // Never throws: stored text that is not UTF-8 is replaced rather than failing the answer.
 template <class T>
+std::string Encode(const T& record)
+{
+    return wire::ToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class T>
 Response Ok(const T& record)
 {
-    return Response::Json(wire::ToJson(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return Response::Json(Encode(record));
 }
 
 int StatusOf(game::Refused reason)
@@ -63,10 +70,45 @@ Response Empty()
     return Response::Json("{}");
 }
 
+} // namespace
+
+// An answer decided under the game lock; a record in it is encoded once the lock is released.
+struct Api::Reply {
+    Response response;
+    std::function<std::string()> encode{};
+
+    Reply(Response r) : response(std::move(r)) {}
+
+    template <class T>
+    static Reply Later(T record)
+    {
+        Reply reply(Response::Json({}));
+        reply.encode = [record = std::move(record)] { return Encode(record); };
+        return reply;
+    }
+
+    Response Done() &&
+    {
+        if (encode)
+            response.body = encode();
+        return std::move(response);
+    }
+};
+
+namespace {
+
 template <class T>
-Response Answer(const game::Result<T>& result)
+Api::Reply Later(T record)
 {
-    return result ? Ok(result.Value()) : Fail(result.Error());
+    return Api::Reply::Later(std::move(record));
+}
+
+template <class T>
+Api::Reply Answer(game::Result<T> result)
+{
+    if (!result)
+        return Fail(result.Error());
+    return Later(std::move(result.Value()));
 }
 
 std::string_view PathOf(std::string_view target)
@@ -197,20 +239,14 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
 {
     auto& world = _s.world;
     auto endpoint = match.endpoint();
-    static const std::string Nobody;
-    const auto& user = match.args.empty() ? Nobody : match.Arg(1);
-
     if (endpoint == Endpoint::GetTime)
         return Response::Text(wire::EncodeServerTime(world.clock.Now()));
     if (endpoint == Endpoint::PubSub)
         return Response::Error(400, "the push channel needs a WebSocket upgrade");
 
     // Bodies are decoded before the game lock is taken.
-    wire::LoggingRequest logging;
-    wire::PurchasedRequest purchase;
-    wire::AdRewardRequest reward;
-    wire::SocialLoginRequest social;
-    wire::PushID pushId;
+    Decoded decoded;
+    auto& [logging, purchase, reward, social, pushId] = decoded;
     auto decode = [&](auto& out) -> std::string {
         auto decoded = wire::Decode<std::decay_t<decltype(out)>>(request.body);
         if (!decoded)
@@ -233,26 +269,66 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     if (!bad.empty())
         return Response::Error(400, bad);
 
-    auto number = [&](int n) { return match.IntArg(n); };
-    auto badNumber = [] { return Response::Error(400, "expected a whole number"); };
-
     if (endpoint == Endpoint::Register)
         if (auto wait = _registrations.Take(request.peer))
             return Response::TooMany(*wait);
 
-    game::GameLock lock(world);
+    // Reads of a signed-in user's records take the thread's own connection, without the game lock.
+    if (endpoint == Endpoint::GetProfile || endpoint == Endpoint::GetOtherProfile)
+        if (auto answer = Read(match, request))
+            return std::move(*answer);
+
+    Reply reply = [&] {
+        game::GameLock lock(world);
+        return Change(match, request, decoded);
+    }();
+    return std::move(reply).Done();
+}
+
+std::optional<net::Response> Api::Read(const wire::RouteMatch& match, const net::Request& request)
+{
+    const auto& user = match.Arg(1);
+    auto& reader = _s.readers.ForThisThread();
+    std::optional<wire::Profile> own;
+    std::optional<wire::UserInfo> other;
+    {
+        store::Snapshot snapshot(reader);
+        auto allowed = _s.accounts.TryAuthorize(reader, user, request.session);
+        if (!allowed)
+            return std::nullopt;
+        if (!*allowed)
+            return Fail(allowed->Error());
+        if (auto wait = _users.Take(user))
+            return Response::TooMany(*wait);
+        if (match.endpoint() == Endpoint::GetProfile)
+            own = _s.accounts.Profile(reader, user);
+        else if (!(other = _s.accounts.Info(reader, match.Arg(2))))
+            return Response::Error(404, "no such player");
+    }
+    return own ? Ok(*own) : Ok(*other);
+}
+
+Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded)
+{
+    auto endpoint = match.endpoint();
+    static const std::string Nobody;
+    const auto& user = match.args.empty() ? Nobody : match.Arg(1);
+    const auto& [logging, purchase, reward, social, pushId] = decoded;
+    auto number = [&](int n) { return match.IntArg(n); };
+    auto badNumber = [] { return Response::Error(400, "expected a whole number"); };
+
     switch (endpoint) {
     case Endpoint::Register: {
         auto made = _s.accounts.Register(number(1));
         if (!made)
             return Fail(made.Error());
-        return Ok(wire::RegisterResponse{made->userId, made->secret, {made->token}});
+        return Later(wire::RegisterResponse{made->userId, made->secret, {made->token}});
     }
     case Endpoint::Login: {
         auto token = _s.accounts.Login(user, match.Arg(2), number(3));
         if (!token)
             return Fail(token.Error());
-        return Ok(wire::SessionResponse{token.Value()});
+        return Later(wire::SessionResponse{token.Value()});
     }
     case Endpoint::Validate: {
         auto valid = _s.accounts.Validate(user, match.Arg(2));
@@ -272,9 +348,9 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     }
     // The answer to a change already committed: a failure to read it back must not look like a
     // refused change, which the client would repeat.
-    auto profile = [&] {
+    auto profile = [&]() -> Reply {
         try {
-            return Ok(_s.accounts.Profile(user));
+            return Later(_s.accounts.Profile(user));
         } catch (const std::exception& e) {
             log::Error("answer-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
             return Empty();
@@ -291,10 +367,10 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         auto paid = _s.economy.AdReward(user, reward);
         return paid ? profile() : Fail(paid.Error());
     }
-    case Endpoint::GetProfile: return Ok(_s.accounts.Profile(user));
+    case Endpoint::GetProfile: return Later(_s.accounts.Profile(user));
     case Endpoint::GetOtherProfile: {
         auto info = _s.accounts.Info(match.Arg(2));
-        return info ? Ok(*info) : Response::Error(404, "no such player");
+        return info ? Later(*info) : Response::Error(404, "no such player");
     }
     case Endpoint::UserLogging: _s.logs.Store(user, request.peer, logging); return Empty();
     case Endpoint::Focus: {
@@ -315,7 +391,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         if (!stage)
             return badNumber();
         auto found = _s.matchmaking.Poll(user, *stage);
-        return found ? Ok(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
+        return found ? Later(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
     }
     case Endpoint::GetGame: return Answer(_s.matches.Current(user));
     case Endpoint::Move: {
@@ -341,7 +417,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         if (!type)
             return badNumber();
         auto sent = _s.matches.SendChat(user, *type);
-        return sent ? Ok(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
+        return sent ? Later(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
     }
     case Endpoint::GetChat: {
         auto after = number(2);
@@ -349,8 +425,8 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
             return badNumber();
         return Answer(_s.matches.Chat(user, *after));
     }
-    case Endpoint::FriendsSearch: return Ok(_s.social.Search(user, match.Arg(2)));
-    case Endpoint::FriendsList: return Ok(_s.social.List(user));
+    case Endpoint::FriendsSearch: return Later(_s.social.Search(user, match.Arg(2)));
+    case Endpoint::FriendsList: return Later(_s.social.List(user));
     case Endpoint::FriendsAdd: {
         auto added = _s.social.Add(user, match.Arg(2));
         return added ? Empty() : Fail(added.Error());
@@ -359,7 +435,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         auto removed = _s.social.Remove(user, match.Arg(2));
         return removed ? Empty() : Fail(removed.Error());
     }
-    case Endpoint::FriendsConnections: return Ok(_s.social.Connections(user));
+    case Endpoint::FriendsConnections: return Later(_s.social.Connections(user));
     case Endpoint::ChallengeNew: {
         auto stage = number(3);
         if (!stage)
@@ -370,7 +446,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     case Endpoint::ChallengeReject: return Answer(_s.social.ChallengeReject(user, match.Arg(2)));
     case Endpoint::ChallengeMatch: {
         auto found = _s.matchmaking.ChallengePoll(user, match.Arg(2));
-        return found ? Ok(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
+        return found ? Later(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
     }
     case Endpoint::CubeBuy: {
         auto cube = number(2);
@@ -386,7 +462,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         auto selected = _s.economy.SelectCube(user, static_cast<int>(*cube));
         if (!selected)
             return Fail(selected.Error());
-        return Ok(_s.accounts.Info(user).value_or(wire::UserInfo{}));
+        return Later(_s.accounts.Info(user).value_or(wire::UserInfo{}));
     }
     default: return Response::Error(404, "not found");
     }

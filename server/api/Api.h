@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/Account.h"
 #include "server/api/RateLimiter.h"
 #include "server/net/Http.h"
 #include "server/net/HttpServer.h"
@@ -20,6 +21,10 @@ struct RouteMatch;
 
 namespace quadlo::server::push {
 class PushHub;
+}
+
+namespace quadlo::server::store {
+class Readers;
 }
 
 namespace quadlo::server::game {
@@ -43,6 +48,7 @@ struct Services {
     game::Social& social;
     game::LogBook& logs;
     push::PushHub& hub;
+    store::Readers& readers;
 };
 
 // Limits against floods; a burst of 0 turns one off.
@@ -74,9 +80,25 @@ public:
     // Log batches may exceed the usual body limit: they are capped and stored, never refused.
     static constexpr std::size_t LogBodyLimit = 1024 * 1024;
 
+    struct Reply;
+
 private:
+    // Request bodies, decoded before any lock is taken.
+    struct Decoded {
+        wire::LoggingRequest logging;
+        wire::PurchasedRequest purchase;
+        wire::AdRewardRequest reward;
+        wire::SocialLoginRequest social;
+        wire::PushID pushId;
+    };
+
     net::Response Dispatch(const net::Request& request);
     net::Response Route(const wire::RouteMatch& match, const net::Request& request);
+    // A read of the user's records on the thread's own connection; none when the session needs
+    // the writer first.
+    std::optional<net::Response> Read(const wire::RouteMatch& match, const net::Request& request);
+    // Everything else, under the game lock.
+    Reply Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded);
     net::Response Operator(const net::Request& request);
     net::Response Metrics();
     net::Response TestClock(std::string_view target);

@@ -87,6 +87,7 @@ std::string Accounts::NewSession(const std::string& userId, std::int64_t build)
     auto& insert =
         _world.db.Query("INSERT INTO sessions (token_hash, user_id, build, created, last_used) VALUES (?, ?, ?, ?, ?)");
     insert.BindBlob(1, hash).Bind(2, userId).Bind(3, build).Bind(4, now).Bind(5, now).Run();
+    std::lock_guard lock(_sessionsLock);
     _sessions[hash] = Session{userId, build, now, now};
     return token;
 }
@@ -127,45 +128,71 @@ Result<std::string> Accounts::Login(const std::string& userId, std::string_view 
     return token;
 }
 
+Accounts::Session* Accounts::LoadSession(store::Database& db, const std::string& hash)
+{
+    if (auto it = _sessions.find(hash); it != _sessions.end())
+        return &it->second;
+    auto& query = db.Query("SELECT user_id, build, last_used FROM sessions WHERE token_hash = ?");
+    query.BindBlob(1, hash);
+    if (!query.Step())
+        return nullptr;
+    Session session{query.Text(0), query.Int(1), query.Int(2), query.Int(2)};
+    query.Reset();
+    return &_sessions.emplace(hash, std::move(session)).first->second;
+}
+
 Accounts::Session* Accounts::FindSession(std::string_view token)
 {
     if (token.empty())
         return nullptr;
     auto hash = Sha256(token);
     auto now = _world.clock.Now();
-    auto it = _sessions.find(hash);
-    if (it == _sessions.end()) {
-        auto& query = _world.db.Query("SELECT user_id, build, last_used FROM sessions WHERE token_hash = ?");
-        query.BindBlob(1, hash);
-        if (!query.Step())
-            return nullptr;
-        Session session{query.Text(0), query.Int(1), query.Int(2), query.Int(2)};
-        query.Reset();
-        it = _sessions.emplace(hash, std::move(session)).first;
-    }
-    auto& session = it->second;
-    if (now - session.lastUsed > _world.rules.sessionIdle.count()) {
+    auto* session = LoadSession(_world.db, hash);
+    if (!session)
+        return nullptr;
+    if (now - session->lastUsed > _world.rules.sessionIdle.count()) {
         auto& remove = _world.db.Query("DELETE FROM sessions WHERE token_hash = ?");
         remove.BindBlob(1, hash).Run();
-        _sessions.erase(it);
+        _sessions.erase(hash);
         return nullptr;
     }
-    session.lastUsed = now;
-    if (now - session.lastStored > StoreUseEveryNs) {
+    session->lastUsed = now;
+    if (now - session->lastStored > StoreUseEveryNs) {
         auto& update = _world.db.Query("UPDATE sessions SET last_used = ? WHERE token_hash = ?");
         update.Bind(1, now).BindBlob(2, hash).Run();
-        session.lastStored = now;
+        session->lastStored = now;
     }
-    return &session;
+    return session;
+}
+
+std::optional<Status> Accounts::TryAuthorize(store::Database& reader, const std::string& userId, std::string_view token)
+{
+    if (token.empty())
+        return Refuse(Refused::Unauthenticated, "missing session");
+    auto hash = Sha256(token);
+    auto now = _world.clock.Now();
+    std::lock_guard lock(_sessionsLock);
+    auto* session = LoadSession(reader, hash);
+    if (!session)
+        return Refuse(Refused::Unauthenticated, "session expired");
+    if (now - session->lastUsed > _world.rules.sessionIdle.count() || now - session->lastStored > StoreUseEveryNs)
+        return std::nullopt;
+    session->lastUsed = now;
+    if (session->userId != userId)
+        return Refuse(Refused::Forbidden, "not your account");
+    return Done{};
 }
 
 Status Accounts::Validate(const std::string& userId, std::string_view token)
 {
-    auto* session = FindSession(token);
-    if (!session || session->userId != userId)
-        return Refuse(Refused::Unauthenticated, "session expired");
-    if (session->build < _world.rules.minBuild)
-        return Refuse(Refused::OutdatedClient, "client build too old, please update");
+    {
+        std::lock_guard lock(_sessionsLock);
+        auto* session = FindSession(token);
+        if (!session || session->userId != userId)
+            return Refuse(Refused::Unauthenticated, "session expired");
+        if (session->build < _world.rules.minBuild)
+            return Refuse(Refused::OutdatedClient, "client build too old, please update");
+    }
     Touch(userId);
     return Done{};
 }
@@ -174,6 +201,7 @@ Status Accounts::Authorize(const std::string& userId, std::string_view token)
 {
     if (token.empty())
         return Refuse(Refused::Unauthenticated, "missing session");
+    std::lock_guard lock(_sessionsLock);
     auto* session = FindSession(token);
     if (!session)
         return Refuse(Refused::Unauthenticated, "session expired");
@@ -207,7 +235,12 @@ bool Accounts::IsBot(const std::string& id)
 
 std::optional<wire::UserInfo> Accounts::Info(const std::string& id)
 {
-    auto& query = _world.db.Query(
+    return Info(_world.db, id);
+}
+
+std::optional<wire::UserInfo> Accounts::Info(store::Database& db, const std::string& id)
+{
+    auto& query = db.Query(
         "SELECT nick, level, gold_won, country, cubeid, lastlogin, games, games_won, last_won, streak, cubes_placed, "
         "move_seconds, moves_timed, won_cubes FROM users WHERE id = ?");
     query.Bind(1, id);
@@ -235,12 +268,16 @@ std::optional<wire::UserInfo> Accounts::Info(const std::string& id)
 
 wire::Profile Accounts::Profile(const std::string& id)
 {
+    return Profile(_world.db, id);
+}
+
+wire::Profile Accounts::Profile(store::Database& db, const std::string& id)
+{
     wire::Profile profile;
     profile.userId = id;
-    if (auto info = Info(id))
+    if (auto info = Info(db, id))
         profile.info = *info;
-    auto& user =
-        _world.db.Query("SELECT game_id, gamecenter_id, google_id, gold, lastfreetime FROM users WHERE id = ?");
+    auto& user = db.Query("SELECT game_id, gamecenter_id, google_id, gold, lastfreetime FROM users WHERE id = ?");
     user.Bind(1, id);
     if (user.Step()) {
         profile.gameId = user.Text(0);
@@ -250,11 +287,11 @@ wire::Profile Accounts::Profile(const std::string& id)
         profile.priv.resources.lastfreetime = user.Int(4);
         user.Reset();
     }
-    auto& friends = _world.db.Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY since, friend_id");
+    auto& friends = db.Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY since, friend_id");
     friends.Bind(1, id);
     while (friends.Step())
         profile.friends.entries.push_back(friends.Text(0));
-    auto& cubes = _world.db.Query("SELECT cube FROM cubes_owned WHERE user_id = ? ORDER BY cube");
+    auto& cubes = db.Query("SELECT cube FROM cubes_owned WHERE user_id = ? ORDER BY cube");
     cubes.Bind(1, id);
     while (cubes.Step())
         profile.cubes.inventory.push_back(static_cast<std::int32_t>(cubes.Int(0)));
@@ -297,6 +334,7 @@ void Accounts::SetPush(const std::string& id, const wire::PushID& request)
 void Accounts::Sweep()
 {
     auto oldest = _world.clock.Now() - _world.rules.sessionIdle.count();
+    std::lock_guard lock(_sessionsLock);
     for (auto it = _sessions.begin(); it != _sessions.end();)
         it = it->second.lastUsed < oldest ? _sessions.erase(it) : std::next(it);
     // A session used since it was last written has a newer time in memory; keep it.

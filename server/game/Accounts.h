@@ -1,7 +1,10 @@
 #pragma once
-// Accounts, login secrets and sessions, and the player's own record. Callers hold World::lock.
+// Accounts, login secrets and sessions, and the player's own record. Callers hold World::lock,
+// except for the reads that take a connection of their own (TryAuthorize, Info and Profile with
+// a reader): the sessions kept in memory have a lock of their own.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +12,10 @@
 
 #include "protocol/Account.h"
 #include "server/game/Result.h"
+
+namespace quadlo::server::store {
+class Database;
+}
 
 namespace quadlo::server::game {
 
@@ -31,6 +38,9 @@ public:
     Status Validate(const std::string& userId, std::string_view token);
     // For every other route of a user: Unauthenticated without or with a dead token, Forbidden for another user's id.
     Status Authorize(const std::string& userId, std::string_view token);
+    // Authorize on a read-only connection, without World::lock; none when the session needs a
+    // write first (expired, or its last use due to be stored): then Authorize decides.
+    std::optional<Status> TryAuthorize(store::Database& reader, const std::string& userId, std::string_view token);
     // The user whose login secret `secret` is, or empty.
     std::string SocketUser(std::string_view secret);
 
@@ -43,8 +53,10 @@ public:
     bool Exists(const std::string& id);
     bool IsBot(const std::string& id);
     std::optional<wire::UserInfo> Info(const std::string& id);
+    std::optional<wire::UserInfo> Info(store::Database& db, const std::string& id);
     // The whole own record; the login secret is never sent back.
     wire::Profile Profile(const std::string& id);
+    wire::Profile Profile(store::Database& db, const std::string& id);
 
     // A sign of life: login, validate or focus.
     void Touch(const std::string& id);
@@ -72,10 +84,14 @@ private:
 
     Status CheckBuild(std::optional<std::int64_t> build) const;
     std::string NewSession(const std::string& userId, std::int64_t build);
-    // The live session of the token, refreshed as used; none when unknown or expired.
+    // The live session of the token, refreshed as used; none when unknown or expired. Under
+    // _sessionsLock.
     Session* FindSession(std::string_view token);
+    // The session of a token hash from memory or else from `db`, into memory; none when unknown.
+    Session* LoadSession(store::Database& db, const std::string& hash);
 
     World& _world;
+    std::mutex _sessionsLock;
     std::unordered_map<std::string, Session> _sessions; // by token hash
 };
 

@@ -101,16 +101,7 @@ Database::Database(const std::string& path) : _path(path)
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent);
-    int code =
-        sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code != SQLITE_OK) {
-        std::string message =
-            "cannot open database " + path + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
-        sqlite3_close(_db);
-        throw Error(message);
-    }
-    sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, 5000);
+    Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
@@ -123,14 +114,34 @@ Database::Database(const std::string& path) : _path(path)
         &_commits);
 }
 
+Database::Database(const std::string& path, ReadOnly) : _path(path), _readOnly(true)
+{
+    Open(SQLITE_OPEN_READONLY);
+    Exec("PRAGMA query_only=ON");
+}
+
+void Database::Open(int flags)
+{
+    int code = sqlite3_open_v2(_path.c_str(), &_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message =
+            "cannot open database " + _path + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw Error(message);
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, 5000);
+}
+
 Database::~Database()
 {
     _statements.clear();
     _group.reset();
-    if (_db) {
+    if (_db && !_readOnly)
         sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (_db)
         sqlite3_close(_db);
-    }
 }
 
 void Database::Exec(std::string_view sql)
@@ -229,6 +240,20 @@ void Transaction::Commit()
 {
     _db.Exec("COMMIT");
     _done = true;
+}
+
+Snapshot::Snapshot(Database& db) : _db(db)
+{
+    _db.Exec("BEGIN");
+}
+
+Snapshot::~Snapshot()
+{
+    try {
+        _db.Exec("COMMIT");
+    } catch (...) {
+        // A read transaction has nothing to keep; the connection ends it on its next BEGIN.
+    }
 }
 
 } // namespace quadlo::server::store

@@ -1,6 +1,7 @@
 #pragma once
 // A small RAII layer over one SQLite connection. Callers serialise access themselves (the
-// server changes state under one writer lock), so nothing here locks.
+// server changes state under one writer lock, and each thread reads on a connection of its
+// own), so nothing here locks.
 
 #include <atomic>
 #include <cstdint>
@@ -78,6 +79,10 @@ public:
     // Opens (creating if needed) the file in WAL mode with full synchronous commits, so that a
     // committed transaction survives a crash or a power cut.
     explicit Database(const std::string& path);
+    // A connection that only reads a database another connection has opened and migrated: in
+    // WAL mode it reads the last commit while the writer goes on.
+    struct ReadOnly {};
+    Database(const std::string& path, ReadOnly);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -127,8 +132,11 @@ public:
     std::uint64_t GroupSyncs() const;
 
 private:
+    void Open(int flags);
+
     std::string _path;
     sqlite3* _db = nullptr;
+    bool _readOnly = false;
     std::atomic<std::uint64_t> _commits{0};
     std::unique_ptr<GroupCommit> _group;
     std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
@@ -147,6 +155,19 @@ public:
 private:
     Database& _db;
     bool _done = false;
+};
+
+// A read transaction: every query until the end of the scope sees one commit, not a mix of
+// commits made meanwhile by the writer.
+class Snapshot {
+public:
+    explicit Snapshot(Database& db);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+private:
+    Database& _db;
 };
 
 } // namespace quadlo::server::store

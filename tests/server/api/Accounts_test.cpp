@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/Wire.h"
@@ -221,6 +223,36 @@ TEST(Accounts, OtherProfileShowsAnotherPlayersPublicInfo)
     EXPECT_EQ(info.Json()["level"], 1);
     EXPECT_FALSE(info.Json().contains("gold"));
     EXPECT_EQ(bob.Get(wire::path::GetOtherProfile(bob.id, "ZZZZZZZZZ")).status, 404);
+}
+
+TEST(Accounts, ProfilesAreReadWhileAChangeWaitsForTheDatabase)
+{
+    TestServer server;
+    auto player = Register(server, "Before");
+    auto other = Register(server, "Other");
+    std::atomic<bool> answered{false};
+    int status = 0;
+    std::thread change;
+    {
+        WriteLock held(server.DbPath());
+        change = std::thread([&] {
+            HttpClient http(server.Port());
+            status = http.Get(wire::path::SetNickname(player.id, "After"), player.token).status;
+            answered = true;
+        });
+        std::this_thread::sleep_for(200ms); // the change reaches the server and waits for the lock
+        auto own = player.Get(wire::path::GetProfile(player.id));
+        auto theirs = other.Get(wire::path::GetOtherProfile(other.id, player.id));
+        EXPECT_FALSE(answered) << "the change is still waiting";
+        ASSERT_EQ(own.status, 200);
+        EXPECT_EQ(own.Json()["info"]["nick"], "Before");
+        ASSERT_EQ(theirs.status, 200);
+        EXPECT_EQ(theirs.Json()["nick"], "Before");
+        EXPECT_EQ(other.Get(wire::path::GetProfile(player.id)).status, 403) << "the session is still checked";
+    }
+    change.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(player.Profile()["info"]["nick"], "After") << "a read after the answer sees the change";
 }
 
 TEST(Accounts, SocialIdsAndPushIdAnswerTheWholeProfile)

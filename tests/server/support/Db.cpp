@@ -26,4 +26,20 @@ std::int64_t QueryInt(const std::string& dbPath, const std::string& sql)
     return value;
 }
 
+WriteLock::WriteLock(const std::string& dbPath)
+{
+    if (sqlite3_open_v2(dbPath.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string error = sqlite3_errmsg(_db);
+        sqlite3_close(_db);
+        throw std::runtime_error("cannot lock " + dbPath + ": " + error);
+    }
+}
+
+WriteLock::~WriteLock()
+{
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(_db);
+}
+
 } // namespace quadlo::server::testing
