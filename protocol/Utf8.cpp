@@ -62,6 +62,21 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
+bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& out)
+{
+    std::size_t bad = 0;
+    const std::size_t length = at < text.size() ? SequenceAt(text, at, bad) : 0;
+    if (length == 0)
+        return false;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    at += length;
+    out = value;
+    return true;
+}
+
 std::string ReplaceInvalidUtf8(std::string_view text)
 {
     std::string out;

@@ -16,8 +16,8 @@ namespace quadlo::ui {
 // colour that says whether the text typed so far would be taken. Main thread only.
 class UINameInput : public engine::ClonableComponent<UINameInput> {
 public:
-    // False for an empty or all-white-space text; otherwise true when the text without its
-    // leading and trailing white space has more than 2 characters (code points, not bytes).
+    // The server's rule (wire::CleanNickname): 3 to 20 code points once the white space around
+    // is trimmed, no control characters, well-formed UTF-8. The name is still sent as typed.
     static bool IsValidNickname(std::string_view s);
 
     // Wired to the nickname field: NormalColor for a valid text, InvalidColor otherwise.

@@ -1,5 +1,6 @@
 #include "server/game/Accounts.h"
 
+#include "protocol/Nickname.h"
 #include "server/Utf8.h"
 #include "server/game/Clock.h"
 #include "server/game/Ledger.h"
@@ -28,22 +29,7 @@ std::string NickKey(std::string_view nick)
 
 std::optional<std::string> Accounts::CleanNick(std::string_view nick)
 {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    auto first = nick.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return std::nullopt;
-    nick = nick.substr(first, nick.find_last_not_of(space) - first + 1);
-    int count = 0;
-    for (std::size_t pos = 0; pos < nick.size(); ++count) {
-        char32_t c = 0;
-        if (!utf8::Next(nick, pos, c))
-            return std::nullopt;
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
-            return std::nullopt;
-    }
-    if (count < 3 || count > 20)
-        return std::nullopt;
-    return std::string(nick);
+    return wire::CleanNickname(nick);
 }
 
 Status Accounts::CheckBuild(std::optional<std::int64_t> build) const

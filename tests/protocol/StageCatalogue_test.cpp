@@ -147,7 +147,7 @@ TEST(StageCatalogue, ShippedStagesRiseFromAClassicBoardToWideRings)
 
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& stage = list[i];
-        SCOPED_TRACE(testing::Message() << "stage " << i);
+        SCOPED_TRACE(::testing::Message() << "stage " << i);
         EXPECT_EQ(stage.id, static_cast<int>(i));
         // Four in a row must fit both across and up; the field views are built for at most 16 x 10.
         EXPECT_GE(stage.columns, 4);
