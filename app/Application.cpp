@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/SceneRegistry.h"
 #include "engine/render/Presentation.h"
+#include "ui/DeepLinking.h"
 
 namespace quadlo::app {
 namespace {
@@ -68,6 +69,9 @@ void Application::Start()
     core::Restart::SetHandler([this](const std::string& scene) { RestartInto(scene); });
     Build();
     _scenes->LoadNow(_options.startScene, *_app);
+    // Links the game was started with arrive as the platform's deep links would, once.
+    for (const std::string& link : _options.links)
+        _app->Resolve<ui::DeepLinking>().Open(link);
 }
 
 void Application::OnContainerBuilt(std::function<void(core::Container&)> callback)

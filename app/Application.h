@@ -38,6 +38,8 @@ public:
         std::string startScene = "Start";
         // The sound card, outliving the application; none: silent.
         engine::IAudioOutput* audio = nullptr;
+        // Links the game is opened with (a player's profile link), handled as deep links.
+        std::vector<std::string> links{};
     };
 
     // The platform and the haptic device must outlive the application.

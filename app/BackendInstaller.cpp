@@ -31,6 +31,8 @@
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "match/WallClock.h"
+#include "ui/DeepLinking.h"
+#include "ui/IShareSheet.h"
 
 #include <memory>
 
@@ -92,7 +94,8 @@ void BackendInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<backend::Profile>(
             c.Resolve<backend::IBackendApi>(), c.Resolve<backend::XPController>(), c.Resolve<backend::Friends>(),
             c.Resolve<backend::CurrentCube>(), c.Resolve<backend::model::Profile>(),
-            c.Resolve<backend::model::Resources>(), c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>());
+            c.Resolve<backend::model::Resources>(), c.Resolve<core::SignalBus>(), c.Resolve<backend::ISocialLogin>(),
+            c.Resolve<ui::IShareSheet>(), c.Resolve<ui::DeepLinking>().MatchStringUserId());
     });
     c.Bind<backend::OtherProfile>().AsSelf().From([](Container& c) {
         return std::make_unique<backend::OtherProfile>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(),

@@ -46,6 +46,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopPushBridge.h"
 #include "platform/RulesLibrary.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "protocol/CatalogueError.h"
 #include "protocol/PackCatalogue.h"
 #include "tutorial/FirstSession.h"
@@ -53,6 +54,7 @@
 #include "ui/ChallengeController.h"
 #include "ui/DeepLinking.h"
 #include "ui/DesktopAds.h"
+#include "ui/DesktopShareSheet.h"
 #include "ui/EditorPurchase.h"
 #include "ui/LocaController.h"
 #include "ui/LocalNotifications.h"
@@ -220,6 +222,12 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<ui::LocalNotifications>(c.Resolve<core::SignalBus>(),
                                                         c.Resolve<core::ILocalNotifications>(),
                                                         c.Resolve<backend::ResourceController>());
+    });
+    // Nor a share sheet: texts go to the clipboard, pictures of the screen to the pictures folder.
+    c.Bind<ui::DesktopShareSheet>().AsSelf().WithInterfaces<ui::IShareSheet>().From([](Container& c) {
+        return std::make_unique<ui::DesktopShareSheet>(
+            c.Resolve<core::SignalBus>(), c.Resolve<ui::model::Notifactions>(),
+            [](const std::string& text) { return platform::CopyToClipboard(text); });
     });
     c.Bind<ui::DeepLinking>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<ui::DeepLinking>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),

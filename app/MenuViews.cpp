@@ -22,6 +22,7 @@
 #include "ui/ILocaController.h"
 #include "ui/IMenuState.h"
 #include "ui/IPurchase.h"
+#include "ui/IShareSheet.h"
 #include "ui/Models.h"
 #include "ui/RewardedAdController.h"
 #include "ui/UIChallengeRejected.h"
@@ -44,6 +45,7 @@
 #include "ui/UIPurchasedScreen.h"
 #include "ui/UISafeArea.h"
 #include "ui/UISettingsScreen.h"
+#include "ui/UIShareButton.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UIStageEntryScaler.h"
 #include "ui/UIStageInfo.h"
@@ -94,7 +96,10 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                     v.Init(bus(), c.Resolve<view::ISoundEffects>(),
                                            c.Resolve<engine::MainLoop>().GetTime());
                                 }) ||
-        Is<UIFriendsScreen>(component, [&](auto& v) { v.Init(bus(), c.Resolve<backend::Friends>()); }) ||
+        Is<UIFriendsScreen>(
+               component,
+               [&](auto& v) { v.Init(bus(), c.Resolve<backend::Friends>(), c.Resolve<backend::Profile>()); }) ||
+        Is<UIShareButton>(component, [&](auto& v) { v.Init(c.Resolve<IShareSheet>()); }) ||
         Is<UIFriendsMyFriends>(component,
                                [&](auto& v) {
                                    v.Init(bus(), c.Resolve<backend::model::FriendIds>(),

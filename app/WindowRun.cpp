@@ -20,14 +20,17 @@
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "ui/DesktopShareSheet.h"
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace quadlo::app {
 namespace {
@@ -91,12 +94,20 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     const std::string wanted = _run.until ? std::string(core::Name(*_run.until)) : std::string();
     engine::MainLoop& loop = app.Loop();
     auto now = [&loop] { return loop.GetTime().RealTimeSinceStart(); };
+    // What the share sheet asked to picture, answered with the saved file.
+    std::vector<ui::DesktopShareSheet::Saved> shares;
     window->OnBeforePresent([&] {
         const bool f12 = window->TakeScreenshotRequest();
         const bool due = !shots.empty() && shots.front().at <= now();
-        if (!f12 && !due)
+        if (!f12 && !due && shares.empty())
             return;
         const engine::render::Image frame = renderer.ReadFrame();
+        if (!shares.empty()) {
+            const auto file = platform::NewScreenshotName(platform::PicturesFolder());
+            const bool saved = platform::SaveScreenshot(file, frame);
+            for (auto& done : std::exchange(shares, {}))
+                done(saved ? std::optional(file) : std::nullopt);
+        }
         std::vector<engine::Node*> roots{&loop.PersistentScene().Root()};
         if (engine::Scene* scene = loop.CurrentScene())
             roots.push_back(&scene->Root());
@@ -125,6 +136,9 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     };
 
     app.OnContainerBuilt([&](core::Container& container) {
+        shares.clear(); // asked for by the container before
+        container.Resolve<ui::DesktopShareSheet>().SetCapture(
+            [&](ui::DesktopShareSheet::Saved saved) { shares.push_back(std::move(saved)); });
         container.Resolve<backend::Logging>().SetObserver([&](const wire::LogMsg& msg) {
             if (msg.msg != "state-change")
                 return;

@@ -77,6 +77,10 @@ int main(int argc, char** argv)
     cli.add_option("--screenshots", window.screenshots,
                    "window only: save DIR/NNN-State.png one second after each state and each landed cube");
     cli.add_flag("--no-vsync", noVsync, "window only: do not wait for the display between frames");
+    std::string link;
+    cli.add_option("link", link,
+                   "a player's profile link to open (https://.../user/ID, as invitations carry it, or "
+                   "quadlo://user/ID)");
     CLI11_PARSE(cli, argc, argv);
 
     if (!until.empty()) {
@@ -98,6 +102,8 @@ int main(int argc, char** argv)
     if (!server.empty())
         options.settings.SetServer(server);
     options.settings.devStore = devStore;
+    if (!link.empty())
+        options.links.push_back(link);
     options.dataFolder =
         dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
     if (!headless) {

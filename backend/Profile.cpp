@@ -7,10 +7,14 @@
 #include "backend/Models.h"
 #include "backend/XPController.h"
 #include "core/LocalStoreController.h"
+#include "core/Log.h"
 #include "core/Signals.h"
+#include "ui/IShareSheet.h"
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace quadlo::backend {
 
@@ -24,9 +28,10 @@ std::string UserId()
 } // namespace
 
 Profile::Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube,
-                 model::Profile& profile, model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin)
+                 model::Profile& profile, model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin,
+                 ui::IShareSheet& share, std::string profileLinkPrefix)
     : _api(api), _xp(xp), _friends(friends), _currentCube(currentCube), _profile(profile), _resources(resources),
-      _bus(bus), _socialLogin(socialLogin)
+      _bus(bus), _socialLogin(socialLogin), _share(share), _profileLinkPrefix(std::move(profileLinkPrefix))
 {
     _bus.Subscribe<core::ApiEvent>(this, &Profile::OnApiEvent);
     _bus.Subscribe<core::GameStart>(this, &Profile::OnGameStart);
@@ -98,6 +103,26 @@ void Profile::ClaimAdReward(const std::string& name, int amount)
             _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
         }),
               _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+}
+
+std::string Profile::ProfileLink() const
+{
+    std::string id;
+    for (const char c : UserId())
+        if (c != '-')
+            id.push_back(c);
+    constexpr std::string_view space = " \t\r\n\v\f";
+    const std::size_t first = id.find_first_not_of(space);
+    if (first == std::string::npos)
+        return _profileLinkPrefix;
+    return _profileLinkPrefix + id.substr(first, id.find_last_not_of(space) - first + 1);
+}
+
+void Profile::ShareLink()
+{
+    const std::string link = ProfileLink();
+    core::log::Info("share: " + link);
+    _share.ShareText(InvitationText + link);
 }
 
 bool Profile::IsMyId(std::string_view id) const

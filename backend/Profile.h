@@ -19,6 +19,10 @@ struct Resources;
 struct UserInfo;
 } // namespace quadlo::wire
 
+namespace quadlo::ui {
+class IShareSheet;
+}
+
 namespace quadlo::backend {
 
 class CurrentCube;
@@ -39,8 +43,10 @@ struct Resources;
 // Application-wide; main thread only.
 class Profile {
 public:
+    // `profileLinkPrefix` is the public profile link without the user id (the deep links' one).
     Profile(IBackendApi& api, XPController& xp, Friends& friends, CurrentCube& currentCube, model::Profile& profile,
-            model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin);
+            model::Resources& resources, core::SignalBus& bus, ISocialLogin& socialLogin, ui::IShareSheet& share,
+            std::string profileLinkPrefix);
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
     ~Profile();
@@ -58,6 +64,15 @@ public:
     // before). A refused free claim fetches the account, whose record has the server's time.
     void ClaimFree();
     void ClaimAdReward(const std::string& name, int amount);
+
+    // Hands the invitation (InvitationText and the player's own profile link) to the share sheet.
+    void ShareLink();
+    // The player's public profile link: the prefix and the own user id without dashes or the
+    // white space around it.
+    std::string ProfileLink() const;
+
+    static constexpr const char* InvitationText =
+        "Hi there!\nPlay me in Quadlo - the world\u2018s most challenging connect 4 game: ";
 
     // True when `id` is the user id this device keeps for its player.
     bool IsMyId(std::string_view id) const;
@@ -84,6 +99,8 @@ private:
     model::Resources& _resources;
     core::SignalBus& _bus;
     ISocialLogin& _socialLogin;
+    ui::IShareSheet& _share;
+    std::string _profileLinkPrefix;
     // The gold of the last record from the server: the local gold may be lowered meanwhile.
     std::optional<std::int64_t> _serverGold;
     Lifetime _lifetime;

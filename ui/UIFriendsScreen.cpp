@@ -1,9 +1,11 @@
 #include "ui/UIFriendsScreen.h"
 
 #include "backend/Friends.h"
+#include "backend/Profile.h"
 #include "core/SignalBus.h"
 #include "core/Signals.h"
 #include "engine/Node.h"
+#include "ui/ButtonClick.h"
 #include "ui/UIClosableScreen.h"
 #include "ui/UIFriendsMyFriends.h"
 #include "ui/UIFriendsSearch.h"
@@ -12,10 +14,11 @@
 
 namespace quadlo::ui {
 
-void UIFriendsScreen::Init(core::SignalBus& bus, backend::Friends& friends)
+void UIFriendsScreen::Init(core::SignalBus& bus, backend::Friends& friends, backend::Profile& profile)
 {
     _bus = &bus;
     _friends = &friends;
+    _profile = &profile;
     _closable = GetNode().GetComponent<UIClosableScreen>();
     GetNode().SetActive(false);
     _bus->Subscribe<core::UIControlEvent>(this, &UIFriendsScreen::OnControlEvent);
@@ -29,6 +32,12 @@ void UIFriendsScreen::Start()
     _wired = true;
     if (Tabs)
         Tabs->OnToggle().AddListener([this](UIToggleEntry& entry) { OnTab(entry); });
+    OnButtonClick(InviteButton, [this] { OnClickInvite(); });
+}
+
+void UIFriendsScreen::OnClickInvite()
+{
+    _profile->ShareLink();
 }
 
 void UIFriendsScreen::OnDestroy()

@@ -5,7 +5,8 @@
 
 namespace quadlo::backend {
 class Friends;
-}
+class Profile;
+} // namespace quadlo::backend
 namespace quadlo::core {
 class SignalBus;
 struct UIControlEvent;
@@ -25,15 +26,17 @@ class UIToggleGroup;
 
 // The friends screen: the friend list and the search by id on two tabs. Toggled by
 // ToggleFriends, hidden when a stage selection opens; hiding it fetches the list again.
-// Tapping the background closes it. Menu scene; main thread only.
+// Tapping the background closes it; the invite button shares the player's profile link.
+// Menu scene; main thread only.
 class UIFriendsScreen : public engine::ClonableComponent<UIFriendsScreen>, public engine::ui::IPointerClickHandler {
 public:
-    void Init(core::SignalBus& bus, backend::Friends& friends);
+    void Init(core::SignalBus& bus, backend::Friends& friends, backend::Profile& profile);
     void Start() override;
     void OnDestroy() override;
     void OnPointerClick(engine::ui::PointerEvent& event) override;
 
     void OnTab(UIToggleEntry& entry);
+    void OnClickInvite();
 
     UIToggleGroup* Tabs = nullptr; // configured
     UIToggleEntry* ToggleSearch = nullptr;
@@ -42,6 +45,7 @@ public:
     engine::Node* TabList = nullptr;
     UIFriendsSearch* Search = nullptr;
     UIFriendsMyFriends* MyFriends = nullptr;
+    engine::Node* InviteButton = nullptr;
 
 private:
     void OnControlEvent(const core::UIControlEvent& event);
@@ -51,6 +55,7 @@ private:
 
     core::SignalBus* _bus = nullptr;
     backend::Friends* _friends = nullptr;
+    backend::Profile* _profile = nullptr;
     UIClosableScreen* _closable = nullptr;
     bool _wired = false;
 };

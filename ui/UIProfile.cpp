@@ -78,7 +78,14 @@ void UIProfile::OnNickChange(const std::string& text)
 
 void UIProfile::OnPointerClick(engine::ui::PointerEvent& event)
 {
-    if (event.dragging || event.pressedElement != &GetNode())
+    if (event.dragging || !event.pressedElement)
+        return;
+    const engine::Node* id = UniqueID ? &UniqueID->GetNode() : nullptr;
+    if (id && (event.pressedElement == id || event.pressedElement == id->Parent())) {
+        _profile->ShareLink();
+        return;
+    }
+    if (event.pressedElement != &GetNode())
         return;
     if (_closable)
         _closable->StartClosing(core::UIControlEvent::Kind::ToggleProfile);

@@ -27,7 +27,8 @@ class UIProfileInfo;
 
 // The player's own profile: statistics, the id to pass on, and the nickname, which the player
 // edits in place. A name that does not pass the nickname rule is not sent; the field shows the
-// current one again. Toggled by ToggleProfile. Menu scene; main thread only.
+// current one again. Tapping the id (or the box it is in) shares the invitation link.
+// Toggled by ToggleProfile. Menu scene; main thread only.
 class UIProfile : public engine::ClonableComponent<UIProfile>, public engine::ui::IPointerClickHandler {
 public:
     void Init(core::SignalBus& bus, const backend::model::Profile& model, backend::Profile& profile);

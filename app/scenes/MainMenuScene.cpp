@@ -35,6 +35,7 @@
 #include "ui/UIProfileInfo.h"
 #include "ui/UIProfileOther.h"
 #include "ui/UISafeArea.h"
+#include "ui/UIShareButton.h"
 #include "ui/UISimpleToast.h"
 #include "ui/UISnapHorizontal.h"
 #include "ui/UIStageEntryScaler.h"
@@ -442,6 +443,8 @@ void FriendsScreen(Node& canvas)
     screen.TabSearch = &searchTab;
     screen.Search = &search;
     searchTab.SetActive(false);
+    screen.InviteButton =
+        &Coloured(Button(listTab, "InviteButton", "Invite a friend", {0.5f, 0}, {0, 90}, {520, 120}), Green).GetNode();
 }
 
 // A statistics block: one line of a title and its value per figure.
@@ -490,9 +493,14 @@ void ProfileScreen(Node& canvas)
     screen.ProfileInfo = &ProfileInfo(panel);
     screen.ProfileInfo->Nick->SetInteractable(true);
     screen.ProfileInfo->Nick->SetCharacterLimit(20);
+    // The id is what a friend searches for; a tap on it passes the invitation link on.
     Node& id = Box(panel, "IdBox", {0.5f, 0}, {0, 140}, {900, 150});
-    Text(id, "Label", "Your id:", 36, {0.5f, 1}, {0, -30}, {880, 50});
+    id.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, glm::vec4(1, 1, 1, 0.08f));
+    Text(id, "Label", "Your id (tap to invite a friend):", 36, {0.5f, 1}, {0, -30}, {880, 50});
     screen.UniqueID = &Text(id, "UniqueID", "", 48, {0.5f, 0}, {0, 45}, {880, 70});
+    Button(panel, "ShareButton", "Share a picture", {0.5f, 0}, {0, 300}, {480, 120})
+        .GetNode()
+        .AddComponent<quadlo::ui::UIShareButton>();
 }
 
 void OtherProfileScreen(Node& canvas)

@@ -15,6 +15,8 @@
 #include "core/Signals.h"
 #include "match/WallClock.h"
 #include "tests/backend/ServerFixture.h"
+#include "ui/DesktopShareSheet.h"
+#include "ui/Models.h"
 
 #include <chrono>
 #include <string>
@@ -24,6 +26,9 @@ namespace quadlo::backend::testing {
 
 // The platform's social sign-in cannot run here: this one counts the attempts and, once told,
 // holds a signed-in id.
+// The public profile links of the tests' builds.
+inline constexpr const char* ProfileLinkPrefix = "https://quadlo.example.net/user/";
+
 class MockSocialLogin final : public ISocialLogin {
 public:
     void Authenticate() override { ++attempts; }
@@ -132,8 +137,10 @@ struct Client {
     ResourceController resourceController{resources, device.bus, clock};
     Friends friendsController{device.friends, device.bus, searchResult, friendIds, friendList};
     CurrentCube currentCube{device.bus, cubes, profile, resourceController, device.cubes};
-    Profile profileController{device.api, xp,        friendsController, currentCube,
-                              profile,    resources, device.bus,        socialLogin};
+    ui::model::Notifactions notices;
+    ui::DesktopShareSheet share{device.bus, notices, {}}; // no clipboard: the text is kept
+    Profile profileController{device.api, xp,         friendsController, currentCube, profile,
+                              resources,  device.bus, socialLogin,       share,       ProfileLinkPrefix};
     OtherProfile otherProfileController{device.api, device.bus, otherProfile};
     Chat chat{device.api, device.bus};
 };

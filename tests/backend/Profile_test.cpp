@@ -1,6 +1,7 @@
 #include "backend/Profile.h"
 
 #include "tests/backend/ClientFixture.h"
+#include "ui/DeepLinking.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,23 @@ TEST(Profile, TheModelShowsTheGroupedIdAndTheRecordWhileRequestsUseTheStoredId)
     EXPECT_FALSE(client.profile.IsInGame);
     EXPECT_TRUE(client.profileController.IsMyId(id));
     EXPECT_FALSE(client.profileController.IsMyId(client.profile.UserID));
+}
+
+TEST(Profile, TheInvitationCarriesTheOwnProfileLinkThatOpensThatProfileWhenFollowed)
+{
+    ServerProcess server;
+    Client client(server);
+    ASSERT_TRUE(client.LogIn());
+    const std::string id = core::LocalStoreController::UniqueUserId();
+    client.profileController.ShareLink();
+
+    const std::string link = testing::ProfileLinkPrefix + id;
+    EXPECT_EQ(client.share.LastShared(),
+              "Hi there!\nPlay me in Quadlo - the world\xE2\x80\x98s most challenging connect 4 game: " + link);
+    EXPECT_EQ(client.profileController.ProfileLink(), link) << "the plain id, not the grouped one shown";
+    EXPECT_EQ(ui::DeepLinking::UserIdOf(link, testing::ProfileLinkPrefix), id);
+    ASSERT_FALSE(client.notices.Entries.empty());
+    EXPECT_EQ(client.notices.Entries.back().text, ui::DesktopShareSheet::NoClipboardText) << "no clipboard here";
 }
 
 TEST(Profile, AMatchStartFetchesAgainAndItsOwnAnnouncementDoesNot)

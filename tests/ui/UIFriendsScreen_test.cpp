@@ -8,11 +8,14 @@
 #include "tests/match/OnlineMatchFixture.h"
 #include "tests/ui/MenuFixture.h"
 #include "tests/ui/SocialFixture.h"
+#include "ui/DeepLinking.h"
+#include "ui/DesktopShareSheet.h"
 #include "ui/UIFriendsList.h"
 #include "ui/UIFriendsSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,27 @@ TEST(UIFriendsScreen, APlayerFoundByIdIsAddedAndThenListedAsAnOnlineFriend)
         EXPECT_FALSE(game.ui.IsShown("FriendsList/LastSeen"));
         EXPECT_TRUE(game.ui.IsShown("FriendsList/Challenge"));
         EXPECT_EQ(rival.Get(server, "/friends/list").body.find(DeviceId()) != std::string::npos, true);
+    });
+}
+
+TEST(UIFriendsScreen, TheInviteButtonPassesOnTheInvitationWithTheOwnProfileLink)
+{
+    ServerProcess server(ServerOptions());
+    GameUi game(testing::Against(server));
+    game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(game);
+        co_await game.ui.Tap("FriendsButton");
+        co_await game.ui.Tap("InviteButton");
+        const std::string& shared = game.Get<DesktopShareSheet>().LastShared();
+        const std::string prefix = game.Get<DeepLinking>().MatchStringUserId();
+        EXPECT_EQ(shared.substr(0, 10), "Hi there!\n");
+        const auto at = shared.find(prefix);
+        EXPECT_NE(at, std::string::npos) << shared;
+        EXPECT_EQ(DeepLinking::UserIdOf(shared.substr(std::min(at, shared.size())), prefix), DeviceId())
+            << "a link that opens this profile";
+        // The headless game has no clipboard, and says so.
+        co_await game.ui.UntilText("NoticeToast/Text", DesktopShareSheet::NoClipboardText);
+        EXPECT_TRUE(game.ui.IsShown("FriendsScreen")) << "the screen stays open";
     });
 }
 

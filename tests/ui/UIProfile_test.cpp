@@ -4,6 +4,8 @@
 #include "engine/ui/InputField.h"
 #include "tests/match/OnlineMatchFixture.h"
 #include "tests/ui/MenuFixture.h"
+#include "ui/DeepLinking.h"
+#include "ui/DesktopShareSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,26 @@ TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
         co_await game.ui.Press(engine::ui::Key::Enter);
         Task named = game.ui.UntilAnswered([&] { return profile.Nick == "Ada"; }, "the new name");
         co_await named;
+    });
+}
+
+TEST(UIProfile, ATapOnTheIdPassesOnTheInvitationAndTheShareButtonAPicture)
+{
+    ServerProcess server(ServerOptions());
+    GameUi game(testing::Against(server));
+    game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(game);
+        co_await game.ui.Tap("ProfileButton");
+        co_await game.ui.Tap("Profile/IdBox");
+        const std::string& shared = game.Get<DesktopShareSheet>().LastShared();
+        EXPECT_NE(shared.find(game.Get<DeepLinking>().MatchStringUserId() + core::LocalStoreController::UniqueUserId()),
+                  std::string::npos)
+            << shared;
+        EXPECT_TRUE(game.ui.IsShown("Profile")) << "a tap on the id does not close the profile";
+
+        // Headless there is no window to take a picture of; the toast says so.
+        co_await game.ui.Tap("Profile/ShareButton");
+        co_await game.ui.UntilText("NoticeToast/Text", DesktopShareSheet::NoScreenText);
     });
 }
 

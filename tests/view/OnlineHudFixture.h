@@ -17,7 +17,9 @@
 #include "tests/backend/ClientFixture.h"
 #include "tests/harness/Ui.h"
 #include "tests/match/OnlineMatchFixture.h"
+#include "ui/DesktopShareSheet.h"
 #include "ui/MockAds.h"
+#include "ui/Models.h"
 #include "ui/RewardedAdController.h"
 #include "view/SoundEffects.h"
 
@@ -75,8 +77,10 @@ public:
     backend::ResourceController resourceController{resources, app.device.bus, app.wallClock};
     backend::Friends friends{app.device.friends, app.device.bus, searchResult, friendIds, friendList};
     backend::CurrentCube currentCube{app.device.bus, cubes, profile, resourceController, app.device.cubes};
-    backend::Profile profileController{app.device.api, xp,        friends,        currentCube,
-                                       profile,        resources, app.device.bus, socialLogin};
+    ui::model::Notifactions notices;
+    ui::DesktopShareSheet share{app.device.bus, notices, {}};
+    backend::Profile profileController{app.device.api, xp,          friends, currentCube, profile, resources,
+                                       app.device.bus, socialLogin, share,   {}};
     ui::MockAds ads{app.device.bus, app.device.actions, app.device.loop.GetTime()};
     ui::RewardedAdController rewarded{ads, profileController, app.device.bus};
     platform::SilentAudioOutput audio;
