@@ -91,22 +91,25 @@ wire::GameOverInfo Forfeited(const Match& match, int loser)
     return BothMoved(match) ? Forfeit(loser) : Aborted();
 }
 
-std::optional<rules::Board> BoardOf(const Stage& stage, const std::vector<MatchMove>& moves)
-{
-    std::vector<rules::Move> played;
-    played.reserve(moves.size());
-    for (const auto& move : moves)
-        played.push_back({move.player, move.column});
-    auto built = rules::Board::FromMoves({stage.columns, stage.height, stage.wrapAround}, played);
-    if (!built)
-        return std::nullopt;
-    return std::move(built.board);
-}
-
 } // namespace
 
 Matches::Matches(World& world, Bots& bots, Workers& workers) : _world(world), _bots(bots), _workers(workers)
 {}
+
+rules::Board* Matches::BoardOf(Live& live, const Stage& stage)
+{
+    if (live.board)
+        return &*live.board;
+    std::vector<rules::Move> played;
+    played.reserve(live.match.moves.size());
+    for (const auto& move : live.match.moves)
+        played.push_back({move.player, move.column});
+    auto built = rules::Board::FromMoves({stage.columns, stage.height, stage.wrapAround}, played);
+    if (!built)
+        return nullptr;
+    live.board = std::move(built.board);
+    return &*live.board;
+}
 
 void Matches::Restore()
 {
@@ -363,7 +366,7 @@ Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t col
     const auto* stage = _world.catalogue.FindStage(m.stageId);
     if (!stage)
         return Refuse(Refused::Conflict, "the stage of this match no longer exists");
-    auto board = BoardOf(*stage, m.moves);
+    auto* board = BoardOf(*live, *stage);
     if (!board)
         return Refuse(Refused::Conflict, "the match record is damaged");
     if (column < 0 || column >= stage->columns)
@@ -382,7 +385,12 @@ Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t col
         next.gameover = Forfeited(next, 1 - player);
         next.ended = now;
     }
-    Commit(*live, std::move(next));
+    try {
+        Commit(*live, std::move(next));
+    } catch (...) {
+        live->board.reset(); // it holds the move that was not stored
+        throw;
+    }
     NotifyMove(live->match, player);
     Arm(*live);
     return live->match.Record();

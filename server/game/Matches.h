@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "protocol/Game.h"
+#include "rules/Board.h"
 #include "server/game/Catalogue.h"
 #include "server/game/Match.h"
 #include "server/game/Result.h"
@@ -58,6 +60,9 @@ public:
 private:
     struct Live {
         Match match;
+        // The field after match.moves, kept with the match from its first move on; none until
+        // then (and after a failed commit, until rebuilt from the moves).
+        std::optional<rules::Board> board;
         std::int64_t storedMoves = 0;
         std::int32_t chatCount = 0;
         std::deque<std::int64_t> aims; // times of the last relayed aims
@@ -79,6 +84,8 @@ private:
     };
 
     Live* Load(const std::string& matchId);
+    // The live field of the match, built from its moves when not yet kept; none for a damaged record.
+    rules::Board* BoardOf(Live& live, const Stage& stage);
     Live* CurrentOf(const std::string& userId);
     // Applies a time-out loss once it is decided; true when the match ended now.
     bool Settle(Live& live, std::int64_t now);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,34 @@ TEST(Matches, AFullMatchEndsWithTheWinnerTakingThePotAndPushesToTheOpponent)
     EXPECT_EQ(a.User("/game/leave").status, 200);
     EXPECT_EQ(a.Profile()["gameId"], "");
     EXPECT_EQ(Game(b)["gameid"], id);
+}
+
+TEST(Matches, AMatchGoesOnAfterARestartWithTheFieldOfItsStoredMoves)
+{
+    TempFolder folder;
+    const std::vector<std::string> args = {"--wall-clock", "--warm-up", "0"};
+    std::optional<Pair> pair;
+    {
+        TestServer server(args, folder.path);
+        pair.emplace(Pair{Register(server, "Alice"), Register(server, "Bob"), ""});
+        ASSERT_EQ(pair->a.User("/match/0?d=0").Json()["gameid"], "");
+        pair->id = pair->b.User("/match/0?d=0").Json()["gameid"];
+        ASSERT_FALSE(pair->id.empty());
+        for (int column : {0, 1, 0, 1})
+            ASSERT_EQ(MoveStatus(column == 0 ? pair->a : pair->b, column), 200);
+        ASSERT_EQ(server.Terminate(), 0);
+    }
+    TestServer server(args, folder.path);
+    auto& [a, b, id] = *pair;
+    a.http = server.Client();
+    b.http = server.Client();
+    EXPECT_EQ(MoveStatus(a, 0), 200);
+    EXPECT_EQ(MoveStatus(b, 1), 200);
+    auto won = Move(a, 0);
+    EXPECT_EQ(won["gameid"], id);
+    EXPECT_TRUE(won["gameover"]["over"]) << "the fourth cube in column 0, two of them from before the restart";
+    EXPECT_EQ(won["gameover"]["winner"], 0);
+    EXPECT_EQ(won["moves"].size(), 7u);
 }
 
 TEST(Matches, RefusedMovesLeaveTheRecordUnchanged)
