@@ -4,11 +4,10 @@
 // browse the skins, a swipe goes through the stage cards and a click picks one, and back to it.
 
 #include "tests/core/StoreFixture.h"
-#include "tests/e2e/ProcessFixture.h"
+#include "tests/e2e/WindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -27,146 +26,6 @@ namespace {
 using namespace testing;
 using quadlo::testing::ServerProcess;
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    std::array<int, 3> At(int x, int y) const
-    {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-    // The mean colour of the square of side 2r + 1 around a point.
-    std::array<int, 3> Patch(int x, int y, int r = 3) const
-    {
-        std::array<long, 3> sum{};
-        int n = 0;
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx, ++n) {
-                const auto p = At(x + dx, y + dy);
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += p[c];
-            }
-        return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
-    }
-};
-
-Picture Load(const fs::path& file)
-{
-    Picture picture;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (data) {
-        picture.rgb.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 3);
-        stbi_image_free(data);
-    }
-    return picture;
-}
-
-int Distance(std::array<int, 3> a, std::array<int, 3> b)
-{
-    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
-int Luminance(std::array<int, 3> c)
-{
-    return (2126 * c[0] + 7152 * c[1] + 722 * c[2]) / 10000;
-}
-
-struct Shot {
-    fs::path png;
-    std::string state;
-    nlohmann::json report;
-};
-
-std::vector<Shot> Shots(const fs::path& folder)
-{
-    std::vector<Shot> shots;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".png") {
-            Shot shot{entry.path(), {}, {}};
-            std::ifstream json(fs::path(entry.path()).replace_extension(".json"));
-            shot.report = nlohmann::json::parse(json, nullptr, false);
-            shot.state = shot.report.is_object() ? shot.report.value("state", "") : "";
-            shots.push_back(std::move(shot));
-        }
-    std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.png < b.png; });
-    return shots;
-}
-
-// Inside every label's rect some pixels stand out from the panel behind it (the rect's most
-// common colour): the text is drawn and readable.
-void ExpectLabelsReadable(const Shot& shot)
-{
-    const Picture picture = Load(shot.png);
-    ASSERT_GT(picture.width, 0) << shot.png;
-    ASSERT_TRUE(shot.report.contains("labels")) << shot.png;
-    EXPECT_FALSE(shot.report["labels"].empty()) << shot.png << " shows no text";
-    for (const auto& label : shot.report["labels"]) {
-        const auto& r = label["rect"];
-        const int x0 = r[0].get<int>(), y0 = r[1].get<int>(), x1 = r[2].get<int>(), y1 = r[3].get<int>();
-        // A label cut by the window's edge (a card beside the carousel's middle) is not read.
-        if (x0 <= 0 || y0 <= 0 || x1 >= picture.width || y1 >= picture.height)
-            continue;
-        std::map<int, int> counts;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const auto p = picture.At(x, y);
-                ++counts[(p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16)];
-            }
-        const int mode =
-            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-        const std::array<int, 3> panel{(mode >> 8) * 16 + 8, ((mode >> 4) & 15) * 16 + 8, (mode & 15) * 16 + 8};
-        int standOut = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                standOut += Distance(picture.At(x, y), panel) > 90;
-        EXPECT_GE(standOut, 3) << shot.png << ": label " << label["name"] << " \"" << label["text"]
-                               << "\" does not stand out from its panel";
-    }
-}
-
-// A virtual X display of its own for one test; "" when this machine has no Xvfb.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        const std::string xvfb = Shell("command -v Xvfb");
-        if (xvfb.empty())
-            return;
-        _server = std::make_unique<ClientProcess>(
-            std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        _server->WaitForLine(
-            [&](const std::string& line) {
-                if (line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
-                    return false;
-                _name = ":" + line;
-                return true;
-            },
-            Seconds(30));
-    }
-    const std::string& Name() const { return _name; }
-
-private:
-    std::unique_ptr<ClientProcess> _server;
-    std::string _name;
-};
 
 TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
 {
@@ -287,47 +146,6 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
                 30;
         EXPECT_GT(changed, 50) << all[i - 1].png << " and " << all[i].png << " look the same";
     }
-}
-
-// The shot of the `nth` time the game entered `state`, once its picture and report are saved.
-Shot WaitForShot(const fs::path& folder, const std::string& state, int nth)
-{
-    for (int i = 0; i < 300; ++i) {
-        if (fs::exists(folder)) {
-            int seen = 0;
-            for (const Shot& shot : Shots(folder))
-                if (shot.state == state && ++seen == nth && shot.report.is_object())
-                    return shot;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << "no picture of " << state << " #" << nth;
-    return {};
-}
-
-// The middle of the first label that reads `text`, in window pixels.
-std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::string& text)
-{
-    if (!shot.report.is_object() || !shot.report.contains("labels"))
-        return std::nullopt;
-    for (const auto& label : shot.report["labels"])
-        if (label["text"] == text) {
-            const auto& r = label["rect"];
-            return std::array<int, 2>{(r[0].get<int>() + r[2].get<int>()) / 2, (r[1].get<int>() + r[3].get<int>()) / 2};
-        }
-    return std::nullopt;
-}
-
-long ChangedPixels(const Picture& a, const Picture& b)
-{
-    if (a.rgb.size() != b.rgb.size())
-        return static_cast<long>(a.rgb.size() / 3);
-    long changed = 0;
-    for (std::size_t p = 0; p + 2 < a.rgb.size(); p += 3)
-        changed += std::abs(a.rgb[p] - b.rgb[p]) + std::abs(a.rgb[p + 1] - b.rgb[p + 1]) +
-                std::abs(a.rgb[p + 2] - b.rgb[p + 2]) >
-            30;
-    return changed;
 }
 
 TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)

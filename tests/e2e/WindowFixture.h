@@ -1,0 +1,66 @@
+#pragma once
+
+// The game's window on a virtual X display of its own, the pictures it leaves (each with the
+// report of what it shows) and what a player would read in them.
+
+#include "tests/e2e/ProcessFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quadlo::e2e::testing {
+
+// What a shell command printed, without the trailing line break.
+std::string Shell(const std::string& command);
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::array<int, 3> At(int x, int y) const;
+    // The mean colour of the square of side 2r + 1 around a point.
+    std::array<int, 3> Patch(int x, int y, int r = 3) const;
+};
+
+// An empty picture (width 0) when the file does not read as an image.
+Picture Load(const std::filesystem::path& file);
+int Distance(std::array<int, 3> a, std::array<int, 3> b);
+int Luminance(std::array<int, 3> c);
+// Pixels that differ visibly between two pictures (all of them when the sizes differ).
+long ChangedPixels(const Picture& a, const Picture& b);
+
+// A picture of the game's `--screenshots` folder, with the state it was taken in and its report.
+struct Shot {
+    std::filesystem::path png;
+    std::string state;
+    nlohmann::json report;
+};
+
+// Every picture of the folder, oldest first.
+std::vector<Shot> Shots(const std::filesystem::path& folder);
+// The shot of the `nth` time the game entered `state`, once its picture and report are saved.
+Shot WaitForShot(const std::filesystem::path& folder, const std::string& state, int nth);
+// The middle of the first label that reads `text`, in window pixels.
+std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::string& text);
+
+// Inside every label's rect some pixels stand out from the panel behind it (the rect's most
+// common colour): the text is drawn and readable.
+void ExpectLabelsReadable(const Shot& shot);
+
+// A virtual X display of its own for one test; "" when this machine has no Xvfb.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    const std::string& Name() const { return _name; }
+
+private:
+    std::unique_ptr<ClientProcess> _server;
+    std::string _name;
+};
+
+} // namespace quadlo::e2e::testing
