@@ -4,6 +4,7 @@
 #include "app/ErrorSceneInstaller.h"
 #include "app/MenuInstaller.h"
 #include "app/SceneLoading.h"
+#include "app/scenes/AlertPanel.h"
 #include "app/scenes/InGameScene.h"
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/MatchScreens.h"
@@ -44,6 +45,12 @@ void BuildConnecting(engine::Scene& scene)
     parts::Text(screen, "Connecting", "Connecting...", 56, {0.5f, 0.5f}, {0, 0}, {1000, 100});
 }
 
+// A too-old build can do nothing but tell the player so.
+void BuildError(engine::Scene& scene)
+{
+    AlertPanel(scene.Root(), ErrorSceneInstaller::AlertName);
+}
+
 const Authored Scenes[] = {
     {StartScene, GameState::Splash, &SceneLoading::Install},
     {"Loading", GameState::Loading, &SceneLoading::Install},
@@ -56,7 +63,7 @@ const Authored Scenes[] = {
     {"Connecting", GameState::Connecting, &ConnectingInstaller::Install, &BuildConnecting},
     {"Matchmaking", GameState::MatchMaking, &MatchmakingScene::Install, &MatchmakingScene::Build},
     {"GameOver", GameState::GameOver, &MarkerOnly},
-    {ErrorScene, std::nullopt, &ErrorSceneInstaller::Install},
+    {ErrorScene, std::nullopt, &ErrorSceneInstaller::Install, &BuildError},
 };
 
 } // namespace
@@ -65,9 +72,10 @@ void RegisterScenes(engine::SceneRegistry& registry)
 {
     for (const auto& scene : Scenes) {
         engine::SceneRegistry::BuildFunction build;
-        if (auto marker = scene.marker)
-            build = [state = *marker, content = scene.content](engine::Scene& s) {
-                s.Root().AddChild("SceneState").AddComponent<core::SceneState>(state);
+        if (scene.marker || scene.content)
+            build = [marker = scene.marker, content = scene.content](engine::Scene& s) {
+                if (marker)
+                    s.Root().AddChild("SceneState").AddComponent<core::SceneState>(*marker);
                 if (content)
                     content(s);
             };
