@@ -3,6 +3,7 @@
 #include "app/NicknameRefusalNotice.h"
 #include "app/Runtime.h"
 #include "app/Settings.h"
+#include "app/scenes/AlertPanel.h"
 #include "app/scenes/ShopScreens.h"
 #include "app/states/StateConnecting.h"
 #include "app/states/StateGameover.h"
@@ -43,6 +44,7 @@
 #include "match/Models.h"
 #include "match/RandomController.h"
 #include "match/WallClock.h"
+#include "platform/DesktopLinks.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopPushBridge.h"
 #include "platform/RulesLibrary.h"
@@ -61,6 +63,7 @@
 #include "ui/Models.h"
 #include "ui/RewardedAdController.h"
 #include "ui/StorePurchaseController.h"
+#include "ui/StoreRating.h"
 #include "view/HapticEffects.h"
 
 #include <memory>
@@ -249,6 +252,14 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
         return std::make_unique<ui::StorePurchaseController>(c.Resolve<ui::IStoreService>(),
                                                              c.Resolve<backend::Profile>(),
                                                              c.Resolve<core::SignalBus>(), std::move(packs));
+    });
+    // The alert lives in the persistent scene: the request comes as the match scene goes.
+    c.Bind<ui::StoreRating>().AsSelf().Eager().From([](Container& c) {
+        auto& alert = scenes::AlertPanel(c.Resolve<engine::MainLoop>().PersistentScene().Root(), "RatingAlert");
+        return std::make_unique<ui::StoreRating>(
+            c.Resolve<core::SignalBus>(), c.Resolve<core::LocalStoreController>(), c.Resolve<backend::model::Profile>(),
+            alert, c.Resolve<Settings>().ratingUrl,
+            [](const std::string& url) { return platform::OpenWithDefaultHandler(url); });
     });
     c.Bind<view::HapticEffects>().WithInterfaces<view::IHapticEffects>().From([](Container& c) {
         return std::make_unique<view::HapticEffects>(c.Resolve<core::LocalStoreController>(),
