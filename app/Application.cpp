@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/SceneRegistry.h"
 #include "engine/render/Presentation.h"
+#include "platform/LinkReceiver.h"
 #include "ui/DeepLinking.h"
 
 namespace quadlo::app {
@@ -53,7 +54,10 @@ Application::Application(engine::IPlatform& platform, engine::IHapticDevice& hap
     scenes::RegisterScenes(*_registry);
 
     // The frame order: application-wide ticks, then the scene's.
-    _loop->AddHook(engine::Phase::AppTick, [this] { Tick(_app.get()); });
+    _loop->AddHook(engine::Phase::AppTick, [this] {
+        PassOnLinks();
+        Tick(_app.get());
+    });
     _loop->AddHook(engine::Phase::SceneTick, [this] { Tick(_scenes->SceneContainer()); });
 }
 
@@ -119,6 +123,14 @@ void Application::RestartInto(const std::string& scene)
         Build();
         _scenes->LoadNow(scene, *_app);
     });
+}
+
+void Application::PassOnLinks()
+{
+    if (!_options.linkReceiver || !_app || _restarting)
+        return;
+    for (auto& link : _options.linkReceiver->Take())
+        _app->Resolve<ui::DeepLinking>().Open(std::move(link));
 }
 
 void Application::Tick(core::Container* container)

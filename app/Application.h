@@ -22,6 +22,9 @@ namespace render {
 class Presentation;
 }
 } // namespace quadlo::engine
+namespace quadlo::platform {
+class LinkReceiver;
+}
 
 namespace quadlo::app {
 
@@ -40,6 +43,9 @@ public:
         engine::IAudioOutput* audio = nullptr;
         // Links the game is opened with (a player's profile link), handled as deep links.
         std::vector<std::string> links{};
+        // Links that later starts of the game hand over, opened as they arrive; outlives the
+        // application. None: only the links above.
+        platform::LinkReceiver* linkReceiver = nullptr;
     };
 
     // The platform and the haptic device must outlive the application.
@@ -68,6 +74,7 @@ public:
 private:
     void Build();
     void Tick(core::Container* container);
+    void PassOnLinks();
 
     Options _options;
     engine::IHapticDevice& _haptics;

@@ -5,12 +5,14 @@
 #include "app/WindowRun.h"
 #include "core/AppStates.h"
 #include "core/LocalStoreController.h"
+#include "platform/LinkReceiver.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
@@ -79,8 +81,8 @@ int main(int argc, char** argv)
     cli.add_flag("--no-vsync", noVsync, "window only: do not wait for the display between frames");
     std::string link;
     cli.add_option("link", link,
-                   "a player's profile link to open (https://.../user/ID, as invitations carry it, or "
-                   "quadlo://user/ID)");
+                   "a player's profile link to open (quadlo://user/ID or the website's /user/ID link): handed "
+                   "to the game already running with this data folder, if there is one, else opened by this one");
     CLI11_PARSE(cli, argc, argv);
 
     if (!until.empty()) {
@@ -106,6 +108,43 @@ int main(int argc, char** argv)
         options.links.push_back(link);
     options.dataFolder =
         dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
+
+    // One game per data folder takes the links opened on the desktop; a start with a link while
+    // that game runs hands the link over and ends.
+    const auto linkPaths = platform::LinkReceiver::PathsFor(options.dataFolder);
+    std::unique_ptr<platform::LinkReceiver> receiver;
+    const auto claim = [&]() -> bool {
+        try {
+            receiver = platform::LinkReceiver::Claim(linkPaths);
+            return true;
+        } catch (const std::exception& error) {
+            std::cerr << "quadlo: links opened on the desktop cannot reach this game: " << error.what() << "\n";
+            return false;
+        }
+    };
+    if (claim() && !receiver) {
+        if (!link.empty()) {
+            std::string why;
+            switch (platform::LinkReceiver::Send(linkPaths, link, &why)) {
+            case platform::LinkReceiver::HandOver::Taken:
+                std::cout << "quadlo: link handed to the game already running with this data folder" << std::endl;
+                return 0;
+            case platform::LinkReceiver::HandOver::NoGame:
+                // That game has just ended: this one opens the link.
+                if (claim() && receiver)
+                    break;
+                [[fallthrough]];
+            default:
+                std::cerr << "quadlo: the game already running with this data folder did not take the link: "
+                          << why << "\n";
+                return 1;
+            }
+        } else {
+            std::cerr << "quadlo: another game is running with this data folder; links opened on the desktop "
+                         "go to that one\n";
+        }
+    }
+    options.linkReceiver = receiver.get();
     if (!headless) {
         if (!safeArea.empty())
             std::sscanf(safeArea.c_str(), "%d,%d", &window.safeTop, &window.safeBottom);
