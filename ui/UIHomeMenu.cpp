@@ -25,7 +25,6 @@ void UIHomeMenu::Init(core::SignalBus& bus, model::DeepLinks& links, backend::Ot
     _bus->Subscribe<core::UIControlEvent>(this, &UIHomeMenu::OnControlEvent);
     _bus->Subscribe<core::UIOpenStageSelection>(this, &UIHomeMenu::OnOpenStageSelection);
     _bus->Subscribe<core::DeepLink>(this, &UIHomeMenu::CheckDeepLink);
-    CheckDeepLink();
 }
 
 void UIHomeMenu::Start()
@@ -33,6 +32,8 @@ void UIHomeMenu::Start()
     OnButtonClick(ProfileButton, [this] { OnClickProfile(); });
     OnButtonClick(FriendsButton, [this] { OnClickFriends(); });
     OnButtonClick(SettingsButton, [this] { OnClickSettings(); });
+    // Not in Init: the profile screen that the link opens may be set up after this menu.
+    CheckDeepLink();
 }
 
 void UIHomeMenu::OnDestroy()

@@ -30,6 +30,7 @@ TEST(UIHomeMenu, APendingLinkToAUserOpensTheirProfileWhenTheMenuIsBuiltAndOnEver
         co_await testing::UntilHome(game);
         EXPECT_EQ(events.Count(Kind::ToggleOtherProfile), 1);
         co_await game.ui.UntilAnswered([&] { return other.Nick == "Rival"; }, "the linked user's profile");
+        co_await game.ui.UntilText("OtherProfile/ProfilePanel/Content/ProfileInfo/Nick/Text", "Rival");
 
         game.Get<core::SignalBus>().Fire(core::DeepLink{});
         EXPECT_EQ(events.Count(Kind::ToggleOtherProfile), 2);
