@@ -135,8 +135,8 @@ int main(int argc, char** argv)
                     break;
                 [[fallthrough]];
             default:
-                std::cerr << "quadlo: the game already running with this data folder did not take the link: "
-                          << why << "\n";
+                std::cerr << "quadlo: the game already running with this data folder did not take the link: " << why
+                          << "\n";
                 return 1;
             }
         } else {

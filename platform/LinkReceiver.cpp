@@ -67,7 +67,7 @@ bool PrivateFolder(const fs::path& folder)
 {
     struct stat info {};
     return folder.is_absolute() && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+        info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 std::uint64_t Fnv1a(std::string_view text)
@@ -104,8 +104,8 @@ bool ReadAll(int fd, std::string& out, std::size_t limit, int timeoutMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[1024];
     while (out.size() <= limit) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                               std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !WaitFor(fd, POLLIN, static_cast<int>(left.count())))
             return false;
         const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
@@ -202,8 +202,7 @@ std::unique_ptr<LinkReceiver> LinkReceiver::Claim(const Paths& paths)
         ::unlink(paths.socket.c_str());
         throw std::runtime_error(Errno("pipe"));
     }
-    return std::unique_ptr<LinkReceiver>(
-        new LinkReceiver(paths, lock.Release(), listener.Release(), wake[0], wake[1]));
+    return std::unique_ptr<LinkReceiver>(new LinkReceiver(paths, lock.Release(), listener.Release(), wake[0], wake[1]));
 }
 
 LinkReceiver::LinkReceiver(Paths paths, int lockFd, int listenFd, int wakeRead, int wakeWrite)

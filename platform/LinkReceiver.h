@@ -37,10 +37,10 @@ public:
     static std::unique_ptr<LinkReceiver> Claim(const Paths& paths);
 
     enum class HandOver {
-        Taken,     // the running game received it
-        NoGame,    // nobody listened there within a few seconds
-        Refused,   // the game answered but did not take it (too long)
-        Failed,    // no answer, or a peer that is not this user's
+        Taken, // the running game received it
+        NoGame, // nobody listened there within a few seconds
+        Refused, // the game answered but did not take it (too long)
+        Failed, // no answer, or a peer that is not this user's
     };
     // A second start, which found the lock held: hands `link` to the game running at these
     // paths, waiting a few seconds for one that is still starting. `detail` says why not.

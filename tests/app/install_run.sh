@@ -19,7 +19,12 @@ for file in bin/quadlo bin/quadlo-server share/quadlo/assets/stages.json share/a
 done
 ls "$prefix"/lib*/libquadlologic.so* >/dev/null 2>&1 || ls "$prefix"/lib/*/libquadlologic.so* >/dev/null 2>&1 ||
     fail "libquadlologic.so is not installed"
-grep -q '^Exec=quadlo' "$prefix/share/applications/quadlo.desktop" || fail "the desktop entry does not start quadlo"
+entry=$prefix/share/applications/quadlo.desktop
+grep -q '^Exec=quadlo %u$' "$entry" || fail "the desktop entry does not start quadlo with the opened link"
+grep -q '^MimeType=.*x-scheme-handler/quadlo;' "$entry" || fail "the desktop entry does not take quadlo:// links"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
 
 cd "$work"
 # The server's catalogues are the installed ones.

@@ -37,8 +37,10 @@ std::unique_ptr<app::Application> GameUi::Make(const Options& options)
     settings.SetServer(options.server);
     if (options.settings)
         options.settings(settings);
-    auto made = std::make_unique<app::Application>(_platform, _haptics,
-                                                   app::Application::Options{settings, _folder, options.scene});
+    app::Application::Options app{settings, _folder, options.scene};
+    app.links = options.links;
+    app.linkReceiver = options.linkReceiver;
+    auto made = std::make_unique<app::Application>(_platform, _haptics, std::move(app));
     made->OnContainerBuilt([this](core::Container& c) {
         c.Resolve<backend::Logging>().SetObserver([this](const wire::LogMsg& msg) {
             if (msg.msg == "state-change")

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace quadlo::platform {
+class LinkReceiver;
+}
+
 namespace quadlo::harness {
 
 // The whole game on the headless platform, driven by the UI harness: the application with its
@@ -40,6 +44,9 @@ public:
         std::string scene = "Start";
         // Changes to the build settings, after the server's URLs are set.
         std::function<void(app::Settings&)> settings;
+        // A link the game starts with, and links handed over while it runs (not owned).
+        std::vector<std::string> links;
+        platform::LinkReceiver* linkReceiver = nullptr;
     };
 
     explicit GameUi(Options options);
