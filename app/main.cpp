@@ -100,6 +100,18 @@ int main(int argc, char** argv)
             run.timeoutSeconds = 60;
     }
 
+    if (headless) {
+        for (const char* windowOnly : {"--safe-area", "--size", "--screenshots", "--no-vsync"})
+            if (cli.count(windowOnly)) {
+                std::cerr << "quadlo: " << windowOnly << " needs the window; leave out --headless\n";
+                return 2;
+            }
+        if (cli.count("--stage") && !botMode) {
+            std::cerr << "quadlo: --stage without the window needs --bot\n";
+            return 2;
+        }
+    }
+
     app::Application::Options options;
     if (!server.empty())
         options.settings.SetServer(server);
@@ -162,15 +174,6 @@ int main(int argc, char** argv)
             return app::WindowRun(std::move(options), window).Run(std::cout, std::cerr);
         }
         return app::WindowRun(std::move(options), window).Run(std::cout, std::cerr);
-    }
-    for (const char* windowOnly : {"--safe-area", "--size", "--screenshots", "--no-vsync"})
-        if (cli.count(windowOnly)) {
-            std::cerr << "quadlo: " << windowOnly << " needs the window; leave out --headless\n";
-            return 2;
-        }
-    if (cli.count("--stage") && !botMode) {
-        std::cerr << "quadlo: --stage without the window needs --bot\n";
-        return 2;
     }
     if (botMode) {
         app::BotPlayer player(bot, std::cout);
