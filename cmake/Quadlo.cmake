@@ -40,7 +40,7 @@ endfunction()
 # What makes a test source start the real server, a loopback peer or another program: including
 # one of the fixtures that do, or running a program itself.
 set(QUADLO_STARTS_PROCESSES
-    "#include \"([^\"]*/)?(ServerProcess|ServerFixture|ServerDatabase|ClientFixture|OnlineMatchFixture|OnlineHudFixture|LoopbackServerFixture|ProcessFixture|TestServer|ChildProcess)\\.h\"|popen\\(")
+    "#include \"([^\"]*/)?(ServerProcess|ServerFixture|ServerDatabase|ClientFixture|OnlineMatchFixture|OnlineHudFixture|LoopbackServerFixture|ProcessFixture|TestServer|ChildProcess|PostgresServer|RedisServer)\\.h\"|popen\\(")
 
 # A folder's test programs, split by what their sources start, so that `ctest -L unit` is the
 # fast subset: `<prefix>_tests` (label unit) holds the sources that start no process and open

@@ -17,7 +17,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
     app.add_option("--address", options.address, "Address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "TCP port for HTTP and WebSocket (0 picks a free one)")
         ->capture_default_str();
-    app.add_option("--db", options.db, "SQLite database file (created when missing)")->capture_default_str();
+    app.add_option("--db", options.db,
+                   "SQLite database file (created when missing), or a postgresql:// URL (password from the URL, "
+                   "PGPASSWORD or ~/.pgpass)")
+        ->capture_default_str();
     app.add_option("--assets", options.assets, "Folder of stages.json, cubes.json and packs.json")
         ->default_str(protocol::DefaultAssetsFolder().string());
     app.add_option("--threads", options.threads, "Network threads")->check(CLI::Range(1, 256))->capture_default_str();

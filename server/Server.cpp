@@ -206,7 +206,7 @@ void Server::Start()
     log::Info("listening",
               {{"address", p.options.address},
                {"port", p.http.Port()},
-               {"db", p.options.db},
+               {"db", p.db.Path()},
                {"matches", p.matches.Running()},
                {"devStore", p.options.devStore},
                {"testClock", p.options.testClock}});

@@ -1,161 +1,51 @@
 #include "server/store/Database.h"
 
-#include <sqlite3.h>
-
-#include <filesystem>
-
-#include "server/store/GroupCommit.h"
+#include "server/store/PostgresConnection.h"
+#include "server/store/SqliteConnection.h"
 
 namespace quadlo::server::store {
 
-namespace {
-
-[[noreturn]] void Throw(sqlite3* db, int code, std::string_view what)
+bool Database::IsPostgresUrl(std::string_view location)
 {
-    std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-    if ((code & 0xff) == SQLITE_CONSTRAINT)
-        throw ConstraintError(message);
-    throw Error(message);
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-void Check(sqlite3* db, int code, std::string_view what)
+Database::Database(const std::string& location)
 {
-    if (code != SQLITE_OK)
-        Throw(db, code, what);
-}
-
-} // namespace
-
-Statement::~Statement()
-{
-    sqlite3_finalize(_stmt);
-}
-
-Statement& Statement::Bind(int index, std::int64_t value)
-{
-    Check(_db, sqlite3_bind_int64(_stmt, index, value), "bind");
-    return *this;
-}
-
-Statement& Statement::Bind(int index, double value)
-{
-    Check(_db, sqlite3_bind_double(_stmt, index, value), "bind");
-    return *this;
-}
-
-Statement& Statement::Bind(int index, std::string_view value)
-{
-    Check(_db, sqlite3_bind_text64(_stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8), "bind");
-    return *this;
-}
-
-Statement& Statement::BindBlob(int index, std::string_view bytes)
-{
-    Check(_db, sqlite3_bind_blob64(_stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT), "bind");
-    return *this;
-}
-
-bool Statement::Step()
-{
-    int code = sqlite3_step(_stmt);
-    if (code == SQLITE_ROW)
-        return true;
-    if (code == SQLITE_DONE) {
-        sqlite3_reset(_stmt);
-        return false;
+    if (IsPostgresUrl(location)) {
+        _kind = Kind::Postgres;
+        _path = PostgresConnection::Redacted(location);
+        _connection = std::make_unique<PostgresConnection>(location);
+    } else {
+        _kind = Kind::Sqlite;
+        _path = location;
+        _connection = std::make_unique<SqliteConnection>(location);
     }
-    sqlite3_reset(_stmt);
-    Throw(_db, code, sqlite3_sql(_stmt));
 }
 
-std::int64_t Statement::Int(int column) const
+Database::Database(const std::string& location, ReadOnly)
 {
-    return sqlite3_column_int64(_stmt, column);
-}
-
-double Statement::Real(int column) const
-{
-    return sqlite3_column_double(_stmt, column);
-}
-
-std::string Statement::Text(int column) const
-{
-    auto* data = sqlite3_column_blob(_stmt, column);
-    int size = sqlite3_column_bytes(_stmt, column);
-    return data ? std::string(static_cast<const char*>(data), size) : std::string();
-}
-
-bool Statement::IsNull(int column) const
-{
-    return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
-}
-
-void Statement::Reset()
-{
-    sqlite3_reset(_stmt);
-    sqlite3_clear_bindings(_stmt);
-}
-
-Database::Database(const std::string& path) : _path(path)
-{
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
-        std::filesystem::create_directories(parent);
-    Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
-    sqlite3_commit_hook(
-        _db,
-        [](void* commits) {
-            static_cast<std::atomic<std::uint64_t>*>(commits)->fetch_add(1, std::memory_order_relaxed);
-            return 0;
-        },
-        &_commits);
-}
-
-Database::Database(const std::string& path, ReadOnly) : _path(path), _readOnly(true)
-{
-    Open(SQLITE_OPEN_READONLY);
-    Exec("PRAGMA query_only=ON");
-}
-
-void Database::Open(int flags)
-{
-    int code = sqlite3_open_v2(_path.c_str(), &_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code != SQLITE_OK) {
-        std::string message =
-            "cannot open database " + _path + ": " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
-        sqlite3_close(_db);
-        _db = nullptr;
-        throw Error(message);
+    if (IsPostgresUrl(location)) {
+        _kind = Kind::Postgres;
+        _path = PostgresConnection::Redacted(location);
+        _connection = std::make_unique<PostgresConnection>(location, PostgresConnection::ReadOnly{});
+    } else {
+        _kind = Kind::Sqlite;
+        _path = location;
+        _connection = std::make_unique<SqliteConnection>(location, SqliteConnection::ReadOnly{});
     }
-    sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, 5000);
 }
 
 Database::~Database()
 {
+    // Statements first: a connection closes only once its statements are gone.
     _statements.clear();
-    _group.reset();
-    if (_db && !_readOnly)
-        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (_db)
-        sqlite3_close(_db);
+    _connection.reset();
 }
 
 void Database::Exec(std::string_view sql)
 {
-    char* error = nullptr;
-    std::string text(sql);
-    int code = sqlite3_exec(_db, text.c_str(), nullptr, nullptr, &error);
-    if (code != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errstr(code);
-        sqlite3_free(error);
-        if ((code & 0xff) == SQLITE_CONSTRAINT)
-            throw ConstraintError(message);
-        throw Error(message + " in: " + text.substr(0, 80));
-    }
+    _connection->Exec(sql);
 }
 
 Statement& Database::Query(std::string_view sql)
@@ -165,71 +55,60 @@ Statement& Database::Query(std::string_view sql)
         it->second->Reset();
         return *it->second;
     }
-    sqlite3_stmt* stmt = nullptr;
-    Check(_db,
-          sqlite3_prepare_v3(_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
-          sql);
-    auto [inserted, _] = _statements.emplace(std::string(sql), std::make_unique<Statement>(_db, stmt));
+    auto [inserted, _] = _statements.emplace(std::string(sql), _connection->Prepare(sql));
     return *inserted->second;
-}
-
-std::int64_t Database::LastInsertId() const
-{
-    return sqlite3_last_insert_rowid(_db);
 }
 
 int Database::Changes() const
 {
-    return sqlite3_changes(_db);
-}
-
-void Database::GroupCommits()
-{
-    if (_group)
-        return;
-    // In WAL mode NORMAL skips only the sync at each commit's end, which the group's sync of the
-    // log makes up for; checkpoints still sync the log before copying it back.
-    Exec("PRAGMA synchronous=NORMAL");
-    _group = std::make_unique<GroupCommit>(_path + "-wal", Commits());
-}
-
-void Database::Written(std::uint64_t commits)
-{
-    if (_group)
-        _group->Written(commits);
-}
-
-void Database::WaitDurable(std::uint64_t commits)
-{
-    if (_group)
-        _group->WaitDurable(commits);
-}
-
-std::uint64_t Database::Durable() const
-{
-    return _group ? _group->Durable() : Commits();
-}
-
-std::uint64_t Database::GroupSyncs() const
-{
-    return _group ? _group->Syncs() : 0;
+    return _connection->Changes();
 }
 
 void Database::Checkpoint()
 {
-    Check(_db, sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), "checkpoint");
+    _connection->Checkpoint();
+}
+
+void Database::GroupCommits()
+{
+    _connection->GroupCommits();
+}
+
+std::uint64_t Database::Commits() const
+{
+    return _connection->Commits();
+}
+
+void Database::Written(std::uint64_t commits)
+{
+    _connection->Written(commits);
+}
+
+void Database::WaitDurable(std::uint64_t commits)
+{
+    _connection->WaitDurable(commits);
+}
+
+std::uint64_t Database::Durable() const
+{
+    return _connection->Durable();
+}
+
+std::uint64_t Database::GroupSyncs() const
+{
+    return _connection->GroupSyncs();
 }
 
 Transaction::Transaction(Database& db) : _db(db)
 {
-    _db.Exec("BEGIN IMMEDIATE");
+    _db._connection->Begin();
 }
 
 Transaction::~Transaction()
 {
     if (!_done) {
         try {
-            _db.Exec("ROLLBACK");
+            _db._connection->Rollback();
         } catch (...) {
             // The connection already rolled back (for example after a full disk); nothing to undo.
         }
@@ -238,19 +117,19 @@ Transaction::~Transaction()
 
 void Transaction::Commit()
 {
-    _db.Exec("COMMIT");
+    _db._connection->Commit();
     _done = true;
 }
 
 Snapshot::Snapshot(Database& db) : _db(db)
 {
-    _db.Exec("BEGIN");
+    _db._connection->BeginRead();
 }
 
 Snapshot::~Snapshot()
 {
     try {
-        _db.Exec("COMMIT");
+        _db._connection->EndRead();
     } catch (...) {
         // A read transaction has nothing to keep; the connection ends it on its next BEGIN.
     }

@@ -1,9 +1,9 @@
 #pragma once
-// A small RAII layer over one SQLite connection. Callers serialise access themselves (the
-// server changes state under one writer lock, and each thread reads on a connection of its
-// own), so nothing here locks.
+// The server's store: one connection to SQLite (a file, the embedded default) or PostgreSQL (a
+// `postgresql://` URL, for several nodes on one database), spoken to in one SQL text. Callers
+// serialise access themselves (the server changes state under one writer lock), so nothing here
+// locks; each thread that only reads uses a connection of its own (Readers).
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,12 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace quadlo::server::store {
 
-class GroupCommit;
+class Connection;
 
 struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -28,22 +25,39 @@ struct ConstraintError : Error {
     using Error::Error;
 };
 
+// A prepared statement of either store. Its SQL uses SQLite's spelling ("?" and "?N"
+// parameters); the PostgreSQL connection translates it.
 class Statement {
 public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : _db(db), _stmt(stmt) {}
-    ~Statement();
+    virtual ~Statement() = default;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     // Parameters are numbered from 1, as in SQL's "?".
-    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, std::int64_t value)
+    {
+        BindInt(index, value);
+        return *this;
+    }
     Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
     Statement& Bind(int index, bool value) { return Bind(index, static_cast<std::int64_t>(value)); }
-    Statement& Bind(int index, double value);
-    Statement& Bind(int index, std::string_view value);
+    Statement& Bind(int index, double value)
+    {
+        BindReal(index, value);
+        return *this;
+    }
+    Statement& Bind(int index, std::string_view value)
+    {
+        BindText(index, value);
+        return *this;
+    }
     Statement& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
     Statement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
-    Statement& BindBlob(int index, std::string_view bytes);
+    Statement& BindBlob(int index, std::string_view bytes)
+    {
+        BindBytes(index, bytes);
+        return *this;
+    }
 
     template <class... Args>
     Statement& BindAll(const Args&... args)
@@ -54,38 +68,55 @@ public:
     }
 
     // Advances to the next row; false when done. Constraint violations throw ConstraintError.
-    bool Step();
+    virtual bool Step() = 0;
     // Runs a statement that returns no rows.
     void Run()
     {
         while (Step()) {}
     }
 
-    // Columns are numbered from 0.
-    std::int64_t Int(int column) const;
-    double Real(int column) const;
-    std::string Text(int column) const;
-    bool IsNull(int column) const;
+    // Columns are numbered from 0. Int reads a boolean column as 0 or 1.
+    virtual std::int64_t Int(int column) const = 0;
+    virtual double Real(int column) const = 0;
+    // Text and blob columns alike, as their bytes.
+    virtual std::string Text(int column) const = 0;
+    virtual bool IsNull(int column) const = 0;
 
-    void Reset();
+    // Ends the current use and clears the bindings.
+    virtual void Reset() = 0;
 
-private:
-    sqlite3* _db;
-    sqlite3_stmt* _stmt;
+protected:
+    Statement() = default;
+    virtual void BindInt(int index, std::int64_t value) = 0;
+    virtual void BindReal(int index, double value) = 0;
+    virtual void BindText(int index, std::string_view value) = 0;
+    virtual void BindBytes(int index, std::string_view bytes) = 0;
 };
 
 class Database {
 public:
-    // Opens (creating if needed) the file in WAL mode with full synchronous commits, so that a
-    // committed transaction survives a crash or a power cut.
-    explicit Database(const std::string& path);
-    // A connection that only reads a database another connection has opened and migrated: in
-    // WAL mode it reads the last commit while the writer goes on.
+    enum class Kind {
+        Sqlite,
+        Postgres,
+    };
+
+    // `location`: a `postgresql://` (or `postgres://`) URL in libpq's form, whose password may also
+    // come from PGPASSWORD or a password file; anything else is a SQLite file, created when missing
+    // and opened in WAL mode with full synchronous commits, so that a committed transaction
+    // survives a crash or a power cut. PostgreSQL commits are durable when they return.
+    explicit Database(const std::string& location);
+    // A connection that only reads a database another connection has opened and migrated: it
+    // reads the last commit while the writer goes on (SQLite's WAL; PostgreSQL's snapshots).
     struct ReadOnly {};
-    Database(const std::string& path, ReadOnly);
+    Database(const std::string& location, ReadOnly);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
+
+    // True for a location that names a PostgreSQL database.
+    static bool IsPostgresUrl(std::string_view location);
+
+    Kind Which() const { return _kind; }
 
     void Exec(std::string_view sql);
 
@@ -111,19 +142,21 @@ public:
         return value;
     }
 
-    std::int64_t LastInsertId() const;
+    // Rows changed by the last statement.
     int Changes() const;
 
-    // Writes the WAL back into the main file (used at shutdown).
+    // Writes the WAL back into the main file (used at shutdown); nothing to do on PostgreSQL.
     void Checkpoint();
 
+    // The file, or the URL with its password hidden: safe to log and to show in errors.
     const std::string& Path() const { return _path; }
 
     // Commits stop syncing one by one: the writer reports what it committed (Written, under its
     // lock) and waits for a shared sync (WaitDurable, after releasing it) before answering.
+    // PostgreSQL groups its own commits; there each commit is durable when it returns.
     void GroupCommits();
     // Commits made on this connection so far (a running count, transactions and single statements).
-    std::uint64_t Commits() const { return _commits.load(std::memory_order_relaxed); }
+    std::uint64_t Commits() const;
     void Written(std::uint64_t commits);
     void WaitDurable(std::uint64_t commits);
     // Commits known to be on disk: all of them when each commit syncs itself.
@@ -132,17 +165,16 @@ public:
     std::uint64_t GroupSyncs() const;
 
 private:
-    void Open(int flags);
+    friend class Transaction;
+    friend class Snapshot;
 
+    Kind _kind;
     std::string _path;
-    sqlite3* _db = nullptr;
-    bool _readOnly = false;
-    std::atomic<std::uint64_t> _commits{0};
-    std::unique_ptr<GroupCommit> _group;
+    std::unique_ptr<Connection> _connection;
     std::unordered_map<std::string, std::unique_ptr<Statement>> _statements;
 };
 
-// BEGIN IMMEDIATE on construction; rolls back on destruction unless committed.
+// Starts a write transaction (SQLite: BEGIN IMMEDIATE); rolls back on destruction unless committed.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
         // One network thread handles one request at a time, so the server logs each request
         // before it handles the next: its log lists requests in the order they took effect.
         int threads = 1;
+        // The --db location for the server's folder; empty: a SQLite file in it.
+        std::function<std::string(const std::string& folder)> dbOf{};
     };
 
     ServerProcess() : ServerProcess(Options{}) {}
@@ -55,7 +58,8 @@ public:
     std::string RestUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
     std::string PubSubUrl() const { return "ws://127.0.0.1:" + std::to_string(_port) + "/pubsub"; }
     const std::string& Folder() const { return _folder; }
-    std::string DbPath() const { return _folder + "/quadlo.db"; }
+    // The server's database: its SQLite file, or the URL dbOf gave.
+    std::string DbPath() const { return _options.dbOf ? _options.dbOf(_folder) : _folder + "/quadlo.db"; }
     // Keeps the folder when the server is destroyed (for a restart on the same database).
     void KeepFolder() { _keepFolder = true; }
 

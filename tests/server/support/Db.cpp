@@ -1,45 +1,26 @@
 #include "tests/server/support/Db.h"
 
-#include <sqlite3.h>
-
-#include <stdexcept>
+#include "server/store/Database.h"
 
 namespace quadlo::server::testing {
 
-std::int64_t QueryInt(const std::string& dbPath, const std::string& sql)
+std::int64_t QueryInt(const std::string& db, const std::string& sql)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open " + dbPath);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string error = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        throw std::runtime_error(error + " in " + sql);
-    }
-    std::int64_t value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return value;
+    store::Database database(db);
+    return database.QueryInt(sql).value_or(-1);
 }
 
-WriteLock::WriteLock(const std::string& dbPath)
+WriteLock::WriteLock(const std::string& db) : _db(std::make_unique<store::Database>(db))
 {
-    if (sqlite3_open_v2(dbPath.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string error = sqlite3_errmsg(_db);
-        sqlite3_close(_db);
-        throw std::runtime_error("cannot lock " + dbPath + ": " + error);
-    }
+    _transaction = std::make_unique<store::Transaction>(*_db);
+    if (_db->Which() == store::Database::Kind::Postgres)
+        _db->Exec("LOCK TABLE users IN EXCLUSIVE MODE");
 }
 
 WriteLock::~WriteLock()
 {
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(_db);
+    _transaction.reset();
+    _db.reset();
 }
 
 } // namespace quadlo::server::testing

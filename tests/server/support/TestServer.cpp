@@ -1,6 +1,7 @@
 #include "tests/server/support/TestServer.h"
 
 #include "protocol/Routes.h"
+#include "tests/server/support/PostgresServer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,10 @@ quadlo::testing::ServerProcess::Options OptionsOf(std::vector<std::string> args,
     options.folder = std::move(folder);
     options.logLevel.clear();
     options.threads = 2; // the server's own tests meet requests handled side by side
+    if (OnPostgres()) // a database per server folder, so that a restart on the folder finds its data
+        options.dbOf = [](const std::string& folder) {
+            return PostgresServer::Shared().Database(std::filesystem::path(folder).filename().string());
+        };
     for (auto& arg : args) {
         if (arg == "--wall-clock")
             options.testClock = false;
