@@ -9,6 +9,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "platform/sdl/FallbackMeshes.h"
 #include "platform/sdl/GlShaders.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -24,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quadlo::platform {
@@ -102,6 +106,12 @@ struct GlRenderer::Impl {
     int samples = 0;
     int wantedSamples = 4;
     std::unique_ptr<UiPass> ui;
+    // The shaders, the fonts and the multisampled frame cost more than the window itself under a
+    // software driver. A first frame with nothing on it (the splash) is cleared straight on the
+    // screen and shown; they are made from the next frame on.
+    bool prepared = false;
+    bool direct = false; // this frame went straight to the screen
+    bool firstFrame = true;
     engine::HookId sceneHook, uiHook;
     FrameTimes* times = nullptr;
 
@@ -135,18 +145,6 @@ struct GlRenderer::Impl {
 
     void Init()
     {
-        meshProgram = gl::CompileProgram(gl::ShaderNamed("mesh"), dialect);
-        flatProgram = gl::CompileProgram(gl::ShaderNamed("flat"), dialect);
-        uiProgram = gl::CompileProgram(gl::ShaderNamed("ui"), dialect);
-        auto at = [this](const char* name) { return glGetUniformLocation(meshProgram, name); };
-        mu = {at("uModel"),          at("uViewProjection"), at("uNormalMatrix"), at("uTexture"),
-              at("uColor"),          at("uEmission"),       at("uLit"),          at("uGloss"),
-              at("uCameraPosition"), at("uLightDirection"), at("uKeyColor"),     at("uSkyColor"),
-              at("uGroundColor"),    at("uRimColor")};
-        flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
-        flatTexture = glGetUniformLocation(flatProgram, "uTexture");
-        flatShape = glGetUniformLocation(flatProgram, "uShape");
-
         Image one{1, 1, {255, 255, 255, 255}};
         white = Upload(one);
 
@@ -163,11 +161,43 @@ struct GlRenderer::Impl {
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
                               reinterpret_cast<void*>(offsetof(FlatVertex, color)));
         glBindVertexArray(0);
+    }
 
+    void Prepare()
+    {
+        if (prepared)
+            return;
+        prepared = true;
+        meshProgram = gl::CompileProgram(gl::ShaderNamed("mesh"), dialect);
+        flatProgram = gl::CompileProgram(gl::ShaderNamed("flat"), dialect);
+        uiProgram = gl::CompileProgram(gl::ShaderNamed("ui"), dialect);
+        auto at = [this](const char* name) { return glGetUniformLocation(meshProgram, name); };
+        mu = {at("uModel"),          at("uViewProjection"), at("uNormalMatrix"), at("uTexture"),
+              at("uColor"),          at("uEmission"),       at("uLit"),          at("uGloss"),
+              at("uCameraPosition"), at("uLightDirection"), at("uKeyColor"),     at("uSkyColor"),
+              at("uGroundColor"),    at("uRimColor")};
+        flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
+        flatTexture = glGetUniformLocation(flatProgram, "uTexture");
+        flatShape = glGetUniformLocation(flatProgram, "uShape");
         ui = std::make_unique<UiPass>(uiProgram, [this](std::string_view name) -> UiPass::Texture {
             const auto& t = textures.Get(name);
             return {t.handle, t.width, t.height};
         });
+    }
+
+    // Whether any shown canvas under `node` has a picture or a text to draw.
+    static bool ShowsUi(const Node& node)
+    {
+        if (!node.ActiveInHierarchy())
+            return false;
+        if (const auto* canvas = node.GetComponent<engine::ui::Canvas>())
+            for (const auto& item : canvas->DrawList())
+                if (item.node->GetComponent<engine::ui::Image>() || item.node->GetComponent<engine::ui::Label>())
+                    return true;
+        for (const auto& child : node.Children())
+            if (ShowsUi(*child))
+                return true;
+        return false;
     }
 
     ~Impl()
@@ -236,7 +266,7 @@ struct GlRenderer::Impl {
 
     void Resolve()
     {
-        if (!fbo)
+        if (!fbo || direct)
             return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -575,6 +605,24 @@ struct GlRenderer::Impl {
     void Draw3D()
     {
         const glm::ivec2 screen = platform.DrawableSize();
+        const std::vector<Node*> roots = Roots();
+        std::vector<Camera*> cameras;
+        for (Node* root : roots)
+            for (Camera* camera : engine::render::FindCameras(*root))
+                if (camera->GetNode().ActiveInHierarchy())
+                    cameras.push_back(camera);
+        const bool first = std::exchange(firstFrame, false);
+        direct = first && !prepared && cameras.empty() &&
+            std::none_of(roots.begin(), roots.end(), [](const Node* root) { return ShowsUi(*root); });
+        if (direct) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, screen.x, screen.y);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            *times = {};
+            return;
+        }
+        Prepare();
         EnsureFramebuffer(screen);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, screen.x, screen.y);
@@ -586,13 +634,7 @@ struct GlRenderer::Impl {
         double driver = 0;
         {
             const double start = Now();
-            const std::vector<Node*> roots = Roots();
             const engine::render::Light light = FindLight(roots);
-            std::vector<Camera*> cameras;
-            for (Node* root : roots)
-                for (Camera* camera : engine::render::FindCameras(*root))
-                    if (camera->GetNode().ActiveInHierarchy())
-                        cameras.push_back(camera);
             std::stable_sort(cameras.begin(), cameras.end(),
                              [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
             for (Camera* camera : cameras)
@@ -604,6 +646,8 @@ struct GlRenderer::Impl {
 
     void DrawUi()
     {
+        if (direct)
+            return;
         const glm::ivec2 screen = platform.DrawableSize();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         double driver = 0;
