@@ -172,4 +172,45 @@ long ChangedPixels(const Picture& a, const Picture& b)
     return changed;
 }
 
+GameWindow::GameWindow(const std::string& display) : _x("DISPLAY=" + display + " xdotool ")
+{
+    _id = Shell(_x + "search --sync --name '^Quadlo$' | head -n 1");
+    if (_id.empty())
+        return;
+    Shell(_x + "windowfocus --sync " + _id);
+    _at = " --window " + _id + " ";
+}
+
+std::string GameWindow::Do(const std::string& command) const
+{
+    std::string line;
+    for (char c : command)
+        line += c == '@' ? _at : std::string(1, c);
+    return Shell(_x + line);
+}
+
+void GameWindow::ClickAt(std::array<int, 2> p) const
+{
+    Do("mousemove@" + std::to_string(p[0]) + " " + std::to_string(p[1]) + " click 1");
+}
+
+void GameWindow::PlayUntilGameOver(const ClientProcess& client) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(170);
+    for (int step = 0; !client.Has("-> GameOver") && std::chrono::steady_clock::now() < until; ++step) {
+        switch (step % 4) {
+        case 0: // a slow drag sideways turns the camera
+            Do("mousemove@150 600 mousedown 1 mousemove@200 600 sleep 0.05 mousemove@260 600 sleep 0.05 "
+               "mousemove@320 600 mouseup 1");
+            break;
+        case 1: Do("keydown Left sleep 0.25 keyup Left"); break;
+        case 2: Do("keydown Right sleep 0.4 keyup Right"); break;
+        case 3: Do("mousemove@390 600 mousedown 1 mousemove@330 600 sleep 0.05 mousemove@270 600 mouseup 1"); break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the aim rests before a drop
+        ClickAt({270, 560});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+}
+
 } // namespace quadlo::e2e::testing

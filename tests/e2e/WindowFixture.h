@@ -63,4 +63,23 @@ private:
     std::string _name;
 };
 
+// The game's window on a virtual display, focused, driven by xdotool; no id when none shows.
+class GameWindow {
+public:
+    explicit GameWindow(const std::string& display);
+    const std::string& Id() const { return _id; }
+
+    // Runs xdotool with `command`, where every "@" stands for the window a pointer move is in.
+    std::string Do(const std::string& command) const;
+    void ClickAt(std::array<int, 2> p) const;
+    // Turn, rest, drop; over and over until the match is over (a drop out of turn does nothing)
+    // or 170 seconds have passed.
+    void PlayUntilGameOver(const ClientProcess& client) const;
+
+private:
+    std::string _x;
+    std::string _id;
+    std::string _at;
+};
+
 } // namespace quadlo::e2e::testing

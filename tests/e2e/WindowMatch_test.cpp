@@ -44,30 +44,9 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
                           shots.string(), "--until", "GameOver", "--timeout", "200"});
     ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
 
-    const std::string x = "DISPLAY=" + display + " xdotool ";
-    const std::string window = Shell(x + "search --sync --name '^Quadlo$' | head -n 1");
-    ASSERT_FALSE(window.empty()) << "no window named Quadlo";
-    Shell(x + "windowfocus --sync " + window);
-    const std::string at = " --window " + window + " ";
-    // Turn, rest, drop; over and over until the match is over (a drop out of turn does nothing).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(170);
-    for (int step = 0; !client.Has("-> GameOver") && std::chrono::steady_clock::now() < until; ++step) {
-        switch (step % 4) {
-        case 0: // a slow drag sideways turns the camera
-            Shell(x + "mousemove" + at + "150 600 mousedown 1 mousemove" + at + "200 600 sleep 0.05 mousemove" + at +
-                  "260 600 sleep 0.05 mousemove" + at + "320 600 mouseup 1");
-            break;
-        case 1: Shell(x + "keydown Left sleep 0.25 keyup Left"); break;
-        case 2: Shell(x + "keydown Right sleep 0.4 keyup Right"); break;
-        case 3:
-            Shell(x + "mousemove" + at + "390 600 mousedown 1 mousemove" + at + "330 600 sleep 0.05 mousemove" + at +
-                  "270 600 mouseup 1");
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the aim rests before a drop
-        Shell(x + "mousemove" + at + "270 560 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    const GameWindow window(display);
+    ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
+    window.PlayUntilGameOver(client);
     ASSERT_EQ(client.Wait(Seconds(60)), 0) << client.Transcript();
 
     const std::vector<Shot> all = Shots(shots);
@@ -137,14 +116,8 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
     // The match's screens move on: from matchmaking to the end no two pictures in a row are the same.
     const auto from = static_cast<std::size_t>(matchmaking - all.data());
     for (std::size_t i = from + 1; i < all.size(); ++i) {
-        const Picture a = Load(all[i - 1].png), b = Load(all[i].png);
-        ASSERT_EQ(a.rgb.size(), b.rgb.size());
-        long changed = 0;
-        for (std::size_t p = 0; p + 2 < a.rgb.size(); p += 3)
-            changed += std::abs(a.rgb[p] - b.rgb[p]) + std::abs(a.rgb[p + 1] - b.rgb[p + 1]) +
-                    std::abs(a.rgb[p + 2] - b.rgb[p + 2]) >
-                30;
-        EXPECT_GT(changed, 50) << all[i - 1].png << " and " << all[i].png << " look the same";
+        EXPECT_GT(ChangedPixels(Load(all[i - 1].png), Load(all[i].png)), 50)
+            << all[i - 1].png << " and " << all[i].png << " look the same";
     }
 }
 
@@ -167,18 +140,12 @@ TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
                           (folder.Path() / "device").string(), "--screenshots", shots.string(), "--timeout", "260"});
     ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
 
-    const std::string x = "DISPLAY=" + display + " xdotool ";
-    const std::string window = Shell(x + "search --sync --name '^Quadlo$' | head -n 1");
-    ASSERT_FALSE(window.empty()) << "no window named Quadlo";
-    Shell(x + "windowfocus --sync " + window);
-    const std::string at = " --window " + window + " ";
-    auto clickAt = [&](std::array<int, 2> p) {
-        Shell(x + "mousemove" + at + std::to_string(p[0]) + " " + std::to_string(p[1]) + " click 1");
-    };
+    const GameWindow window(display);
+    ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
     // F12 saves what the window shows; the newest picture after it.
     auto snap = [&](const std::string& what) {
         const auto before = std::distance(fs::directory_iterator(pictures), fs::directory_iterator());
-        Shell(x + "key F12");
+        window.Do("key F12");
         for (int i = 0; i < 50 && std::distance(fs::directory_iterator(pictures), fs::directory_iterator()) == before;
              ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -196,58 +163,40 @@ TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
     const auto play = LabelCentre(home, "Play");
     ASSERT_TRUE(play) << "no play button on the home screen";
     EXPECT_TRUE(LabelCentre(home, "Black Hole")) << "the selected skin's name";
-    Shell(x + "key Right");
+    window.Do("key Right");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const fs::path cheese = snap("the next skin");
-    Shell(x + "key Left");
+    window.Do("key Left");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
     // The stage cards: a quick swipe to the second one and one back to the first (whose field
     // the drops below are aimed at), then a tap on it.
-    clickAt(*play);
+    window.ClickAt(*play);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const fs::path firstCard = snap("the first card");
-    Shell(x + "mousemove" + at + "400 500 mousedown 1 mousemove" + at + "370 500 sleep 0.03 mousemove" + at +
-          "330 500 sleep 0.03 mousemove" + at + "300 500 mouseup 1");
+    window.Do("mousemove@400 500 mousedown 1 mousemove@370 500 sleep 0.03 mousemove@330 500 sleep 0.03 "
+              "mousemove@300 500 mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const fs::path secondCard = snap("the second card");
     EXPECT_GT(ChangedPixels(Load(firstCard), Load(secondCard)), 500)
         << firstCard << " and " << secondCard << " look the same";
-    Shell(x + "mousemove" + at + "140 500 mousedown 1 mousemove" + at + "170 500 sleep 0.03 mousemove" + at +
-          "210 500 sleep 0.03 mousemove" + at + "240 500 mouseup 1");
+    window.Do("mousemove@140 500 mousedown 1 mousemove@170 500 sleep 0.03 mousemove@210 500 sleep 0.03 "
+              "mousemove@240 500 mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_LT(ChangedPixels(Load(firstCard), Load(snap("the first card again"))), 500)
         << "the swipe back did not land on the first card";
     EXPECT_GT(ChangedPixels(Load(home.png), Load(cheese)), 500) << "the next skin looks like the first";
-    clickAt({270, 450});
+    window.ClickAt({270, 450});
     ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
 
-    // Turn, rest, drop; over and over until the match is over (a drop out of turn does nothing).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(170);
-    for (int step = 0; !client.Has("-> GameOver") && std::chrono::steady_clock::now() < until; ++step) {
-        switch (step % 4) {
-        case 0: // a slow drag sideways turns the camera
-            Shell(x + "mousemove" + at + "150 600 mousedown 1 mousemove" + at + "200 600 sleep 0.05 mousemove" + at +
-                  "260 600 sleep 0.05 mousemove" + at + "320 600 mouseup 1");
-            break;
-        case 1: Shell(x + "keydown Left sleep 0.25 keyup Left"); break;
-        case 2: Shell(x + "keydown Right sleep 0.4 keyup Right"); break;
-        case 3:
-            Shell(x + "mousemove" + at + "390 600 mousedown 1 mousemove" + at + "330 600 sleep 0.05 mousemove" + at +
-                  "270 600 mouseup 1");
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the aim rests before a drop
-        Shell(x + "mousemove" + at + "270 560 click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    window.PlayUntilGameOver(client);
     ASSERT_TRUE(client.Has("-> GameOver")) << client.Transcript();
 
     // Back to the menu: it opens on the stage selection, at the stage just played.
     const Shot over = WaitForShot(shots, "GameOver", 1);
     const auto next = LabelCentre(over, "Continue");
     ASSERT_TRUE(next) << "no way on from the game-over screen";
-    clickAt(*next);
+    window.ClickAt(*next);
     ASSERT_TRUE(client.WaitForText("state: GameOver -> Menu", Seconds(30))) << client.Transcript();
     const Shot back = WaitForShot(shots, "Menu", 2);
     ExpectLabelsReadable(back);
