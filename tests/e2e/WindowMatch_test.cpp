@@ -156,6 +156,20 @@ TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
         EXPECT_FALSE(newest.empty()) << "no picture of " << what;
         return newest;
     };
+    // A picture once the screen has come to rest (a loaded machine may still be moving the
+    // cards): two in a row that look the same.
+    auto settled = [&](const std::string& what) {
+        fs::path last = snap(what);
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            fs::path next = snap(what);
+            if (ChangedPixels(Load(last), Load(next)) < 500)
+                return next;
+            last = next;
+        }
+        ADD_FAILURE() << "the screen does not come to rest for " << what;
+        return last;
+    };
 
     // The home screen: its picture names its buttons; browse the skins with the arrow keys.
     const Shot home = WaitForShot(shots, "Menu", 1);
@@ -172,18 +186,15 @@ TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
     // The stage cards: a quick swipe to the second one and one back to the first (whose field
     // the drops below are aimed at), then a tap on it.
     window.ClickAt(*play);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const fs::path firstCard = snap("the first card");
+    const fs::path firstCard = settled("the first card");
     window.Do("mousemove@400 500 mousedown 1 mousemove@370 500 sleep 0.03 mousemove@330 500 sleep 0.03 "
               "mousemove@300 500 mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const fs::path secondCard = snap("the second card");
+    const fs::path secondCard = settled("the second card");
     EXPECT_GT(ChangedPixels(Load(firstCard), Load(secondCard)), 500)
         << firstCard << " and " << secondCard << " look the same";
     window.Do("mousemove@140 500 mousedown 1 mousemove@170 500 sleep 0.03 mousemove@210 500 sleep 0.03 "
               "mousemove@240 500 mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_LT(ChangedPixels(Load(firstCard), Load(snap("the first card again"))), 500)
+    EXPECT_LT(ChangedPixels(Load(firstCard), Load(settled("the first card again"))), 500)
         << "the swipe back did not land on the first card";
     EXPECT_GT(ChangedPixels(Load(home.png), Load(cheese)), 500) << "the next skin looks like the first";
     window.ClickAt({270, 450});
