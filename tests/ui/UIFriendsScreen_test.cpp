@@ -47,9 +47,11 @@ TEST(UIFriendsScreen, APlayerFoundByIdIsAddedAndThenListedAsAnOnlineFriend)
         EXPECT_FALSE(game.ui.IsShown("SearchButton")) << "nothing typed yet";
         co_await game.ui.Type("SearchText", rival.id);
         EXPECT_TRUE(game.ui.IsShown("SearchButton"));
+        server.Pause(); // on loopback the answer could otherwise come before the spinner is looked at
         co_await game.ui.Tap("SearchButton");
         EXPECT_TRUE(game.ui.IsShown("SearchSpinner"));
         EXPECT_FALSE(game.ui.IsShown("SearchBoxMyID"));
+        server.Resume();
         co_await game.ui.UntilShown("SearchResultList/Nickname");
         EXPECT_FALSE(game.ui.IsShown("SearchSpinner"));
         EXPECT_EQ(game.ui.Text("SearchResultList/Nickname"), "Rival");
