@@ -47,6 +47,7 @@
 #include "platform/DesktopLinks.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopPushBridge.h"
+#include "platform/LibnotifyDisplay.h"
 #include "platform/RulesLibrary.h"
 #include "platform/sdl/SdlClipboard.h"
 #include "protocol/CatalogueError.h"
@@ -216,10 +217,13 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
                                                 c.Resolve<backend::Logging>(), video,
                                                 ui::DesktopAds::Options{settings.adAmounts, settings.adVideoSeconds});
     });
-    // The desktop shows reminders from the frame loop, which runs on in the background.
+    // The desktop shows reminders from the frame loop, which runs on in the background, as
+    // notifications where a notification service answers, else in the log.
+    c.Bind<platform::LibnotifyDisplay>().WithInterfaces<platform::IReminderDisplay>();
     c.Bind<platform::DesktopNotifications>().WithInterfaces<core::ILocalNotifications, core::ITickable>().From(
         [](Container& c) {
-            return std::make_unique<platform::DesktopNotifications>(c.Resolve<engine::MainLoop>().GetTime());
+            return std::make_unique<platform::DesktopNotifications>(c.Resolve<engine::MainLoop>().GetTime(),
+                                                                    c.Resolve<platform::IReminderDisplay>());
         });
     c.Bind<ui::LocalNotifications>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<ui::LocalNotifications>(c.Resolve<core::SignalBus>(),

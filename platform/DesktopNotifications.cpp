@@ -1,23 +1,18 @@
 #include "platform/DesktopNotifications.h"
 
-#include "core/Log.h"
 #include "engine/Time.h"
-
-#include <utility>
+#include "platform/IReminderDisplay.h"
 
 namespace quadlo::platform {
 
-DesktopNotifications::DesktopNotifications(const engine::Time& time, Show show) : _time(time), _show(std::move(show))
-{
-    if (!_show)
-        _show = [](const std::string& title, const std::string& text) {
-            core::log::Info("notification: " + title + " " + text);
-        };
-}
+DesktopNotifications::DesktopNotifications(const engine::Time& time, IReminderDisplay& display)
+    : _time(time), _display(display)
+{}
 
 void DesktopNotifications::Clear()
 {
     _scheduled.clear();
+    _display.WithdrawAll();
 }
 
 void DesktopNotifications::Schedule(const std::string& title, const std::string& text, std::chrono::seconds delay)
@@ -41,7 +36,7 @@ void DesktopNotifications::Tick(double)
         return true;
     });
     for (const auto& r : due)
-        _show(r.title, r.text);
+        _display.Show(r.title, r.text);
 }
 
 } // namespace quadlo::platform

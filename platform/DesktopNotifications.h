@@ -3,7 +3,6 @@
 #include "core/ILocalNotifications.h"
 #include "core/Lifecycle.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +12,16 @@ class Time;
 
 namespace quadlo::platform {
 
+class IReminderDisplay;
+
 // The desktop's local notifications: the game's own frame loop keeps running in the background
-// and shows each reminder when its time on the real clock has come, through `show` (by default
-// the log). A reminder due after the game quits is dropped: nothing outlives the process.
-// Application-wide; main thread only.
+// and shows each reminder on `display` when its time on the real clock has come; clearing also
+// takes back the ones shown. A reminder due after the game quits is dropped: nothing outlives
+// the process. Application-wide; main thread only.
 class DesktopNotifications final : public core::ILocalNotifications, public core::ITickable {
 public:
-    using Show = std::function<void(const std::string& title, const std::string& text)>;
-
-    explicit DesktopNotifications(const engine::Time& time, Show show = {});
+    // `display` outlives this.
+    DesktopNotifications(const engine::Time& time, IReminderDisplay& display);
 
     void Clear() override;
     void Schedule(const std::string& title, const std::string& text, std::chrono::seconds delay) override;
@@ -36,7 +36,7 @@ private:
     };
 
     const engine::Time& _time;
-    Show _show;
+    IReminderDisplay& _display;
     std::vector<Reminder> _scheduled;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/DesktopNotifications.h"
 
 #include "engine/Time.h"
+#include "platform/IReminderDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,19 @@
 namespace quadlo::platform {
 namespace {
 
-TEST(DesktopNotifications, AReminderShowsOnceItsTimeHasComeUnlessClearedBefore)
+// What the desktop would show: the titles on the screen now.
+struct RecordingDisplay final : IReminderDisplay {
+    void Show(const std::string& title, const std::string&) override { shown.push_back(title); }
+    void WithdrawAll() override { shown.clear(); }
+    std::vector<std::string> shown;
+};
+
+TEST(DesktopNotifications, AReminderShowsOnceItsTimeHasComeAndClearingTakesBackScheduledAndShownOnes)
 {
     double real = 0;
     engine::Time time([&] { return real; });
-    std::vector<std::string> shown;
-    DesktopNotifications notifications(time,
-                                       [&](const std::string& title, const std::string&) { shown.push_back(title); });
+    RecordingDisplay display;
+    DesktopNotifications notifications(time, display);
     const auto frameAt = [&](double seconds) {
         real = seconds;
         time.BeginFrame();
@@ -27,14 +34,15 @@ TEST(DesktopNotifications, AReminderShowsOnceItsTimeHasComeUnlessClearedBefore)
     notifications.Schedule("later", "", std::chrono::seconds(86400));
     notifications.ScheduleNow("now", "");
     frameAt(1);
-    EXPECT_EQ(shown, std::vector<std::string>{"now"});
+    EXPECT_EQ(display.shown, std::vector<std::string>{"now"});
     frameAt(599);
-    EXPECT_EQ(shown, std::vector<std::string>{"now"});
+    EXPECT_EQ(display.shown, std::vector<std::string>{"now"});
     frameAt(601);
-    EXPECT_EQ(shown, (std::vector<std::string>{"now", "soon"}));
+    EXPECT_EQ(display.shown, (std::vector<std::string>{"now", "soon"}));
     notifications.Clear();
+    EXPECT_TRUE(display.shown.empty()) << "the shown reminders are taken back on return";
     frameAt(90000);
-    EXPECT_EQ(shown, (std::vector<std::string>{"now", "soon"})) << "cleared on return";
+    EXPECT_TRUE(display.shown.empty()) << "and the scheduled ones never show";
 }
 
 } // namespace
