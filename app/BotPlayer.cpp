@@ -78,7 +78,7 @@ engine::ui::Element* FindShown(engine::Node& node, std::string_view name)
 
 BotPlayer::BotPlayer(Options options, std::ostream& out)
     : _options(options), _out(out),
-      _tutorial(std::make_unique<TutorialPlayer>(*this, out, TutorialPlayer::RandomNickname()))
+      _tutorial(std::make_unique<TutorialPlayer>(*this, out, TutorialPlayer::RandomNickname(), options.readSeconds))
 {}
 
 BotPlayer::~BotPlayer() = default;
@@ -333,15 +333,10 @@ void BotPlayer::Play(core::Container& scene)
     }
 }
 
-bool BotPlayer::AimAt(core::Container& scene, int column)
+BotPlayer::Turn BotPlayer::TurnTowards(core::Container& scene, int column, double rate)
 {
     const auto& order = scene.Resolve<model::StageInfo>().SelectionOrder;
     auto& cam = _app->AppContainer().Resolve<model::Cam>();
-    auto& camera = scene.Resolve<match::Camera>();
-    const auto& selection = scene.Resolve<model::Selection>();
-    if (order.empty())
-        return false;
-
     // The sweep position that aims at the column, the nearest one where a ring shows it twice.
     const int last = static_cast<int>(order.size()) - 1;
     std::optional<float> target;
@@ -352,21 +347,33 @@ bool BotPlayer::AimAt(core::Container& scene, int column)
         if (!target || std::abs(position - cam.CurrentPos) < std::abs(*target - cam.CurrentPos))
             target = position;
     }
-    if (!target) {
+    if (!target)
+        return Turn::NotOnField;
+    float delta = *target - cam.CurrentPos;
+    if (cam.WrapAround && std::abs(delta) > 0.5f)
+        delta -= delta > 0 ? 1.0f : -1.0f; // the short way round the ring
+    if (std::abs(delta) <= 1e-4f)
+        return Turn::There;
+    double frame = _app->Loop().GetTime().UnscaledDelta();
+    if (frame <= 0)
+        frame = 1.0 / 30;
+    const auto step = static_cast<float>(rate * frame);
+    scene.Resolve<match::Camera>().Move(std::clamp(delta, -step, step));
+    return Turn::Turning;
+}
+
+bool BotPlayer::AimAt(core::Container& scene, int column)
+{
+    auto& camera = scene.Resolve<match::Camera>();
+    const auto& selection = scene.Resolve<model::Selection>();
+    const Turn turn = TurnTowards(scene, column, TurnRate);
+    if (turn == Turn::NotOnField) {
         _out << "bot: column " << column << " is not on this field; letting the turn run out" << std::endl;
         _match.handledTurn = _match.plannedTurn;
         return false;
     }
-
-    const float delta = *target - cam.CurrentPos;
-    if (std::abs(delta) > 1e-4f) {
-        double frame = _app->Loop().GetTime().UnscaledDelta();
-        if (frame <= 0)
-            frame = 1.0 / 30;
-        const auto step = static_cast<float>(TurnRate * frame);
-        camera.Move(std::clamp(delta, -step, step));
+    if (turn == Turn::Turning)
         return false;
-    }
     if (selection.CurrentColumn() != column) {
         camera.Move(0); // the opponent's aim moved the selection: touching the camera takes it back
         return false;

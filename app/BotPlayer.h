@@ -37,7 +37,12 @@ public:
     struct Options {
         int matches = 1; // done when back in the menu after this many matches
         int stage = 0;
+        // How long each tutorial step stays before the bot acts on it (a name is typed at
+        // once), so that someone watching the window can read it too.
+        double readSeconds = 0;
     };
+    // The reading time of the window's bot.
+    static constexpr double WindowReadSeconds = 1.5;
 
     // Matchmaking that ends back in the menu this many times in a row gives up.
     static constexpr int MatchmakingAttempts = 3;
@@ -76,6 +81,15 @@ public:
     bool Tap(std::string_view name);
     // The same for this node's UI element; false when it is hidden or not an element.
     bool Tap(engine::Node& node);
+
+    enum class Turn {
+        NotOnField = 0, // no sweep position of the field shows the column
+        Turning = 1,
+        There = 2,
+    };
+    // One frame's turn of the camera towards `column` of the match scene at `rate` camera
+    // positions per second, the short way round a ring.
+    Turn TurnTowards(core::Container& scene, int column, double rate);
 
     // The computer player's column for the player at turn on the current match board.
     int ComputerMove() const;

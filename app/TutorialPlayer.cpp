@@ -15,9 +15,6 @@
 #include "tutorial/Models.h"
 #include "tutorial/SceneLogicFirstLevel.h"
 
-#include <algorithm>
-#include <cmath>
-#include <optional>
 #include <ostream>
 #include <random>
 
@@ -59,8 +56,10 @@ void TutorialPlayer::AfterFrame()
     }
     if (tutorial.Animating)
         return;
+    const double now = app.Loop().GetTime().RealTimeSinceStart();
     if (tutorial.CurrentStep != _step) {
         _step = tutorial.CurrentStep;
+        _stepSince = now;
         _out << "bot: tutorial scene " << _scene << " waits at step " << _step << std::endl;
     }
 
@@ -73,6 +72,8 @@ void TutorialPlayer::AfterFrame()
         _out << "bot: typing the nickname " << _nickname << std::endl;
         return;
     }
+    if (now - _stepSince < _readSeconds)
+        return;
     if (Shown(*shown, "Continue")) {
         if (_bot.Tap("Continue")) {
             _nextActionFrame = frame + TapFrames;
@@ -101,29 +102,10 @@ void TutorialPlayer::AfterFrame()
 
 bool TutorialPlayer::TurnTo(core::Container& scene, int column)
 {
-    const auto& order = scene.Resolve<match::model::StageInfo>().SelectionOrder;
-    auto& cam = _bot.App().AppContainer().Resolve<match::model::Cam>();
     if (scene.Resolve<match::model::Selection>().CurrentColumn() == column)
         return true;
-    const int last = static_cast<int>(order.size()) - 1;
-    std::optional<float> target;
-    for (int i = 0; i <= last; ++i) {
-        if (order[static_cast<std::size_t>(i)] != column)
-            continue;
-        const float position = last > 0 ? static_cast<float>(i) / static_cast<float>(last) : 0.0f;
-        if (!target || std::abs(position - cam.CurrentPos) < std::abs(*target - cam.CurrentPos))
-            target = position;
-    }
-    if (!target)
-        return false;
-    double frame = _bot.App().Loop().GetTime().UnscaledDelta();
-    if (frame <= 0)
-        frame = 1.0 / 30;
-    const auto step = static_cast<float>(TurnRate * frame);
-    float delta = *target - cam.CurrentPos;
-    if (cam.WrapAround && std::abs(delta) > 0.5f)
-        delta -= delta > 0 ? 1.0f : -1.0f; // the short way round the ring
-    scene.Resolve<match::Camera>().Move(std::clamp(delta, -step, step));
+    if (_bot.TurnTowards(scene, column, TurnRate) == BotPlayer::Turn::There)
+        scene.Resolve<match::Camera>().Move(0); // aimed, but the selection has not followed yet
     return false;
 }
 

@@ -22,8 +22,9 @@ public:
     // Frames to leave a tap before the next action: it lands only once the finger lifts.
     static constexpr int TapFrames = 4;
 
-    TutorialPlayer(BotPlayer& bot, std::ostream& out, std::string nickname)
-        : _bot(bot), _out(out), _nickname(std::move(nickname))
+    // Each step stays `readSeconds` of real time before it is acted on (a name is typed at once).
+    TutorialPlayer(BotPlayer& bot, std::ostream& out, std::string nickname, double readSeconds = 0)
+        : _bot(bot), _out(out), _nickname(std::move(nickname)), _readSeconds(readSeconds)
     {}
 
     // After every frame in the tutorial state.
@@ -39,6 +40,8 @@ private:
     BotPlayer& _bot;
     std::ostream& _out;
     std::string _nickname;
+    double _readSeconds;
+    double _stepSince = 0;
     int _scene = 0;
     int _step = -1;
     bool _named = false;

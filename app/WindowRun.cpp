@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "tutorial/Models.h"
 #include "ui/DesktopShareSheet.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ const std::string* LogField(const wire::LogMsg& msg, const char* key)
 }
 
 constexpr double ShotDelaySeconds = 1.0;
+// Beside the planned pictures, where F12 leaves its own.
+constexpr const char* KeyShotsFolder = "key";
 
 } // namespace
 
@@ -88,6 +91,7 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     };
     std::vector<Shot> shots;
     int shotNumber = 0;
+    int keyShotNumber = 0;
     std::string stateName = "Splash";
     bool reached = false;
     bool menuSeen = false;
@@ -111,22 +115,28 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
         std::vector<engine::Node*> roots{&loop.PersistentScene().Root()};
         if (engine::Scene* scene = loop.CurrentScene())
             roots.push_back(&scene->Root());
+        // A numbered picture of the folder with what it shows, for tests and reviews.
+        auto save = [&](const std::filesystem::path& folder, int& number, const std::string& state) {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%03d", ++number);
+            const auto file = folder / (std::string(digits) + "-" + state + ".png");
+            if (!platform::SaveScreenshot(file, frame))
+                return;
+            nlohmann::json report = FrameReport(roots, {frame.width, frame.height});
+            report["state"] = state;
+            std::ofstream(std::filesystem::path(file).replace_extension(".json")) << report.dump(1) << "\n";
+            out << "screenshot: " << file.string() << std::endl;
+        };
         if (f12) {
             const auto file = platform::NewScreenshotName(platform::PicturesFolder());
             if (platform::SaveScreenshot(file, frame))
                 out << "screenshot: " << file.string() << std::endl;
+            // A review run keeps what the key pictured beside the planned pictures.
+            if (!_run.screenshots.empty())
+                save(_run.screenshots / KeyShotsFolder, keyShotNumber, stateName);
         }
         while (!shots.empty() && shots.front().at <= now()) {
-            char number[16];
-            std::snprintf(number, sizeof number, "%03d", ++shotNumber);
-            const auto file = _run.screenshots / (std::string(number) + "-" + shots.front().state + ".png");
-            if (platform::SaveScreenshot(file, frame)) {
-                // What the picture shows, for tests and reviews.
-                nlohmann::json report = FrameReport(roots, {frame.width, frame.height});
-                report["state"] = shots.front().state;
-                std::ofstream(std::filesystem::path(file).replace_extension(".json")) << report.dump(1) << "\n";
-                out << "screenshot: " << file.string() << std::endl;
-            }
+            save(_run.screenshots, shotNumber, shots.front().state);
             shots.erase(shots.begin());
         }
     });
@@ -173,6 +183,7 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     std::optional<int> driverStatus;
     std::size_t cubesSeen = 0;
     const core::Container* cubesScene = nullptr;
+    std::pair<int, int> tutorialStep{0, 0};
     const engine::MainLoop::RunResult result = loop.Run([&] {
         const auto state = app.AppContainer().Resolve<StateMachine>().CurrentState();
         if (state == core::GameState::Menu && !menuSeen) {
@@ -182,8 +193,16 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
                 app.AppContainer().Resolve<StateMenu>().OnStageClick(*_run.stage, "");
             }
         }
-        // A picture after every landed cube.
+        // A picture after every landed cube, and at every step of the tutorial once it rests.
         core::Container* scene = app.Scenes().SceneContainer();
+        if (scene && scene->IsStarted() && !scene->IsDisposed())
+            if (const auto* tutorial = scene->TryResolve<tutorial::model::Tutorial>())
+                if (tutorial->CurrentScene != 0 && !tutorial->Animating) {
+                    const std::pair step{tutorial->CurrentScene, tutorial->CurrentStep};
+                    if (step != tutorialStep)
+                        planShot(stateName);
+                    tutorialStep = step;
+                }
         if (scene && scene->IsStarted() && !scene->IsDisposed() && scene->TryResolve<match::Camera>()) {
             const std::size_t cubes = scene->Resolve<match::model::Moves>().CurrentMoves().size();
             if (scene != cubesScene)

@@ -169,6 +169,7 @@ int main(int argc, char** argv)
         if (cli.count("--stage"))
             window.stage = bot.stage;
         if (botMode) {
+            bot.readSeconds = app::BotPlayer::WindowReadSeconds;
             app::BotPlayer player(bot, std::cout);
             window.driver = &player;
             return app::WindowRun(std::move(options), window).Run(std::cout, std::cerr);
