@@ -27,7 +27,9 @@ void UISafeArea::Update(const engine::Time& time)
         if (_logging)
             _logging->Log("safe-area", "y", safe.min.y, "yMin", safe.min.y, "height", safe.Height());
     }
-    Apply(safe.min.y);
+    // The margins are in UI units, and so is the layout they keep clear: a window smaller than
+    // the reference has more units than pixels.
+    Apply(safe.min.y / canvas->ScaleFactor());
 }
 
 void UISafeArea::Apply(float y)

@@ -12,7 +12,8 @@ namespace quadlo::ui {
 
 // Keeps a screen's root panel clear of the display's bottom inset (a notch, a home bar): each
 // time the panel shows, its bottom edge rises by the inset less MarginBottom and its top edge
-// drops by the inset less MarginTop. Logs the safe area once per process. Main thread only.
+// drops by the inset less MarginTop, all in the canvas's UI units (the platform reports the
+// inset in pixels). Logs the safe area, in pixels, once per process. Main thread only.
 class UISafeArea : public engine::ClonableComponent<UISafeArea> {
 public:
     static constexpr float MarginTop = 60.0f;
@@ -23,7 +24,7 @@ public:
     void Init(backend::Logging& logging) { _logging = &logging; }
     void Update(const engine::Time& time) override;
 
-    // Fits the panel to a safe area whose lower edge lies `y` pixels above the display's bottom.
+    // Fits the panel to a safe area whose lower edge lies `y` UI units above the display's bottom.
     void Apply(float y);
 
 private:

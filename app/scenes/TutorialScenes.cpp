@@ -23,6 +23,7 @@
 #include "tutorial/TutorialScreen.h"
 #include "tutorial/UITutorialNameInput.h"
 #include "ui/UINameInput.h"
+#include "ui/UISafeArea.h"
 #include "view/CubePosition.h"
 #include "view/FieldCubes.h"
 #include "view/ObjectTemplates.h"
@@ -81,8 +82,8 @@ struct Layout {
 };
 // Over the ring's far side, below the hovering cube.
 constexpr Layout MiddleLayout{{0.5f, 0.5f}, {0, 40}, {0, -140}};
-// On the ground in front of a row.
-constexpr Layout GroundLayout{{0.5f, 0.0f}, {0, 330}, {0, 110}};
+// On the ground in front of a row, the button clear of a phone's home bar.
+constexpr Layout GroundLayout{{0.5f, 0.0f}, {0, 350}, {0, 130}};
 
 struct Authored {
     int scene;
@@ -250,6 +251,7 @@ void Overlay(Node& root, const Authored& a, view::FieldCubes& cubes)
     hint.AddComponent<view::UIBGWarning>().Anim = &hintAnim;
 
     Node& node = Layer(canvas, "Tutorial");
+    node.AddComponent<quadlo::ui::UISafeArea>();
     auto& animation = node.AddComponent<anim::Animation>();
     animation.AddClip(StepClip(a));
     auto& screen = node.AddComponent<tutorial::TutorialScreen>();

@@ -38,8 +38,11 @@ TEST(StateMachine, AFirstRunGoesFromSplashThroughLoadingIntoTheTutorial)
     EXPECT_EQ(game.changes, (Changes{"Invalid->Splash", "Splash->Loading", "Loading->Tutorial"}));
     game.Frames(1);
     EXPECT_EQ(game.SceneName(), "Tutorial2");
-    // The records wait in the outbox for the dispatcher, in order.
-    const auto& outbox = game.Get<backend::Logging>().OutboxPrivate();
+    // The records wait in the outbox for the dispatcher, in order (with the others of the start).
+    std::vector<wire::LogMsg> outbox;
+    for (const auto& record : game.Get<backend::Logging>().OutboxPrivate())
+        if (record.msg == "state-change")
+            outbox.push_back(record);
     ASSERT_EQ(outbox.size(), 3u);
     EXPECT_EQ(outbox[1].vars[2].k, "old");
     EXPECT_EQ(outbox[1].vars[2].v, "Splash");

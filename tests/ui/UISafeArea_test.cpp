@@ -17,9 +17,11 @@ using engine::Task;
 
 // A screen's root panel on a display whose safe area leaves `inset` pixels at the bottom.
 struct Display : testing::ScreenFixture {
-    explicit Display(int inset)
+    explicit Display(int inset, int width = 1080, int height = 1920)
     {
         auto device = platform.Device();
+        device.screenWidth = width;
+        device.screenHeight = height;
         device.safeArea = {0, 0, device.screenWidth, device.screenHeight - inset};
         platform.SetDevice(device);
         panel = &Panel(canvas, "Screen");
@@ -47,6 +49,15 @@ TEST(UISafeArea, TheBottomInsetMovesBothEdgesLessTheirMargins)
         EXPECT_FLOAT_EQ(d.Layout().OffsetMax().y, c.top) << c.inset;
         EXPECT_FLOAT_EQ(d.Layout().OffsetMin().x, 0) << "the sides stay";
     }
+}
+
+TEST(UISafeArea, OnAWindowSmallerThanTheReferenceTheInsetCountsInUiUnits)
+{
+    // Half the reference: an 80-pixel bar is 160 units of the layout.
+    Display d(80, 540, 960);
+    d.ui.Frame();
+    EXPECT_FLOAT_EQ(d.Layout().OffsetMin().y, 110);
+    EXPECT_FLOAT_EQ(d.Layout().OffsetMax().y, -100);
 }
 
 TEST(UISafeArea, TheSafeAreaIsLoggedOncePerProcessHoweverOftenPanelsShow)
