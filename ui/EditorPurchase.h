@@ -23,7 +23,7 @@ class EditorPurchase final : public IStoreService {
 public:
     static constexpr double PaySeconds = 1.0;
     static constexpr const char* PendingFileName = "purchases.json";
-    static constexpr const char* PriceText = "1$";
+    static constexpr const char* PriceText = "$1.00";
 
     // The timer must outlive this.
     EditorPurchase(bool available, std::filesystem::path folder, core::IPromiseTimer& timer);

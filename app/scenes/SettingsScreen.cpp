@@ -23,7 +23,7 @@ namespace {
 using engine::Node;
 using namespace parts;
 
-constexpr glm::vec4 SettingsSlate{0.12f, 0.14f, 0.2f, 0.92f};
+constexpr glm::vec4 SettingsSlate{0.12f, 0.14f, 0.2f, 0.97f};
 constexpr glm::vec4 SettingsGreen{0.2f, 0.72f, 0.35f, 1.0f};
 constexpr glm::vec4 SettingsOff{0.4f, 0.4f, 0.45f, 1.0f};
 

@@ -32,7 +32,7 @@ namespace anim = engine::anim;
 namespace eui = engine::ui;
 using namespace parts;
 
-constexpr glm::vec4 ShopSlate{0.12f, 0.14f, 0.2f, 0.92f};
+constexpr glm::vec4 ShopSlate{0.12f, 0.14f, 0.2f, 0.97f};
 constexpr glm::vec4 ShopGreen{0.2f, 0.72f, 0.35f, 1.0f};
 constexpr glm::vec4 ShopGoldButton{0.85f, 0.62f, 0.1f, 1.0f};
 constexpr glm::vec4 ShopRed{0.85f, 0.25f, 0.2f, 1.0f};
@@ -130,6 +130,10 @@ void GoldShop(Node& canvas)
     Node& frame = Box(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {960, 1400});
     frame.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ShopSlate);
     Text(frame, "Title", "Gold shop", 72, {0.5f, 1}, {0, -90}, {900, 110});
+    // Tapping beside the frame closes the shop too, but a newcomer looks for a button.
+    auto& close = ShopTinted(Button(frame, "CloseButton", "\u00d7", {1, 1}, {-90, -90}, {120, 120}), ShopRed);
+    close.GetNode().FindChild("Label")->GetComponent<eui::Label>()->SetFontSize(72);
+    close.OnClick().AddListener([&screen] { screen.OnClickBackground(); });
 
     Node& buy = Box(frame, "PanelBuy", {0.5f, 1}, {0, -570}, {960, 800});
     buy.GetComponent<eui::Element>()->SetRaycastTarget(false);
@@ -172,9 +176,10 @@ void PurchasedOverlay(Node& canvas)
     Node& card = Box(node, "Card", {0.5f, 0.5f}, {0, 0}, {760, 620});
     card.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ShopSlate);
     Text(card, "Title", "You got", 56, {0.5f, 1}, {0, -90}, {700, 90});
-    Node& coin = Box(card, "Coin", {0.5f, 0.5f}, {0, 40}, {150, 150});
+    Node& coin = Box(card, "Coin", {0.5f, 0.5f}, {0, 80}, {150, 150});
     coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
-    auto& amount = Text(card, "Amount", "", 80, {0.5f, 0.5f}, {0, -100}, {700, 120});
+    // Clear of the button below it.
+    auto& amount = Text(card, "Amount", "", 80, {0.5f, 0.5f}, {0, -70}, {700, 120});
     amount.SetColor(Gold);
     overlay.AmountText = &amount;
     overlay.CloseButton =

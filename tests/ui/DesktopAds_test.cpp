@@ -59,8 +59,7 @@ TEST(DesktopAds, AShopVideoWatchedToItsEndPaysWhatTheServerGrants)
     GameUi game(WithAds(server));
     testing::ControlEvents events(game.Get<core::SignalBus>());
     game.ui.Run([&]() -> Task {
-        co_await testing::UntilHome(game);
-        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await testing::OpenGoldShop(game);
         co_await game.ui.UntilShown("FreeGoldAd/AdButton");
         EXPECT_EQ(game.ui.Text("FreeGoldAd/AdButton/Amount"), "30");
         co_await game.ui.Tap("FreeGoldAd/AdButton");
@@ -84,8 +83,7 @@ TEST(DesktopAds, AVideoClosedBeforeItsEndEarnsNothing)
     Heard<core::AdSignals::Reward> rewards(game.Get<core::SignalBus>());
     Heard<core::PurchaseEvent> purchases(game.Get<core::SignalBus>());
     game.ui.Run([&]() -> Task {
-        co_await testing::UntilHome(game);
-        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await testing::OpenGoldShop(game);
         co_await game.ui.UntilShown("FreeGoldAd/AdButton");
         co_await game.ui.Tap("FreeGoldAd/AdButton");
         co_await game.ui.Seconds(1.5);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Settings.h"
 #include "backend/Models.h"
 #include "core/SignalBus.h"
 #include "core/Signals.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quadlo::ui::testing {
@@ -72,6 +74,24 @@ inline engine::Task UntilHome(harness::GameUi& game)
     bus.UnsubscribeAll(&records);
     co_await game.UntilScreen("MainMenu");
     co_await game.ui.UntilShown("HomeMain");
+}
+
+// The game of a player on a server started with --dev-store, whose desktop store sells.
+inline harness::GameUi::Options WithDevStore(const quadlo::testing::ServerProcess& server,
+                                             std::filesystem::path folder = {})
+{
+    harness::GameUi::Options options = Against(server);
+    options.folder = std::move(folder);
+    options.settings = [](app::Settings& settings) { settings.devStore = true; };
+    return options;
+}
+
+// From the start of the game to its gold shop, opened from the home screen.
+inline engine::Task OpenGoldShop(harness::GameUi& game)
+{
+    co_await UntilHome(game);
+    co_await game.ui.Tap("HomeMenu/Gold");
+    co_await game.ui.UntilShown("GoldShop");
 }
 
 // Closes the gold shop the way a player does, by a tap beside its frame.

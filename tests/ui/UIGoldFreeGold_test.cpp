@@ -51,8 +51,7 @@ TEST(UIGoldFreeGold, AClaimSendsOneRequestHoweverOftenTappedShowsItsGoldAndStart
     ServerProcess server;
     GameUi game(testing::Against(server));
     game.ui.Run([&]() -> Task {
-        co_await testing::UntilHome(game);
-        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await testing::OpenGoldShop(game);
         EXPECT_FALSE(game.ui.IsShown("FreeGold/Countdown")) << "a new player may claim at once";
         const glm::vec2 button = game.ui.Centre(game.ui.Find("FreeGold/ClaimButton"));
         co_await game.ui.Tap("FreeGold/ClaimButton");
@@ -75,8 +74,7 @@ TEST(UIGoldFreeGold, AClaimTheServerRefusesClosesTheOverlayAndTheCountdownShowsT
     GameUi game(testing::Against(server));
     auto& resources = game.Get<backend::model::Resources>();
     game.ui.Run([&]() -> Task {
-        co_await testing::UntilHome(game);
-        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await testing::OpenGoldShop(game);
         co_await game.ui.Tap("FreeGold/ClaimButton");
         co_await game.ui.UntilShown("PurchasedScreen/Card");
         co_await game.ui.Tap("PurchasedScreen/Card/CloseButton");

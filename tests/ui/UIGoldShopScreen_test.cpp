@@ -23,15 +23,6 @@ using harness::Heard;
 using quadlo::testing::ServerProcess;
 using Kind = core::UIControlEvent::Kind;
 
-// The game of a player on a development server, whose desktop store sells.
-GameUi::Options WithDevStore(const ServerProcess& server, std::filesystem::path folder = {})
-{
-    GameUi::Options options = testing::Against(server);
-    options.folder = std::move(folder);
-    options.settings = [](app::Settings& settings) { settings.devStore = true; };
-    return options;
-}
-
 int PurchaseReports(const ServerProcess& server)
 {
     int n = 0;
@@ -52,33 +43,34 @@ TEST(UIGoldShopScreen, WithoutTheDevelopmentStoreTheShopSaysTheStoreIsUnavailabl
     GameUi game(testing::Against(server));
     testing::ControlEvents events(game.Get<core::SignalBus>());
     game.ui.Run([&]() -> Task {
-        co_await testing::UntilHome(game);
-        EXPECT_FALSE(game.ui.IsShown("GoldShop"));
-        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await testing::OpenGoldShop(game);
         EXPECT_TRUE(game.ui.IsShown("GoldShop/PanelUnavailable"));
         EXPECT_FALSE(game.ui.IsShown("GoldShop/PanelBuy"));
         EXPECT_TRUE(game.ui.IsShown("FreeGold")) << "free gold does not need the store";
 
-        // The background closes the shop through its close animation.
+        // The background closes the shop through its close animation, and so does its button.
         co_await game.ui.TapAt({20, 20});
         co_await game.ui.UntilHidden("GoldShop");
         EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 2);
+        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await game.ui.Tap("GoldShop/Safe/Frame/CloseButton");
+        co_await game.ui.UntilHidden("GoldShop");
+        EXPECT_EQ(events.Count(Kind::ToggleGoldShop), 4);
     });
 }
 
 TEST(UIGoldShopScreen, APackShowsTheSpinnerThenTheGoldTheServerCreditedAndIsConsumedAfterwards)
 {
     ServerProcess server({.args = {"--dev-store"}});
-    GameUi game(WithDevStore(server));
+    GameUi game(testing::WithDevStore(server));
     auto& store = game.Get<EditorPurchase>();
     Heard<core::PurchaseEvent> paid(game.Get<core::SignalBus>());
     std::string transaction;
     game.ui.Run([&]() -> Task {
-        co_await testing::UntilHome(game);
-        co_await game.ui.Tap("HomeMenu/Gold");
+        co_await testing::OpenGoldShop(game);
         EXPECT_TRUE(game.ui.IsShown("GoldShop/PanelBuy"));
         EXPECT_FALSE(game.ui.IsShown("GoldShop/PanelUnavailable"));
-        EXPECT_EQ(game.ui.Text("gold_tier5/Price"), "1$");
+        EXPECT_EQ(game.ui.Text("gold_tier5/Price"), "$1.00");
         EXPECT_EQ(game.ui.Text("gold_tier5/Gold"), "32,500 gold");
 
         co_await game.ui.Tap("gold_tier5");
@@ -114,10 +106,9 @@ TEST(UIGoldShopScreen, APaymentTheServerDidNotCreditIsReportedAgainAtTheNextStar
     const std::filesystem::path folder = testing::DeviceFolder();
     std::string transaction;
     {
-        GameUi game(WithDevStore(server, folder));
+        GameUi game(testing::WithDevStore(server, folder));
         game.ui.Run([&]() -> Task {
-            co_await testing::UntilHome(game);
-            co_await game.ui.Tap("HomeMenu/Gold");
+            co_await testing::OpenGoldShop(game);
             server.Stop();
             co_await game.ui.Tap("gold_tier2");
             co_await game.ui.UntilHidden("PurchasedScreen");
@@ -131,7 +122,7 @@ TEST(UIGoldShopScreen, APaymentTheServerDidNotCreditIsReportedAgainAtTheNextStar
     for (const int granted : {12500, 0}) {
         SCOPED_TRACE(granted);
         const std::string pending = PendingFile(folder);
-        GameUi game(WithDevStore(server, folder));
+        GameUi game(testing::WithDevStore(server, folder));
         Heard<core::PurchaseEvent> purchases(game.Get<core::SignalBus>());
         game.ui.Run([&]() -> Task {
             co_await testing::UntilHome(game);

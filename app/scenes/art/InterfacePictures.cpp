@@ -28,7 +28,8 @@ void Button(Canvas& c)
 
 void Panel(Canvas& c)
 {
-    c.Draw(Rect({0, 0}, {1, 1}, 0.11f), Rgb(0xffffff, 0.92f));
+    // Opaque: the tint of each panel says how much of the scene shows through.
+    c.Draw(Rect({0, 0}, {1, 1}, 0.11f), Rgb(0xffffff));
 }
 
 void Badge(Canvas& c)
