@@ -86,13 +86,15 @@ std::vector<Shot> Shots(const fs::path& folder)
     return shots;
 }
 
-void ExpectLabelsReadable(const Shot& shot)
+void ExpectLabelsReadable(const Shot& shot, const std::vector<std::string>& texts)
 {
     const Picture picture = Load(shot.png);
     ASSERT_GT(picture.width, 0) << shot.png;
     ASSERT_TRUE(shot.report.contains("labels")) << shot.png;
     EXPECT_FALSE(shot.report["labels"].empty()) << shot.png << " shows no text";
     for (const auto& label : shot.report["labels"]) {
+        if (!texts.empty() && std::find(texts.begin(), texts.end(), label["text"].get<std::string>()) == texts.end())
+            continue;
         const auto& r = label["rect"];
         const int x0 = r[0].get<int>(), y0 = r[1].get<int>(), x1 = r[2].get<int>(), y1 = r[3].get<int>();
         // A label cut by the window's edge (a card beside the carousel's middle) is not read.

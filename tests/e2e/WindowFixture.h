@@ -49,8 +49,9 @@ Shot WaitForShot(const std::filesystem::path& folder, const std::string& state, 
 std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::string& text);
 
 // Inside every label's rect some pixels stand out from the panel behind it (the rect's most
-// common colour): the text is drawn and readable.
-void ExpectLabelsReadable(const Shot& shot);
+// common colour): the text is drawn and readable. With `texts`, only the labels that read one
+// of them (the screen in front, not what a dimmed backdrop leaves of the one behind).
+void ExpectLabelsReadable(const Shot& shot, const std::vector<std::string>& texts = {});
 
 // A virtual X display of its own for one test; "" when this machine has no Xvfb.
 class VirtualDisplay {
