@@ -1,6 +1,7 @@
 #include "tests/e2e/ProcessFixture.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace quadlo::e2e::testing {
@@ -81,6 +82,61 @@ ServerProcess::Options Server(std::vector<std::string> extra)
         if (std::find(options.args.begin(), options.args.end(), flag) == options.args.end())
             options.args.insert(options.args.end(), {flag, value});
     return options;
+}
+
+ServerProcess::Options SocialServer()
+{
+    ServerProcess::Options options;
+    options.testClock = true;
+    options.args = {"--warm-up", "1", "--bot-after", "600"};
+    return options;
+}
+
+SocialClient::SocialClient(const ServerProcess& server, const std::filesystem::path& folder)
+    : _process({QUADLO_E2E_SOCIAL_BIN, "--server", server.RestUrl(), "--data", folder.string()},
+               ClientProcess::Input::Pipe)
+{
+    if (!_process.WaitForEvent("ready", {}, Seconds(30)))
+        throw std::runtime_error("the social player did not start:\n" + _process.Transcript());
+    Do("home");
+    const json me = Do("id");
+    _id = me["id"];
+    _nick = me["nick"];
+}
+
+SocialClient::~SocialClient()
+{
+    Quit();
+}
+
+json SocialClient::Do(const std::string& command, Seconds timeout)
+{
+    const std::string number = std::to_string(++_next);
+    if (!_process.WriteLine(number + " " + command))
+        throw std::runtime_error("'" + command + "': the player has ended:\n" + _process.Transcript());
+    const auto answer = _process.WaitForLine(
+        [&](const std::string& line) { return line.find("\"n\":\"" + number + "\"") != std::string::npos; }, timeout);
+    if (!answer)
+        throw std::runtime_error("'" + command + "' did not end in time:\n" + _process.Transcript());
+    for (const auto& line : _process.Lines())
+        if (line.find("\"n\":\"" + number + "\"") != std::string::npos) {
+            json reply = json::parse(line, nullptr, false);
+            if (reply.is_discarded() || reply.value("e", "") != "done")
+                throw std::runtime_error("'" + command +
+                                         "' failed: " + (reply.is_discarded() ? line : reply.value("what", line)) +
+                                         "\n" + _process.Transcript());
+            return reply;
+        }
+    throw std::runtime_error("'" + command + "': no answer");
+}
+
+void SocialClient::Quit()
+{
+    if (_process.Poll())
+        return;
+    _process.WriteLine("0 quit");
+    if (!_process.Wait(Seconds(20)))
+        _process.Terminate();
 }
 
 std::vector<std::string> ScriptedClient(const ServerProcess& server, const std::filesystem::path& folder,

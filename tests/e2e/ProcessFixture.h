@@ -28,7 +28,9 @@ inline constexpr Seconds Patience{90};
 // A headless client process; its stdout is where it prints its states and events.
 class ClientProcess : public quadlo::testing::ChildProcess {
 public:
-    explicit ClientProcess(std::vector<std::string> argv) : ChildProcess(std::move(argv)) {}
+    explicit ClientProcess(std::vector<std::string> argv, Input input = Input::Inherit)
+        : ChildProcess(std::move(argv), input)
+    {}
 
     // Waits for a printed line satisfying `match`; false when the process ended or time ran out first.
     bool WaitForLine(const std::function<bool(const std::string&)>& match, Seconds timeout = Patience)
@@ -47,6 +49,34 @@ public:
     // Everything printed, for failure messages.
     std::string Transcript() const;
     bool Has(const std::string& text) const;
+    using ChildProcess::WriteLine;
+};
+
+// A player of the social tests: the whole game in a process of its own (quadlo_e2e_social),
+// driven through the UI harness one command at a time (the commands are listed there).
+class SocialClient {
+public:
+    SocialClient(const ServerProcess& server, const std::filesystem::path& folder);
+    ~SocialClient();
+    SocialClient(const SocialClient&) = delete;
+    SocialClient& operator=(const SocialClient&) = delete;
+
+    // Runs one command to its end and returns its answer; throws, naming the command and what
+    // the player saw, when it failed or did not end in time.
+    json Do(const std::string& command, Seconds timeout = Patience);
+    std::string Text(const std::string& path) { return Do("text " + path)["text"]; }
+    // Ends the game as a player closes it.
+    void Quit();
+
+    const std::string& Id() const { return _id; }
+    const std::string& Nick() const { return _nick; }
+    ClientProcess& Process() { return _process; }
+
+private:
+    ClientProcess _process;
+    int _next = 0;
+    std::string _id;
+    std::string _nick;
 };
 
 // A server for one test on a free port and the machine's clock, with `extra` flags; unless
@@ -57,6 +87,8 @@ ServerProcess::Options Server(std::vector<std::string> extra = {});
 // Scripted clients (the test program) and the game's own binary in bot mode.
 std::vector<std::string> ScriptedClient(const ServerProcess& server, const std::filesystem::path& folder,
                                         const std::string& asA, const std::string& asB);
+// A server whose clock moves only when the test advances it, for the social tests.
+ServerProcess::Options SocialServer();
 std::vector<std::string> BotClient(const ServerProcess& server, const std::filesystem::path& folder, int matches = 1);
 
 // [[player, column], ...] of a board event, as moves.

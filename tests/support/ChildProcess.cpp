@@ -2,6 +2,7 @@
 
 #include "tests/support/TestLabel.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,18 +13,27 @@
 
 namespace quadlo::testing {
 
-ChildProcess::ChildProcess(std::vector<std::string> argv)
+ChildProcess::ChildProcess(std::vector<std::string> argv, Input input)
 {
     if (argv.empty())
         throw std::invalid_argument("no program to start");
     RequireNotUnit(argv[0]);
     int out[2];
     int err[2];
+    int in[2] = {-1, -1};
     if (::pipe(out) != 0)
         throw std::runtime_error("pipe failed");
     if (::pipe(err) != 0) {
         ::close(out[0]);
         ::close(out[1]);
+        throw std::runtime_error("pipe failed");
+    }
+    // A write to a process that has ended fails with EPIPE rather than ending the test.
+    if (input == Input::Pipe)
+        ::signal(SIGPIPE, SIG_IGN);
+    if (input == Input::Pipe && ::pipe2(in, O_CLOEXEC) != 0) {
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
         throw std::runtime_error("pipe failed");
     }
     std::vector<char*> raw;
@@ -34,6 +44,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv)
     if (_pid < 0)
         throw std::runtime_error("fork failed");
     if (_pid == 0) {
+        if (in[0] >= 0)
+            ::dup2(in[0], STDIN_FILENO); // dup2 clears close-on-exec on the copy
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], err[0], err[1]})
@@ -43,6 +55,10 @@ ChildProcess::ChildProcess(std::vector<std::string> argv)
     }
     ::close(out[1]);
     ::close(err[1]);
+    if (in[0] >= 0) {
+        ::close(in[0]);
+        _input = in[1];
+    }
     _outReader = std::thread([this, fd = out[0]] { Read(fd, _out); });
     _errReader = std::thread([this, fd = err[0]] { Read(fd, _err); });
 }
@@ -51,6 +67,24 @@ ChildProcess::~ChildProcess()
 {
     Kill();
     JoinReaders();
+    if (_input >= 0)
+        ::close(_input);
+}
+
+bool ChildProcess::WriteLine(const std::string& line)
+{
+    if (_input < 0)
+        return false;
+    const std::string text = line + "\n";
+    for (std::size_t done = 0; done < text.size();) {
+        const auto n = ::write(_input, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void ChildProcess::Read(int fd, Output& output)

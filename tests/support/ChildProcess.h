@@ -21,8 +21,12 @@ class ChildProcess {
 public:
     enum class Stream { Out, Err };
 
+    // Where the process reads its standard input from: the test's own, or a pipe the test
+    // writes to with WriteLine.
+    enum class Input { Inherit, Pipe };
+
     // Runs `argv` (argv[0] the program's path, no shell); throws when it cannot be started.
-    explicit ChildProcess(std::vector<std::string> argv);
+    explicit ChildProcess(std::vector<std::string> argv, Input input = Input::Inherit);
     // Kills the process when it still runs.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -37,6 +41,10 @@ public:
     std::vector<std::string> Lines(Stream stream) const;
     // Everything printed so far, unfinished last line included.
     std::string Text(Stream stream) const;
+
+    // Writes `line` and a line break to the process's input (Input::Pipe only); false when it
+    // has closed its input or there is no pipe.
+    bool WriteLine(const std::string& line);
 
     // The exit status once the process ended (signals as 128 + number); none when time ran out.
     std::optional<int> Wait(Seconds timeout);
@@ -62,6 +70,7 @@ private:
     void JoinReaders();
 
     pid_t _pid = -1;
+    int _input = -1; // the writing end of the input pipe, or -1
     std::optional<int> _status;
     mutable std::mutex _mutex;
     std::condition_variable _changed;
