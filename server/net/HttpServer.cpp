@@ -1,5 +1,9 @@
 #include "server/net/HttpServer.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <array>
 #include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -11,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "server/Log.h"
+#include "server/net/ClientFrames.h"
 #include "server/push/PushHub.h"
 
 namespace quadlo::server::net {
@@ -74,20 +80,24 @@ public:
     // `slot` counts the connection against the caps until the socket is gone.
     WsSession(beast::tcp_stream&& stream, std::string userId, push::PushHub& hub, std::shared_ptr<void> slot,
               std::atomic<std::uint64_t>& errors)
-        : _ws(std::move(stream)), _userId(std::move(userId)), _hub(hub), _slot(std::move(slot)), _errors(errors)
+        : _ws(std::move(stream)), _userId(std::move(userId)), _hub(hub), _slot(std::move(slot)), _errors(errors),
+          _frames(MaxSocketMessage)
     {}
 
     void Run(http::request<http::string_body> request)
     {
         beast::get_lowest_layer(_ws).expires_never();
+        // The opening and closing handshakes have a time limit; an open socket has none of the
+        // stream's own, as it is never read through the stream (see DoWait). Clients ping every few
+        // seconds; a peer that vanished is found by the kernel's keep-alive probes.
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = std::chrono::seconds(5);
-        timeout.idle_timeout = std::chrono::seconds(60);
-        timeout.keep_alive_pings = true;
+        timeout.idle_timeout = websocket::stream_base::none();
+        timeout.keep_alive_pings = false;
         _ws.set_option(timeout);
         _ws.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "quadlo-server"); }));
-        _ws.read_message_max(MaxSocketMessage);
+        KeepAlive(beast::get_lowest_layer(_ws).socket());
         // Joins the hub before the handshake's answer goes out: a client that sees its socket open
         // gets every notice sent from then on (they wait here until the answer is written).
         _open = true;
@@ -127,21 +137,90 @@ private:
             return DoCloseAccepted(); // closed during the handshake
         if (!_queue.empty())
             DoWrite();
-        DoRead();
+        beast::get_lowest_layer(_ws).socket().non_blocking(true, ec);
+        DoWait();
     }
 
-    void DoRead() { _ws.async_read(_buffer, beast::bind_front_handler(&WsSession::OnRead, shared_from_this())); }
-
-    // Clients only ping (answered by the stream itself); text they send is read and dropped.
-    void OnRead(beast::error_code ec, std::size_t)
+    static void KeepAlive(tcp::socket& socket)
     {
+        int on = 1, idle = 30, interval = 10, probes = 3;
+        auto fd = socket.native_handle();
+        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    }
+
+    // An idle socket holds no read in progress, only a wait: what the client sends is read once it
+    // is there, into a buffer on the stack, and its frames taken by _frames. Clients only ping
+    // (answered here); messages they send are dropped.
+    void DoWait()
+    {
+        beast::get_lowest_layer(_ws).socket().async_wait(
+            tcp::socket::wait_read, beast::bind_front_handler(&WsSession::OnReadable, shared_from_this()));
+    }
+
+    void OnReadable(beast::error_code ec)
+    {
+        if (!_open)
+            return; // closing: the closing handshake reads the rest
         if (ec) {
             Count(ec);
-            Forget();
-            return;
+            return Forget();
         }
-        _buffer.consume(_buffer.size());
-        DoRead();
+        auto& socket = beast::get_lowest_layer(_ws).socket();
+        std::array<char, 2048> bytes;
+        for (;;) {
+            auto read = socket.read_some(asio::buffer(bytes), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again)
+                break;
+            if (ec) {
+                Count(ec);
+                return Forget(); // end of stream: the client went away
+            }
+            bool kept = _frames.Feed({bytes.data(), read}, [this](ClientFrames::Kind kind, std::string_view payload) {
+                if (kind == ClientFrames::Kind::Ping && _open)
+                    Pong(payload);
+                else if (kind == ClientFrames::Kind::Close)
+                    DoClose(); // answers the client's close
+            });
+            if (!kept) {
+                Forget();
+                _ws.async_close(websocket::close_reason(_frames.Failure()),
+                                [self = shared_from_this()](beast::error_code) {});
+                return;
+            }
+            if (!_open)
+                return;
+        }
+        DoWait();
+    }
+
+    // One pong at a time; pings that come meanwhile are answered by one pong with the latest payload.
+    void Pong(std::string_view payload)
+    {
+        _pongDue.assign(payload);
+        _pongWanted = true;
+        if (!_ponging)
+            DoPong();
+    }
+
+    void DoPong()
+    {
+        _ponging = true;
+        _pongWanted = false;
+        websocket::ping_data payload(_pongDue.data(), _pongDue.size());
+        _pongDue.clear();
+        _pongDue.shrink_to_fit();
+        _ws.async_pong(payload, [self = shared_from_this()](beast::error_code ec) {
+            self->_ponging = false;
+            if (ec) {
+                self->Count(ec);
+                return self->Forget();
+            }
+            if (self->_pongWanted && self->_open)
+                self->DoPong();
+        });
     }
 
     void DoWrite()
@@ -194,12 +273,15 @@ private:
     }
 
     websocket::stream<beast::tcp_stream> _ws;
-    beast::flat_buffer _buffer;
-    std::deque<std::string> _queue;
+    std::list<std::string> _queue; // no memory while empty, as on an idle socket
     std::string _userId;
     push::PushHub& _hub;
     std::shared_ptr<void> _slot;
     std::atomic<std::uint64_t>& _errors;
+    ClientFrames _frames;
+    std::string _pongDue; // the payload of a ping still to answer
+    bool _pongWanted = false;
+    bool _ponging = false;
     bool _open = false; // in the hub
     bool _accepted = false; // the handshake's answer is written
 };

@@ -155,6 +155,25 @@ TEST(HttpServer, PushSocketAnswersPingsAndCountsAsOpen)
     EXPECT_NE(server.Client().Get("/metrics").body.find("quadlo_open_sockets 1"), std::string::npos);
 }
 
+TEST(HttpServer, PushSocketDropsWhatClientsSendAndClosesOneThatSendsTooMuch)
+{
+    TestServer server;
+    auto player = Register(server);
+    auto other = Register(server);
+    PushSocket socket(server.Port(), player.secret);
+    ASSERT_TRUE(socket.Send("hello"));
+    ASSERT_TRUE(socket.Send(std::string(4000, 'x')));
+    EXPECT_TRUE(socket.Ping()) << "still answered after the messages";
+    ASSERT_EQ(other.Get(wire::path::FriendsAdd(other.id, player.id)).status, 200);
+    EXPECT_EQ(socket.NextType(), static_cast<int>(wire::PubSubEventType::FriendsAddRemove)) << "pushes still arrive";
+
+    ASSERT_TRUE(socket.Send(std::string(5000, 'x')));
+    EXPECT_FALSE(socket.Next().has_value());
+    EXPECT_TRUE(socket.Closed());
+    EXPECT_EQ(socket.CloseCode(), 1009) << "too big";
+    EXPECT_NE(server.Client().Get("/metrics").body.find("quadlo_open_sockets 0"), std::string::npos);
+}
+
 TEST(HttpServer, RefusesPushSocketsOfUnknownSecrets)
 {
     TestServer server;

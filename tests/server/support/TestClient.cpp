@@ -228,6 +228,19 @@ bool PushSocket::Ping(std::chrono::milliseconds timeout)
     return _impl->RunUntil([&] { return sent && _impl->ponged; }, timeout);
 }
 
+bool PushSocket::Send(const std::string& text, std::chrono::milliseconds timeout)
+{
+    bool sent = false;
+    _impl->ws.text(true);
+    _impl->ws.async_write(asio::buffer(text), [&](beast::error_code ec, std::size_t) { sent = !ec; });
+    return _impl->RunUntil([&] { return sent; }, timeout);
+}
+
+int PushSocket::CloseCode() const
+{
+    return _impl->ws.reason().code;
+}
+
 bool PushSocket::Closed() const
 {
     return _impl->closed;

@@ -53,7 +53,11 @@ public:
     int NextType(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True when the server answers a ping with a pong in time.
     bool Ping(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Sends a text message; true once it is written.
+    bool Send(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     bool Closed() const;
+    // The code of the server's close frame once closed (0 without one).
+    int CloseCode() const;
 
     // The status of a refused upgrade, for tests of the refusal itself.
     static int UpgradeStatus(std::uint16_t port, const std::string& key);
