@@ -129,7 +129,12 @@ void Application::PassOnLinks()
 {
     if (!_options.linkReceiver || !_app || _restarting)
         return;
-    for (auto& link : _options.linkReceiver->Take())
+    auto links = _options.linkReceiver->Take();
+    if (links.empty())
+        return;
+    // The player opened it elsewhere on the desktop: the game comes forward to show it.
+    _loop->Platform().BringToFront();
+    for (auto& link : links)
         _app->Resolve<ui::DeepLinking>().Open(std::move(link));
 }
 

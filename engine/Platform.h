@@ -61,6 +61,10 @@ public:
     // Called once per frame after the render phases: shows what was drawn and waits until
     // the next frame is due at the target frame rate.
     virtual void EndFrame() = 0;
+
+    // Brings the window in front of the others (restoring it when minimised), as a link opened
+    // elsewhere on the desktop asks; a platform without a window does nothing.
+    virtual void BringToFront() {}
 };
 
 } // namespace quadlo::engine

@@ -315,6 +315,15 @@ void SdlPlatform::SetTextInputActive(bool active)
         SDL_StopTextInput();
 }
 
+void SdlPlatform::BringToFront()
+{
+    if (!_window)
+        return;
+    if (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(_window);
+    SDL_RaiseWindow(_window);
+}
+
 void SdlPlatform::EndFrame()
 {
     for (auto& callback : _beforePresent)

@@ -59,6 +59,7 @@ public:
     int TargetFrameRate() const override { return _targetFrameRate; }
     // Runs the before-present callbacks, shows the frame and waits for the next one.
     void EndFrame() override;
+    void BringToFront() override;
 
     void Push(engine::PlatformEvent event) override;
 
