@@ -67,6 +67,8 @@ using namespace parts;
 
 constexpr glm::vec4 Green{0.2f, 0.72f, 0.35f, 1.0f};
 constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.85f};
+// Screens over the home screen: nearly opaque, so that the home screen's texts do not show through.
+constexpr glm::vec4 ScreenSlate{0.12f, 0.14f, 0.2f, 0.97f};
 constexpr glm::vec4 Blue{0.2f, 0.5f, 0.9f, 1.0f};
 constexpr glm::vec4 Red{0.85f, 0.25f, 0.22f, 1.0f};
 // The tint of a skin the player does not own.
@@ -396,7 +398,7 @@ void FriendsScreen(Node& canvas)
     Node& node = Panel(canvas, "FriendsScreen", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIFriendsScreen>();
     Node& panel = Box(node, "FriendsPanel", {0.5f, 0.5f}, {0, -40}, {1000, 1640});
-    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ScreenSlate);
     Closable(node, {&panel});
     Text(panel, "Title", "Friends", 72, {0.5f, 1}, {0, -70}, {900, 100});
 
@@ -488,7 +490,7 @@ void ProfileScreen(Node& canvas)
     Node& node = Panel(canvas, "Profile", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIProfile>();
     Node& panel = Box(node, "ProfilePanel", {0.5f, 0.5f}, {0, 0}, {1000, 1300});
-    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ScreenSlate);
     Closable(node, {&panel});
     screen.ProfileInfo = &ProfileInfo(panel);
     screen.ProfileInfo->Nick->SetInteractable(true);
@@ -508,7 +510,7 @@ void OtherProfileScreen(Node& canvas)
     Node& node = Panel(canvas, "OtherProfile", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIProfileOther>();
     Node& panel = Box(node, "ProfilePanel", {0.5f, 0.5f}, {0, 0}, {1000, 1300});
-    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ScreenSlate);
     Closable(node, {&panel});
     Node& spinner = Box(panel, "Spinner", {0.5f, 0.5f}, {0, 0}, {140, 140});
     spinner.AddComponent<eui::Image>(engine::render::Picture{"ui/spinner"}).SetRaycastTarget(false);

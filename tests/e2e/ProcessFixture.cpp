@@ -92,9 +92,21 @@ ServerProcess::Options SocialServer()
     return options;
 }
 
-SocialClient::SocialClient(const ServerProcess& server, const std::filesystem::path& folder)
-    : _process({QUADLO_E2E_SOCIAL_BIN, "--server", server.RestUrl(), "--data", folder.string()},
-               ClientProcess::Input::Pipe)
+namespace {
+
+std::vector<std::string> SocialArguments(const ServerProcess& server, const std::filesystem::path& folder,
+                                         bool realClock)
+{
+    std::vector<std::string> argv{QUADLO_E2E_SOCIAL_BIN, "--server", server.RestUrl(), "--data", folder.string()};
+    if (realClock)
+        argv.push_back("--real-clock");
+    return argv;
+}
+
+} // namespace
+
+SocialClient::SocialClient(const ServerProcess& server, const std::filesystem::path& folder, bool realClock)
+    : _process(SocialArguments(server, folder, realClock), ClientProcess::Input::Pipe)
 {
     if (!_process.WaitForEvent("ready", {}, Seconds(30)))
         throw std::runtime_error("the social player did not start:\n" + _process.Transcript());

@@ -56,7 +56,9 @@ public:
 // driven through the UI harness one command at a time (the commands are listed there).
 class SocialClient {
 public:
-    SocialClient(const ServerProcess& server, const std::filesystem::path& folder);
+    // `realClock`: the device's wall clock follows the machine's, for a server on the machine's
+    // clock; otherwise it stands still until the test advances it.
+    SocialClient(const ServerProcess& server, const std::filesystem::path& folder, bool realClock = false);
     ~SocialClient();
     SocialClient(const SocialClient&) = delete;
     SocialClient& operator=(const SocialClient&) = delete;

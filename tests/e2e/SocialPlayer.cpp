@@ -14,7 +14,7 @@
 // device's wall clock, which stands still unless moved, so that it keeps step with a server's
 // test clock), link URL (a deep link the platform reports), quit.
 //
-//   quadlo_e2e_social --server URL --data DIR
+//   quadlo_e2e_social --server URL --data DIR [--real-clock]
 
 #include "core/AppStates.h"
 #include "core/LocalStoreController.h"
@@ -130,6 +130,9 @@ int main(int argc, char** argv)
     std::string data;
     cli.add_option("--server", server)->required();
     cli.add_option("--data", data)->required();
+    bool realClock = false;
+    cli.add_flag("--real-clock", realClock,
+                 "keep the wall clock on the machine's, for a server on the machine's clock");
     CLI11_PARSE(cli, argc, argv);
 
     harness::GameUi::Options options;
@@ -138,8 +141,10 @@ int main(int argc, char** argv)
     harness::GameUi game(options);
     // The wall clock stands still from the start and moves only with "advance", in step with
     // the server's test clock; the time sync measures the offset between the two as usual.
-    auto& clock = game.Get<match::WallClock>();
-    clock.Set(clock.Nanoseconds());
+    if (!realClock) {
+        auto& clock = game.Get<match::WallClock>();
+        clock.Set(clock.Nanoseconds());
+    }
     e2e::SocialPlayer player(game);
     std::cout << json{{"e", "ready"}}.dump() << std::endl;
 

@@ -162,6 +162,48 @@ std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::strin
     return std::nullopt;
 }
 
+std::optional<std::array<int, 2>> FrontLabelCentre(const Shot& shot, const std::string& text)
+{
+    if (!shot.report.is_object() || !shot.report.contains("labels"))
+        return std::nullopt;
+    std::optional<std::array<int, 2>> found;
+    for (const auto& label : shot.report["labels"])
+        if (label["text"] == text) {
+            const auto& r = label["rect"];
+            found =
+                std::array<int, 2>{(r[0].get<int>() + r[2].get<int>()) / 2, (r[1].get<int>() + r[3].get<int>()) / 2};
+        }
+    return found;
+}
+
+bool HasLabelStarting(const Shot& shot, const std::string& start)
+{
+    if (!shot.report.is_object() || !shot.report.contains("labels"))
+        return false;
+    for (const auto& label : shot.report["labels"])
+        if (label["text"].is_string() && label["text"].get<std::string>().starts_with(start))
+            return true;
+    return false;
+}
+
+void KeepForReview(const std::vector<std::pair<std::string, Shot>>& named)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path review =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "review" / test->name();
+    std::error_code error;
+    std::filesystem::remove_all(review, error);
+    std::filesystem::create_directories(review, error);
+    for (const auto& [name, shot] : named) {
+        if (shot.png.empty())
+            continue;
+        std::filesystem::copy_file(shot.png, review / (name + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(std::filesystem::path(shot.png).replace_extension(".json"),
+                                   review / (name + ".json"), std::filesystem::copy_options::overwrite_existing, error);
+    }
+}
+
 long ChangedPixels(const Picture& a, const Picture& b)
 {
     if (a.rgb.size() != b.rgb.size())
@@ -194,6 +236,37 @@ std::string GameWindow::Do(const std::string& command) const
 void GameWindow::ClickAt(std::array<int, 2> p) const
 {
     Do("mousemove@" + std::to_string(p[0]) + " " + std::to_string(p[1]) + " click 1");
+}
+
+Shot GameWindow::Picture(const std::filesystem::path& shots) const
+{
+    const auto keyShots = [&] {
+        return std::filesystem::exists(shots / "key") ? Shots(shots / "key") : std::vector<Shot>{};
+    };
+    const std::size_t before = keyShots().size();
+    Do("key F12");
+    for (int i = 0; i < 100; ++i) {
+        auto all = keyShots();
+        if (all.size() > before && all.back().report.is_object())
+            return all.back();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+Shot GameWindow::PictureUntil(const std::filesystem::path& shots, const std::function<bool(const Shot&)>& wanted,
+                              const std::string& what, int seconds) const
+{
+    Shot shot;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        shot = Picture(shots);
+        if (wanted(shot))
+            return shot;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ADD_FAILURE() << "no picture shows " << what << "; the last: " << shot.png;
+    return shot;
 }
 
 void GameWindow::PlayUntilGameOver(const ClientProcess& client) const

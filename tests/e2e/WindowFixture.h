@@ -9,9 +9,11 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quadlo::e2e::testing {
@@ -48,6 +50,13 @@ Shot WaitForShot(const std::filesystem::path& folder, const std::string& state, 
 // The middle of the first label that reads `text`, in window pixels.
 std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::string& text);
 
+// The middle of the last label drawn that reads `text` (the one in front), in window pixels.
+std::optional<std::array<int, 2>> FrontLabelCentre(const Shot& shot, const std::string& text);
+// Whether some label's text starts with `start`.
+bool HasLabelStarting(const Shot& shot, const std::string& start);
+// Copies the shots to review/<test name>/<name>.png beside the test program, for a person to look at.
+void KeepForReview(const std::vector<std::pair<std::string, Shot>>& named);
+
 // Inside every label's rect some pixels stand out from the panel behind it (the rect's most
 // common colour): the text is drawn and readable. With `texts`, only the labels that read one
 // of them (the screen in front, not what a dimmed backdrop leaves of the one behind).
@@ -73,6 +82,12 @@ public:
     // Runs xdotool with `command`, where every "@" stands for the window a pointer move is in.
     std::string Do(const std::string& command) const;
     void ClickAt(std::array<int, 2> p) const;
+    // F12: the picture with its report, once the game (run with --screenshots `shots`) has saved
+    // it in its "key" folder there; an empty shot when none came.
+    Shot Picture(const std::filesystem::path& shots) const;
+    // Pictures until one satisfies `wanted`, at most for `seconds`; the last one taken.
+    Shot PictureUntil(const std::filesystem::path& shots, const std::function<bool(const Shot&)>& wanted,
+                      const std::string& what, int seconds = 20) const;
     // Turn, rest, drop; over and over until the match is over (a drop out of turn does nothing)
     // or 170 seconds have passed.
     void PlayUntilGameOver(const ClientProcess& client) const;
