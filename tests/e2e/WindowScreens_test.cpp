@@ -296,7 +296,16 @@ TEST(WindowScreens, ABuildTheServerRefusesShowsTheUpdateAlertAndItsOKEndsTheGame
     ClientProcess client(WindowClient(screen.Name(), server, folder.Path() / "device", shots, {"--skip-tutorial"}));
     Window window(screen.Name());
     ASSERT_TRUE(window.Find()) << client.Transcript();
-    const Shot alert = window.PictureShowing(shots, "version incompatible, please update", 40);
+    // The window has only just opened: once two pictures in a row agree, it has its layout.
+    Shot alert = window.PictureShowing(shots, "version incompatible, please update", 40);
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Shot again = window.Picture(shots);
+        const bool same = LabelCentre(again, "OK") == LabelCentre(alert, "OK");
+        alert = std::move(again);
+        if (same)
+            break;
+    }
     ExpectReadable(alert, {"error", "version incompatible, please update", "OK"});
     EXPECT_TRUE(HasLabel(alert, "error"));
     const auto ok = LabelCentre(alert, "OK");
