@@ -260,6 +260,7 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     // The alert lives in the persistent scene: the request comes as the match scene goes.
     c.Bind<ui::StoreRating>().AsSelf().Eager().From([](Container& c) {
         auto& alert = scenes::AlertPanel(c.Resolve<engine::MainLoop>().PersistentScene().Root(), "RatingAlert");
+        // Buttons only: the menu below reads Enter and Escape itself.
         return std::make_unique<ui::StoreRating>(
             c.Resolve<core::SignalBus>(), c.Resolve<core::LocalStoreController>(), c.Resolve<backend::model::Profile>(),
             alert, c.Resolve<Settings>().ratingUrl,

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Scene.h"
+#include "engine/render/Presentation.h"
 #include "ui/UIAlert.h"
 
 #include <string>
@@ -20,6 +21,7 @@ void ErrorSceneInstaller::Install(core::Container& container, engine::Scene& sce
     }
     // An SDL message box would hold the frame loop: the alert is drawn in the window instead.
     engine::MainLoop& loop = container.Resolve<engine::MainLoop>();
+    alert->SetKeys(&container.Resolve<engine::render::Presentation>().Keys());
     alert->Show(AlertTitle, AlertText, {{AlertButton, [&loop] { loop.RequestStop(); }}});
 }
 

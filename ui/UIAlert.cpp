@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/Node.h"
+#include "engine/ui/Keyboard.h"
 #include "engine/ui/Label.h"
 #include "ui/ButtonClick.h"
 
@@ -13,6 +14,17 @@ void UIAlert::Start()
 {
     for (std::size_t i = 0; i < Buttons.size(); ++i)
         OnButtonClick(Buttons[i], [this, i] { OnClickChoice(i); });
+}
+
+void UIAlert::Update(const engine::Time&)
+{
+    if (!_keys || _choices.empty())
+        return;
+    using engine::ui::Key;
+    if (_keys->WentDown(Key::Enter) || _keys->WentDown(Key::Space))
+        OnClickChoice(0);
+    else if (_keys->WentDown(Key::Escape))
+        OnClickChoice(_choices.size() - 1);
 }
 
 void UIAlert::Show(const std::string& title, const std::string& message, std::vector<Choice> choices)

@@ -2,6 +2,7 @@
 
 #include "core/Restart.h"
 #include "engine/MainLoop.h"
+#include "engine/ui/Input.h"
 #include "tests/harness/GameUi.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,23 @@ TEST(ErrorSceneInstaller, TheRestartedGameShowsTheUpdateAlertInTheWindowAndItsBu
         EXPECT_TRUE(game.App().Loop().StopRequested()) << "OK ends the game";
         EXPECT_FALSE(game.ui.IsShown("ErrorAlert/Backdrop/Frame"));
     });
+}
+
+TEST(ErrorSceneInstaller, EnterSpaceOrEscapeAnswerTheAlertAsItsOneButtonDoes)
+{
+    for (const auto key : {engine::ui::Key::Enter, engine::ui::Key::Space, engine::ui::Key::Escape}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        GameUi game;
+        game.ui.Run([&]() -> Task {
+            co_await game.UntilState(core::GameState::Connecting);
+            core::Restart::DoNow("Error");
+            co_await game.ui.UntilShown("ErrorAlert/Backdrop/Frame");
+            co_await game.ui.Press(engine::ui::Key::Left); // not an answer
+            EXPECT_FALSE(game.App().Loop().StopRequested());
+            co_await game.ui.Press(key);
+            EXPECT_TRUE(game.App().Loop().StopRequested());
+        });
+    }
 }
 
 } // namespace
