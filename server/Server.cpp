@@ -20,6 +20,7 @@
 #include "server/game/Matchmaking.h"
 #include "server/game/Random.h"
 #include "server/game/Scheduler.h"
+#include "server/game/Settler.h"
 #include "server/game/Social.h"
 #include "server/game/Workers.h"
 #include "server/game/World.h"
@@ -139,6 +140,7 @@ struct Server::Parts {
     game::Matchmaking matchmaking;
     game::LogBook logs;
     api::Api api;
+    game::Settler settler;
     net::HttpServer http;
     std::optional<net::HttpServer> operatorHttp;
 
@@ -150,14 +152,16 @@ struct Server::Parts {
           economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2), matches(world, bots, workers),
           social(world), matchmaking(world, matches, bots, social), logs(world),
           api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub, readers}, LimitsOf(o)),
-          http(
-              HttpOf(o, descriptors), [this](const net::Request& r) { return api.Handle(r); },
-              [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)
+          settler(world), http(
+                              HttpOf(o, descriptors), [this](const net::Request& r) { return api.Handle(r); },
+                              [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)
     {
         store::Migrate(db);
         db.GroupCommits();
         http.SetBodyLimit([this](std::string_view target) { return api.BodyLimit(target); });
         http.SetOversized([this](const net::Request& request) { return api.Oversized(request); });
+        http.SetSettle(
+            [this](std::uint64_t commits, std::function<void()> then) { settler.After(commits, std::move(then)); });
         api.SetCounters([this] { return http.Counters(); });
         hub.SetSocketsPerUser(static_cast<std::size_t>(std::max(0, o.socketsPerUser)));
         if (!o.opsAddress.empty())
@@ -223,6 +227,7 @@ void Server::Stop()
         return;
     auto& p = *_parts;
     p.http.Stop();
+    p.settler.Stop();
     if (p.operatorHttp)
         p.operatorHttp->Stop();
     p.scheduler.Stop();

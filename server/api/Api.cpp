@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "protocol/Wire.h"
 #include "server/Log.h"
@@ -166,25 +167,33 @@ net::Response Api::Handle(const net::Request& request)
 {
     auto started = std::chrono::steady_clock::now();
     Response response;
+    // The wait for the disk and the notices are left to the answer (Response::durableAfter).
+    game::GameLock::DeferDurability(true);
     try {
         response = Dispatch(request);
     } catch (const std::exception& e) {
         log::Error("request-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
         response = Response::Error(500, "internal error");
     }
+    game::GameLock::DeferDurability(false);
+    response.durableAfter = game::GameLock::TakeDeferred();
     ++_requests;
     if (response.status >= 500)
         ++_failed;
     else if (response.status >= 400)
         ++_refused;
     if (log::Enabled(log::Level::Debug)) {
-        auto micros =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
-        log::Debug("request",
-                   {{"method", request.method},
-                    {"target", wire::RedactTarget(request.target)},
-                    {"status", response.status},
-                    {"us", micros}});
+        // Logged as the answer goes out, so that a request in the log has been answered; the
+        // time includes the wait for the disk.
+        response.sent = [method = request.method, target = wire::RedactTarget(request.target), status = response.status,
+                         started] {
+            auto micros =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+            log::Debug("request", {{"method", method}, {"target", target}, {"status", status}, {"us", micros}});
+        };
+        if (response.durableAfter == 0)
+            std::exchange(response.sent, nullptr)();
     }
     return response;
 }

@@ -20,6 +20,13 @@ public:
     // Releases the lock early, waits for its commits to be durable and sends the queued notices.
     void Unlock();
 
+    // While on, scopes of this thread neither wait for their commits nor send their notices: they
+    // leave that to whoever takes the count from TakeDeferred (a request's answer, through the
+    // Settler), so that a network thread does not block on the disk.
+    static void DeferDurability(bool on);
+    // The commits this thread's scopes left to wait for since the last call; 0 for none.
+    static std::uint64_t TakeDeferred();
+
 private:
     World& _world;
     std::uint64_t _commitsBefore = 0;

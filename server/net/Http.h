@@ -2,6 +2,8 @@
 // Plain request and response values handed between the network layer and the endpoints.
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,10 @@ struct Response {
     std::string body;
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers{}; // more header fields
+    // Commits (a running count) that must be durable before the answer goes out; 0: none.
+    std::uint64_t durableAfter = 0;
+    // Runs when such an answer goes out (logs it).
+    std::function<void()> sent{};
 
     static Response Json(std::string body, int status = 200) { return {status, std::move(body), "application/json"}; }
     static Response Text(std::string body, int status = 200) { return {status, std::move(body), "text/plain"}; }

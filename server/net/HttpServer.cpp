@@ -294,6 +294,7 @@ struct HttpServer::Impl {
     UpgradeHandler upgrade;
     BodyLimit bodyLimit;
     Oversized oversized;
+    Settle settle;
     push::PushHub& hub;
 
     asio::io_context ioc;
@@ -426,7 +427,22 @@ private:
         } catch (const std::exception&) {
             response = Response::Error(500, "internal error");
         }
-        Write(response, message.version(), message.keep_alive() && !_server.stopping);
+        auto version = message.version();
+        bool keepAlive = message.keep_alive();
+        if (response.durableAfter == 0 || !_server.settle) {
+            if (response.sent)
+                response.sent();
+            return Write(response, version, keepAlive && !_server.stopping);
+        }
+        // The network thread goes on with other connections while the answer waits for the disk.
+        auto commits = response.durableAfter;
+        _server.settle(commits, [self = shared_from_this(), response = std::move(response), version, keepAlive] {
+            if (response.sent)
+                response.sent();
+            asio::post(self->_stream.get_executor(), [self, response = std::move(response), version, keepAlive] {
+                self->Write(response, version, keepAlive && !self->_server.stopping);
+            });
+        });
     }
 
     template <class Message>
@@ -655,6 +671,11 @@ HttpServer::~HttpServer()
 void HttpServer::SetBodyLimit(BodyLimit limit)
 {
     _impl->bodyLimit = std::move(limit);
+}
+
+void HttpServer::SetSettle(Settle settle)
+{
+    _impl->settle = std::move(settle);
 }
 
 void HttpServer::SetOversized(Oversized oversized)

@@ -72,6 +72,10 @@ public:
     // the body (up to MaxDiscard), or none to refuse it with 413. The request has no body.
     using Oversized = std::function<std::optional<Response>(const Request& request)>;
     void SetOversized(Oversized oversized);
+    // Holds back an answer with Response::durableAfter until its commits are durable: `settle`
+    // calls `then` (on any thread) once they are. Without it such answers go out at once.
+    using Settle = std::function<void(std::uint64_t commits, std::function<void()> then)>;
+    void SetSettle(Settle settle);
     static constexpr std::size_t MaxDiscard = 64 * 1024 * 1024;
 
     // Binds, listens and starts the threads; throws when the address cannot be bound.
