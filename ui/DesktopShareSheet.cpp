@@ -5,26 +5,9 @@
 #include "core/Signals.h"
 #include "ui/Models.h"
 
-#include <cstdlib>
 #include <utility>
 
 namespace quadlo::ui {
-namespace {
-
-// The file as the player knows it: the home folder as "~".
-std::string Shown(const std::filesystem::path& file)
-{
-    const std::string text = file.string();
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        const std::string prefix = std::string(home) + "/";
-        if (text.rfind(prefix, 0) == 0)
-            return "~/" + text.substr(prefix.size());
-    }
-    return text;
-}
-
-} // namespace
-
 DesktopShareSheet::DesktopShareSheet(core::SignalBus& bus, model::Notifactions& notifications, Copy copy)
     : _bus(bus), _notifications(notifications), _copy(std::move(copy))
 {}
@@ -54,7 +37,8 @@ void DesktopShareSheet::ShareScreenshot()
             return;
         }
         core::log::Info("share: screenshot " + file->string());
-        Notice(SavedText + Shown(*file));
+        // The folder's name and the file's: a whole path runs off the toast.
+        Notice(SavedText + file->parent_path().filename().string() + ":\n" + file->filename().string());
     });
 }
 

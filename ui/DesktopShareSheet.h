@@ -33,7 +33,7 @@ public:
 
     static constexpr const char* CopiedText = "Copied to the clipboard: paste it to share it.";
     static constexpr const char* NoClipboardText = "There is no clipboard to copy to.";
-    static constexpr const char* SavedText = "Screenshot saved: ";
+    static constexpr const char* SavedText = "Screenshot saved in "; // the folder, the file
     static constexpr const char* NotSavedText = "The screenshot could not be saved.";
     static constexpr const char* NoScreenText = "There is no screen to take a picture of.";
 

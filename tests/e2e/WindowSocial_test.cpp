@@ -1,11 +1,12 @@
 // The social screens in the game's window on a virtual X display, reached by real X clicks and
-// keys: a friend found by id and listed, the friend's profile, the friend's challenge as a
-// toast, and the friend's phrase in their match as a bubble. The friend is a second player in a
-// process of its own. Every picture must read, and the pictures stay in review/<test> beside the
-// test program for a person to look at.
+// keys: the own profile sharing the invitation and a picture, a friend found by id and listed, the friend's profile,
+// the friend's challenge as a toast, and the friend's phrase in their match as a bubble. The friend is a second player
+// in a process of its own. Every picture must read, and the pictures stay in review/<test> beside the test program for
+// a person to look at.
 
 #include "tests/core/StoreFixture.h"
 #include "tests/e2e/WindowFixture.h"
+#include "ui/DesktopShareSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,28 @@ TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow
         ASSERT_TRUE(at) << shot.png << " shows no \"" << text << "\"";
         window.ClickAt(*at);
     };
+
+    // The own profile passes on the invitation through the clipboard and a picture of itself
+    // through the pictures folder; the toast says so.
+    click(showing("Profile"), "Profile");
+    const Shot own = showing("Share a picture");
+    click(own, "Your id (tap to invite a friend):");
+    const Shot copied = showing(ui::DesktopShareSheet::CopiedText);
+    ExpectLabelsReadable(copied, {ui::DesktopShareSheet::CopiedText});
+    click(own, "Share a picture");
+    const Shot saved = window.PictureUntil(
+        shots, [&](const Shot& s) { return HasLabelStarting(s, ui::DesktopShareSheet::SavedText); },
+        "the saved screenshot's notice");
+    keep("own-profile-shared", saved);
+    ExpectLabelsReadable(saved, {"Share a picture"});
+    window.ClickAt({270, 200}); // the notice stays until tapped away
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(shots / "pictures"))
+        pictures += entry.path().extension() == ".png";
+    EXPECT_GE(pictures, 1) << "the shared picture is in the pictures folder";
+    window.ClickAt({270, 40}); // beside the profile's panel
+    window.PictureUntil(
+        shots, [&](const Shot& s) { return !HasLabel(s, "Share a picture"); }, "the home screen");
 
     // The friend is found by id, added, and listed as online.
     click(showing("Friends"), "Friends");
