@@ -89,7 +89,10 @@ TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow
     click(showing("My friends"), "Search");
     const Shot search = showing("A player's id");
     click(search, "A player's id");
-    window.Do("type --delay 30 " + friendB.Id());
+    // The field takes the keys once the game has seen the click (a frame or two, or more when
+    // the machine is loaded).
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    window.Do("type --delay 60 " + friendB.Id());
     click(showing(friendB.Id()), "Search");
     const Shot found = showing(friendB.Nick());
     ExpectLabelsReadable(found, {friendB.Nick(), "Search", "+"});
