@@ -1,6 +1,8 @@
 #include "server/Options.h"
 
 #include "protocol/AssetsFolder.h"
+#include "server/push/RedisRelay.h"
+#include "server/store/Database.h"
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -81,6 +83,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
                    "Loopback address serving /metrics and /healthz instead of the main port (empty: the main port)");
     app.add_option("--ops-port", options.opsPort, "Port of --ops-address (0 picks a free one)")->capture_default_str();
 
+    app.add_option("--redis", options.redis,
+                   "redis://[:password@]host[:port][/channel] carrying pushes between the nodes of a cluster "
+                   "(password also from QUADLO_REDIS_PASSWORD); off when empty");
+    app.add_option("--node", options.node, "This node's name in a cluster (default: host name and process id)");
+
     auto* testing = app.add_option_group("Testing", "Options for tests; leave them unset in production");
     testing->add_option("--clock-offset-ms", options.clockOffsetMs, "Milliseconds added to the server clock");
     testing->add_option("--move-time-ms", options.moveTimeMs, "Move time of every stage, in milliseconds")
@@ -102,6 +109,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    if (!options.redis.empty() && !push::RedisRelay::Parse(options.redis)) {
+        std::cerr << "--redis must look like redis://host:port\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (!options.redis.empty() && !store::Database::IsPostgresUrl(options.db)) {
+        std::cerr << "--redis joins a cluster, whose nodes share a postgresql:// --db\n";
+        exitCode = 2;
+        return std::nullopt;
     }
     if (options.assets.empty())
         options.assets = protocol::DefaultAssetsFolder().string();

@@ -37,6 +37,12 @@ struct Options {
     std::string opsAddress;
     std::uint16_t opsPort = 9090;
 
+    // Several nodes on one PostgreSQL database: Redis carries push notices between them.
+    std::string redis; // redis://[:password@]host[:port][/channel]; off when empty
+    std::string node; // this node's name in logs and notices; host name and process id when empty
+    // Peers whose X-Forwarded-For names the client (a load balancer); empty: trust none.
+    std::string trustedProxy;
+
     // For tests.
     std::int64_t clockOffsetMs = 0; // added to the server clock
     std::int32_t moveTimeMs = 0; // replaces every stage's move time when > 0

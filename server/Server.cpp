@@ -1,11 +1,13 @@
 #include "server/Server.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "server/Log.h"
 #include "server/api/Api.h"
@@ -26,6 +28,7 @@
 #include "server/game/World.h"
 #include "server/net/HttpServer.h"
 #include "server/push/PushHub.h"
+#include "server/push/RedisRelay.h"
 #include "server/store/Database.h"
 #include "server/store/Readers.h"
 #include "server/store/Schema.h"
@@ -48,6 +51,7 @@ game::Rules RulesOf(const Options& options)
     rules.devStore = options.devStore;
     rules.shopAdAmount = options.shopAdAmount;
     rules.shopAdsPerDay = options.shopAdsPerDay;
+    rules.sharedStore = store::Database::IsPostgresUrl(options.db);
     return rules;
 }
 
@@ -73,6 +77,27 @@ std::size_t RaiseDescriptorLimit()
     log::Info("descriptors",
               {{"before", static_cast<std::uint64_t>(before)}, {"limit", static_cast<std::uint64_t>(limit.rlim_cur)}});
     return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::string NodeName(const Options& options)
+{
+    if (!options.node.empty())
+        return options.node;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return std::string(host) + "-" + std::to_string(getpid());
+}
+
+std::unique_ptr<push::RedisRelay> RelayOf(const Options& options, const std::string& node, push::PushHub& hub)
+{
+    if (options.redis.empty())
+        return nullptr;
+    auto endpoint = push::RedisRelay::Parse(options.redis).value();
+    if (const char* password = std::getenv("QUADLO_REDIS_PASSWORD"); endpoint.password.empty() && password)
+        endpoint.password = password;
+    return std::make_unique<push::RedisRelay>(
+        std::move(endpoint), node,
+        [&hub](const std::string& userId, const std::string& text) { hub.Deliver(userId, text); });
 }
 
 // Descriptors kept free of connections: the database and its journal, the log, the timers.
@@ -117,6 +142,8 @@ api::Limits LimitsOf(const Options& options)
 
 // Housekeeping runs this often; each run is short (bounded deletes).
 constexpr std::int64_t SweepEveryNs = 60 * game::Clock::Second;
+// A node that stopped leaves its matches' timers to the others within this time.
+constexpr std::int64_t AdoptEveryNs = game::Clock::Second;
 
 } // namespace
 
@@ -129,6 +156,8 @@ struct Server::Parts {
     game::Clock clock;
     game::Scheduler scheduler;
     push::PushHub hub;
+    std::string node;
+    std::unique_ptr<push::RedisRelay> relay;
     game::Random random;
     game::World world;
     game::Accounts accounts;
@@ -147,10 +176,10 @@ struct Server::Parts {
     explicit Parts(const Options& o)
         : options(o), descriptors(RaiseDescriptorLimit()), db(o.db), readers(o.db),
           catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
-          clock(o.clockOffsetMs * game::Clock::Millisecond, o.testClock),
-          scheduler(clock), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}}, accounts(world),
-          economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2), matches(world, bots, workers),
-          social(world), matchmaking(world, matches, bots, social), logs(world),
+          clock(o.clockOffsetMs * game::Clock::Millisecond, o.testClock), scheduler(clock), node(NodeName(o)),
+          relay(RelayOf(o, node, hub)), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}},
+          accounts(world), economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2),
+          matches(world, bots, workers), social(world), matchmaking(world, matches, bots, social), logs(world),
           api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub, readers}, LimitsOf(o)),
           settler(world), http(
                               HttpOf(o, descriptors), [this](const net::Request& r) { return api.Handle(r); },
@@ -164,6 +193,8 @@ struct Server::Parts {
             [this](std::uint64_t commits, std::function<void()> then) { settler.After(commits, std::move(then)); });
         api.SetCounters([this] { return http.Counters(); });
         hub.SetSocketsPerUser(static_cast<std::size_t>(std::max(0, o.socketsPerUser)));
+        if (relay)
+            hub.SetRelay([this](const std::string& userId, const std::string& text) { relay->Publish(userId, text); });
         if (!o.opsAddress.empty())
             operatorHttp.emplace(
                 OperatorHttpOf(o), [this](const net::Request& r) { return api.HandleOperator(r); },
@@ -171,6 +202,16 @@ struct Server::Parts {
                     return net::Upgrade{"", net::Response::Error(404, "not found")};
                 },
                 hub);
+    }
+
+    // With a store other nodes share: take up the matches of nodes that stopped.
+    void Adopt()
+    {
+        {
+            game::GameLock lock(world);
+            matches.Adopt();
+        }
+        scheduler.Set("adopt", clock.Now() + AdoptEveryNs, [this] { Adopt(); });
     }
 
     void Sweep()
@@ -202,6 +243,17 @@ void Server::Start()
         p.matches.Restore();
     }
     p.scheduler.Set("sweep", p.clock.Now() + SweepEveryNs, [&p] { p.Sweep(); });
+    if (p.world.rules.sharedStore)
+        p.scheduler.Set("adopt", p.clock.Now() + AdoptEveryNs, [&p] { p.Adopt(); });
+    if (p.relay) {
+        // Serve only once notices of the other nodes arrive, or after a while without Redis
+        // (the relay keeps trying; polls cover the pushes missed meanwhile).
+        p.relay->Start();
+        for (int i = 0; i < 100 && !p.relay->Subscribed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!p.relay->Subscribed())
+            log::Warn("relay-not-ready", {{"redis", push::RedisRelay::Redacted(p.options.redis)}});
+    }
     p.http.Start();
     if (p.operatorHttp) {
         p.operatorHttp->Start();
@@ -211,6 +263,8 @@ void Server::Start()
               {{"address", p.options.address},
                {"port", p.http.Port()},
                {"db", p.db.Path()},
+               {"node", p.node},
+               {"redis", push::RedisRelay::Redacted(p.options.redis)},
                {"matches", p.matches.Running()},
                {"devStore", p.options.devStore},
                {"testClock", p.options.testClock}});
@@ -232,6 +286,8 @@ void Server::Stop()
         p.operatorHttp->Stop();
     p.scheduler.Stop();
     p.workers.Stop();
+    if (p.relay)
+        p.relay->Stop();
 }
 
 } // namespace quadlo::server

@@ -28,6 +28,8 @@ constexpr int AimsPerSecond = 4;
 constexpr int ChatsPerSecond = 4;
 constexpr int ChatsPerMinute = 30;
 constexpr std::int64_t MaxChatType = 100'000;
+// A finished match another node may have ended is forgotten this long after its end.
+constexpr std::int64_t AdoptForgetNs = 60 * Clock::Second;
 
 // Experience per finished match; a level needs 100 more than the one before.
 constexpr std::int64_t XpPerMatch = 10;
@@ -128,12 +130,8 @@ std::size_t Matches::Running() const
         std::count_if(_live.begin(), _live.end(), [](const auto& entry) { return !entry.second.match.Over(); }));
 }
 
-Matches::Live* Matches::Load(const std::string& matchId)
+bool Matches::Read(const std::string& matchId, Live& live)
 {
-    if (matchId.empty())
-        return nullptr;
-    if (auto it = _live.find(matchId); it != _live.end())
-        return &it->second;
     auto& query = _world.db.Query(
         "SELECT stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, created, start_time, move_time, "
         "move_count, timeouts_a, timeouts_b, over, winner, full, draw, combo_x, combo_y, combo_length, "
@@ -141,9 +139,8 @@ Matches::Live* Matches::Load(const std::string& matchId)
         "ended FROM matches WHERE id = ?");
     query.Bind(1, matchId);
     if (!query.Step())
-        return nullptr;
-    Live live;
-    auto& m = live.match;
+        return false;
+    Match m;
     m.id = matchId;
     m.stageId = static_cast<int>(query.Int(0));
     m.players = {query.Text(1), query.Text(2)};
@@ -170,10 +167,65 @@ Matches::Live* Matches::Load(const std::string& matchId)
     moves.Bind(1, matchId);
     while (moves.Step())
         m.moves.push_back({static_cast<int>(moves.Int(0)), static_cast<int>(moves.Int(1)), moves.Int(2), moves.Int(3)});
-    live.storedMoves = static_cast<std::int64_t>(m.moves.size());
+    live.match = std::move(m);
+    live.board.reset();
+    live.storedMoves = static_cast<std::int64_t>(live.match.moves.size());
     live.chatCount = static_cast<std::int32_t>(
         _world.db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId).value_or(0));
+    return true;
+}
+
+bool Matches::Changed(const Live& live)
+{
+    auto& query = _world.db.Query("SELECT move_count, timeouts_a, timeouts_b, over FROM matches WHERE id = ?")
+                      .BindAll(live.match.id);
+    if (!query.Step())
+        return true;
+    const auto& m = live.match;
+    bool changed = query.Int(0) != m.moveCount || query.Int(1) != m.timeouts[0] || query.Int(2) != m.timeouts[1] ||
+        (query.Int(3) != 0) != m.gameover.over;
+    query.Reset();
+    return changed;
+}
+
+Matches::Live* Matches::Load(const std::string& matchId)
+{
+    if (matchId.empty())
+        return nullptr;
+    if (auto it = _live.find(matchId); it != _live.end()) {
+        // Another node may have moved on: read the record again when it did.
+        if (_world.rules.sharedStore && Changed(it->second) && !Read(matchId, it->second)) {
+            _world.scheduler.Cancel(matchId);
+            _live.erase(it);
+            return nullptr;
+        }
+        return &it->second;
+    }
+    Live live;
+    if (!Read(matchId, live))
+        return nullptr;
     return &_live.emplace(matchId, std::move(live)).first->second;
+}
+
+void Matches::Adopt()
+{
+    std::vector<std::string> ids;
+    auto& query = _world.db.Query("SELECT id FROM matches WHERE over = 0");
+    while (query.Step())
+        ids.push_back(query.Text(0));
+    for (const auto& id : ids)
+        if (!_live.count(id))
+            if (auto* live = Load(id))
+                Arm(*live);
+    // Finished matches another node ended stay readable from the database; keep no copy of them.
+    auto now = _world.clock.Now();
+    for (auto it = _live.begin(); it != _live.end();) {
+        const auto& m = it->second.match;
+        if (m.Over() && m.ended < now - AdoptForgetNs)
+            it = _live.erase(it);
+        else
+            ++it;
+    }
 }
 
 Matches::Live* Matches::CurrentOf(const std::string& userId)
@@ -222,7 +274,10 @@ Result<std::string> Matches::Create(const std::string& a, const std::string& b, 
                   "created, start_time) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   m.id, m.stageId, a, b, m.moveMs, m.cubes[0], m.cubes[1], m.fee, m.challenge, m.created, m.startTime);
-    _world.db.Run("UPDATE users SET game_id = ?1 WHERE id IN (?2, ?3)", m.id, a, b);
+    // A player is in one match at a time, even when two nodes pair the same player at once.
+    _world.db.Run("UPDATE users SET game_id = ?1 WHERE id IN (?2, ?3) AND game_id = ''", m.id, a, b);
+    if (_world.db.Changes() != 2)
+        return Refuse(Refused::Conflict, "a player is already in a match");
     for (const auto& player : m.players)
         if (_bots.IsBot(player))
             _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", now, player);
@@ -289,16 +344,26 @@ void Matches::Finish(const Match& match)
     }
 }
 
-void Matches::Commit(Live& live, Match next)
+bool Matches::Commit(Live& live, Match next)
 {
     bool ending = next.Over() && !live.match.Over();
     store::Transaction transaction(_world.db);
     const auto& g = next.gameover;
+    const auto& was = live.match;
+    // Only over the record this change was decided on: when another node changed the match
+    // meanwhile (a move, a time-out), nothing is written and the caller reads it again. The
+    // database's row lock makes one of two such changes win, so each is decided once.
     _world.db.Run(
         "UPDATE matches SET move_time = ?, move_count = ?, timeouts_a = ?, timeouts_b = ?, over = ?, winner = ?, "
-        "full = ?, draw = ?, combo_x = ?, combo_y = ?, combo_length = ?, combo_direction = ?, ended = ? WHERE id = ?",
+        "full = ?, draw = ?, combo_x = ?, combo_y = ?, combo_length = ?, combo_direction = ?, ended = ? WHERE id = ? "
+        "AND move_count = ? AND timeouts_a = ? AND timeouts_b = ? AND over = 0",
         next.moveTime, next.moveCount, next.timeouts[0], next.timeouts[1], g.over, g.winner, g.full, g.draw,
-        g.combo.origin.x, g.combo.origin.y, g.combo.length, g.combo.direction, next.ended, next.id);
+        g.combo.origin.x, g.combo.origin.y, g.combo.length, g.combo.direction, next.ended, next.id, was.moveCount,
+        was.timeouts[0], was.timeouts[1]);
+    if (_world.db.Changes() != 1) {
+        log::Info("match-changed-elsewhere", {{"match", next.id}});
+        return false;
+    }
     for (auto i = live.storedMoves; i < static_cast<std::int64_t>(next.moves.size()); ++i) {
         const auto& move = next.moves[i];
         _world.db.Run("INSERT INTO moves (match_id, idx, player, col, turn, time) VALUES (?, ?, ?, ?, ?, ?)", next.id,
@@ -313,6 +378,7 @@ void Matches::Commit(Live& live, Match next)
         log::Info(
             "match-over",
             {{"match", live.match.id}, {"winner", g.winner}, {"draw", g.draw}, {"moves", live.match.moves.size()}});
+    return true;
 }
 
 void Matches::NotifyMove(const Match& match, int mover)
@@ -325,13 +391,20 @@ void Matches::NotifyMove(const Match& match, int mover)
 bool Matches::Settle(Live& live, std::int64_t now)
 {
     const auto& m = live.match;
+    if (m.Over())
+        return false;
     auto loser = TimeoutLoser(m, now, _world.rules.grace.count(), _world.rules.timeoutsToLose);
     if (!loser)
         return false;
     Match next = m;
     next.gameover = Forfeited(m, *loser);
     next.ended = now;
-    Commit(live, std::move(next));
+    if (!Commit(live, std::move(next))) {
+        // Decided elsewhere first: take the record as it is now.
+        if (Read(live.match.id, live))
+            Arm(live);
+        return false;
+    }
     for (int p = 0; p < 2; ++p)
         if (!_bots.IsBot(live.match.players[p]))
             _world.hub.Notify(live.match.players[p], wire::PubSubEventType::MoveMade);
@@ -385,11 +458,17 @@ Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t col
         next.gameover = Forfeited(next, 1 - player);
         next.ended = now;
     }
+    bool stored = false;
     try {
-        Commit(*live, std::move(next));
+        stored = Commit(*live, std::move(next));
     } catch (...) {
         live->board.reset(); // it holds the move that was not stored
         throw;
+    }
+    if (!stored) {
+        Read(live->match.id, *live);
+        Arm(*live);
+        return Refuse(Refused::Conflict, "the match changed meanwhile");
     }
     NotifyMove(live->match, player);
     Arm(*live);
@@ -403,12 +482,17 @@ Result<wire::GameInfo> Matches::GiveUp(const std::string& userId)
         return Refuse(Refused::NotFound, "no current match");
     auto now = _world.clock.Now();
     Settle(*live, now);
-    if (!live->match.Over()) {
+    // Another node may change the match between reading and writing it: then give up on the new record.
+    for (int attempt = 0; attempt < 3 && !live->match.Over(); ++attempt) {
         int player = live->match.PlayerOf(userId);
         Match next = live->match;
         next.gameover = Forfeited(next, player);
         next.ended = now;
-        Commit(*live, std::move(next));
+        if (!Commit(*live, std::move(next))) {
+            if (!Read(live->match.id, *live))
+                return Refuse(Refused::NotFound, "no current match");
+            continue;
+        }
         NotifyMove(live->match, player);
         Arm(*live);
     }
@@ -480,6 +564,10 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
     if (lastSecond >= ChatsPerSecond || static_cast<int>(sent.size()) >= ChatsPerMinute)
         return Refuse(Refused::TooMany, "too many chat messages");
     sent.push_back(now);
+    if (_world.rules.sharedStore) // other nodes add messages too
+        live->chatCount = static_cast<std::int32_t>(
+            _world.db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", live->match.id)
+                .value_or(0));
     auto index = live->chatCount + 1;
     _world.db.Run("INSERT INTO chat (match_id, idx, player, msg_type, time) VALUES (?, ?, ?, ?, ?)", live->match.id,
                   index, player, msgType, now);

@@ -54,6 +54,12 @@ public:
 
     std::size_t Running() const;
 
+    // With a store other nodes share: takes up the running matches this node does not hold yet
+    // (those of a node that stopped), so their time-outs and bots' turns go on, and forgets the
+    // finished ones. Every node arms every running match; a commit only over the record it was
+    // decided on lets exactly one of them decide each time-out and each move.
+    void Adopt();
+
     // Scheduler entry: decides time-outs and plays the bots' turns. Takes World::lock itself.
     void Wake(const std::string& matchId);
 
@@ -84,13 +90,18 @@ private:
     };
 
     Live* Load(const std::string& matchId);
+    // Reads the match's record into `live`, keeping what is not stored (timers' plans, limits).
+    bool Read(const std::string& matchId, Live& live);
+    // True when the stored record moved past the live copy (another node changed it).
+    bool Changed(const Live& live);
     // The live field of the match, built from its moves when not yet kept; none for a damaged record.
     rules::Board* BoardOf(Live& live, const Stage& stage);
     Live* CurrentOf(const std::string& userId);
     // Applies a time-out loss once it is decided; true when the match ended now.
     bool Settle(Live& live, std::int64_t now);
     // Writes `next` (and its new moves), ending it when it is over; then makes it the live copy.
-    void Commit(Live& live, Match next);
+    // False, writing nothing, when the stored record is no longer the live copy's.
+    bool Commit(Live& live, Match next);
     void Finish(const Match& match);
     void Arm(Live& live);
     int BotPlayer(const Match& match) const;

@@ -39,6 +39,10 @@ bool Matchmaking::CanPay(const std::string& userId, std::int64_t fee)
 
 void Matchmaking::Leave(const std::string& userId)
 {
+    if (_world.rules.sharedStore) {
+        _world.db.Run("DELETE FROM waiting WHERE user_id = ?", userId);
+        return;
+    }
     auto it = _stageOf.find(userId);
     if (it == _stageOf.end())
         return;
@@ -50,11 +54,20 @@ void Matchmaking::Leave(const std::string& userId)
 
 std::size_t Matchmaking::Waiting() const
 {
+    if (_world.rules.sharedStore)
+        return static_cast<std::size_t>(_world.db
+                                            .QueryInt("SELECT COUNT(*) FROM waiting WHERE last_poll >= ?",
+                                                      _world.clock.Now() - _world.rules.pollLapse.count())
+                                            .value_or(0));
     return _stageOf.size() + _challengers.size();
 }
 
 void Matchmaking::Sweep()
 {
+    if (_world.rules.sharedStore) {
+        _world.db.Run("DELETE FROM waiting WHERE last_poll < ?", _world.clock.Now() - _world.rules.pollLapse.count());
+        return;
+    }
     auto lapsed = _world.clock.Now() - _world.rules.pollLapse.count();
     for (auto& [stage, queue] : _queues)
         for (auto it = queue.begin(); it != queue.end();) {
@@ -83,6 +96,8 @@ Result<std::string> Matchmaking::Poll(const std::string& userId, std::int64_t st
         Leave(userId);
         return Refuse(Refused::ShortOfGold, "not enough gold for the stake");
     }
+    if (_world.rules.sharedStore)
+        return PollShared(userId, *stage);
     _challengers.erase(userId);
     auto now = _world.clock.Now();
     if (auto it = _stageOf.find(userId); it != _stageOf.end() && it->second != stageId)
@@ -145,11 +160,14 @@ Result<std::string> Matchmaking::ChallengePoll(const std::string& userId, const 
 {
     if (auto current = CurrentGame(_world.db, userId); !current.empty()) {
         _challengers.erase(userId);
+        Leave(userId);
         return current;
     }
     auto challenge = _social.OpenChallenge(userId, friendId);
     if (!challenge) {
         _challengers.erase(userId);
+        if (_world.rules.sharedStore)
+            Leave(userId);
         return Refuse(Refused::Conflict, "no open challenge");
     }
     const auto* stage = _world.catalogue.FindStage(challenge->stage);
@@ -157,8 +175,11 @@ Result<std::string> Matchmaking::ChallengePoll(const std::string& userId, const 
         return Refuse(Refused::NotFound, "no such stage");
     if (!CanPay(userId, stage->fee)) {
         _challengers.erase(userId);
+        Leave(userId);
         return Refuse(Refused::ShortOfGold, "not enough gold for the stake");
     }
+    if (_world.rules.sharedStore)
+        return ChallengePollShared(userId, friendId, *stage);
     Leave(userId);
     auto now = _world.clock.Now();
     auto& mine = _challengers[userId];
@@ -183,6 +204,92 @@ Result<std::string> Matchmaking::ChallengePoll(const std::string& userId, const 
     _challengers.erase(friendId);
     _challengers.erase(userId);
     return created;
+}
+
+bool Matchmaking::Claim(const std::string& first, const std::string& second, std::int64_t stage,
+                        const std::string& firstFriend, const std::string& secondFriend)
+{
+    auto& db = _world.db;
+    store::Transaction transaction(db);
+    // Locked in the order of the ids, so that two nodes claiming the same pair never wait on each other.
+    auto& rows = db.Query("SELECT user_id FROM waiting WHERE (user_id = ?1 AND stage = ?3 AND friend_id = ?4) OR "
+                          "(user_id = ?2 AND stage = ?3 AND friend_id = ?5) ORDER BY user_id FOR UPDATE");
+    rows.BindAll(first, second, stage, firstFriend, secondFriend);
+    int found = 0;
+    while (rows.Step())
+        ++found;
+    int wanted = first == second ? 1 : 2;
+    if (found != wanted)
+        return false;
+    db.Run("DELETE FROM waiting WHERE user_id IN (?, ?)", first, second);
+    transaction.Commit();
+    return true;
+}
+
+Result<std::string> Matchmaking::PollShared(const std::string& userId, const Stage& stage)
+{
+    auto& db = _world.db;
+    auto now = _world.clock.Now();
+    auto lapsed = now - _world.rules.pollLapse.count();
+    // Keeps the time of the first poll while the player polls on for the same stage.
+    db.Run("INSERT INTO waiting (user_id, stage, friend_id, since, last_poll) VALUES (?1, ?2, '', ?3, ?3) "
+           "ON CONFLICT (user_id) DO UPDATE SET since = CASE WHEN waiting.stage = ?2 AND waiting.friend_id = '' AND "
+           "waiting.last_poll >= ?4 THEN waiting.since ELSE ?3 END, stage = ?2, friend_id = '', last_poll = ?3",
+           userId, static_cast<std::int64_t>(stage.id), now, lapsed);
+    auto mySince = db.QueryInt("SELECT since FROM waiting WHERE user_id = ?", userId).value_or(now);
+
+    std::vector<std::pair<std::string, std::int64_t>> others;
+    auto& query = db.Query("SELECT user_id, since FROM waiting WHERE stage = ? AND friend_id = '' AND user_id <> ? "
+                           "AND last_poll >= ? ORDER BY since, user_id LIMIT 16");
+    query.BindAll(static_cast<std::int64_t>(stage.id), userId, lapsed);
+    while (query.Step())
+        others.emplace_back(query.Text(0), query.Int(1));
+    for (const auto& [otherId, otherSince] : others) {
+        if (!CurrentGame(db, otherId).empty() || !CanPay(otherId, stage.fee)) {
+            Leave(otherId);
+            continue;
+        }
+        if (!Claim(userId, otherId, stage.id, "", ""))
+            continue; // another node paired one of them meanwhile
+        // Player A is the one who waited longer.
+        bool otherFirst = otherSince <= mySince;
+        return otherFirst ? _matches.Create(otherId, userId, stage, false)
+                          : _matches.Create(userId, otherId, stage, false);
+    }
+
+    if (now - mySince >= _world.rules.botAfter.count()) {
+        if (!Claim(userId, userId, stage.id, "", ""))
+            return CurrentGame(db, userId); // paired elsewhere meanwhile
+        return _matches.Create(userId, _bots.Pick(stage.fee), stage, false);
+    }
+    return std::string();
+}
+
+Result<std::string> Matchmaking::ChallengePollShared(const std::string& userId, const std::string& friendId,
+                                                     const Stage& stage)
+{
+    auto& db = _world.db;
+    auto now = _world.clock.Now();
+    auto lapsed = now - _world.rules.pollLapse.count();
+    db.Run("INSERT INTO waiting (user_id, stage, friend_id, since, last_poll) VALUES (?1, -1, ?2, ?3, ?3) "
+           "ON CONFLICT (user_id) DO UPDATE SET since = CASE WHEN waiting.stage = -1 AND waiting.friend_id = ?2 AND "
+           "waiting.last_poll >= ?4 THEN waiting.since ELSE ?3 END, stage = -1, friend_id = ?2, last_poll = ?3",
+           userId, friendId, now, lapsed);
+    auto mySince = db.QueryInt("SELECT since FROM waiting WHERE user_id = ?", userId).value_or(now);
+    auto theirSince =
+        db.QueryInt("SELECT since FROM waiting WHERE user_id = ? AND stage = -1 AND friend_id = ? AND last_poll >= ?",
+                    friendId, userId, lapsed);
+    if (!theirSince)
+        return std::string();
+    if (!CurrentGame(db, friendId).empty() || !CanPay(friendId, stage.fee))
+        return std::string();
+    if (!Claim(userId, friendId, -1, friendId, userId))
+        return CurrentGame(db, userId);
+    bool theyFirst = *theirSince <= mySince;
+    const auto& a = theyFirst ? friendId : userId;
+    const auto& b = theyFirst ? userId : friendId;
+    return _matches.Create(a, b, stage, true,
+                           [&](const std::string& matchId) { _social.CloseChallenge(userId, friendId, matchId); });
 }
 
 } // namespace quadlo::server::game

@@ -14,6 +14,7 @@
 namespace quadlo::server::game {
 
 struct World;
+struct Stage;
 class Bots;
 class Matches;
 class Social;
@@ -46,6 +47,14 @@ private:
     };
 
     void Leave(const std::string& userId);
+    // With a store other nodes share, the waiting players are rows of `waiting`, and a pairing
+    // belongs to the node that takes both rows out.
+    Result<std::string> PollShared(const std::string& userId, const Stage& stage);
+    Result<std::string> ChallengePollShared(const std::string& userId, const std::string& friendId, const Stage& stage);
+    // Takes the waiting rows of both players (one when `first` == `second`) out in one
+    // transaction; false, taking none, when either is gone.
+    bool Claim(const std::string& first, const std::string& second, std::int64_t stage, const std::string& firstFriend,
+               const std::string& secondFriend);
     bool CanPay(const std::string& userId, std::int64_t fee);
 
     World& _world;

@@ -39,6 +39,8 @@ struct Rules {
     std::int64_t freeGoldAmount = 100;
     std::int64_t startGold = 1000;
     int timeoutsToLose = 3;
+    // Other nodes change the same database: cached records are checked against it.
+    bool sharedStore = false;
 };
 
 struct World {

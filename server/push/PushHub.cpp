@@ -42,7 +42,7 @@ void PushHub::Remove(const std::string& userId, const ISocket* socket)
 void PushHub::Notify(const std::string& userId, const wire::PubSubEvent& event)
 {
     std::lock_guard lock(_mutex);
-    if (_sockets.count(userId))
+    if (_relay || _sockets.count(userId))
         _pending.push_back({userId, event});
 }
 
@@ -75,15 +75,31 @@ void PushHub::Flush(std::uint64_t durable)
         targets.clear();
         {
             std::lock_guard lock(_mutex);
-            auto it = _sockets.find(notice.userId);
-            if (it == _sockets.end())
-                continue;
-            targets = it->second;
+            if (auto it = _sockets.find(notice.userId); it != _sockets.end())
+                targets = it->second;
         }
+        if (targets.empty() && !_relay)
+            continue;
         auto text = wire::Encode(notice.event);
         for (auto& socket : targets)
             socket->Send(text);
+        if (_relay)
+            _relay(notice.userId, text);
     }
+}
+
+void PushHub::Deliver(const std::string& userId, const std::string& text)
+{
+    std::vector<std::shared_ptr<ISocket>> targets;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _sockets.find(userId);
+        if (it == _sockets.end())
+            return;
+        targets = it->second;
+    }
+    for (auto& socket : targets)
+        socket->Send(text);
 }
 
 void PushHub::Notify(const std::string& userId, wire::PubSubEventType type, float paramFloat, std::string aboutUser)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,13 @@ class PushHub {
 public:
     // A user's sockets beyond `perUser` close, the oldest first (0: no limit).
     void SetSocketsPerUser(std::size_t perUser) { _perUser = perUser; }
+
+    // Where notices also go when other nodes hold sockets too (set before serving): every
+    // notice is queued then, whether or not this node holds a socket of its user.
+    using Relay = std::function<void(const std::string& userId, const std::string& text)>;
+    void SetRelay(Relay relay) { _relay = std::move(relay); }
+    // A notice another node made: straight to this node's sockets of the user. Thread-safe.
+    void Deliver(const std::string& userId, const std::string& text);
 
     void Add(const std::string& userId, const std::shared_ptr<ISocket>& socket);
     void Remove(const std::string& userId, const ISocket* socket);
@@ -62,6 +70,7 @@ private:
     std::unordered_map<std::string, std::vector<std::shared_ptr<ISocket>>> _sockets;
     std::size_t _count = 0;
     std::size_t _perUser = 0;
+    Relay _relay;
     std::deque<Pending> _pending;
     std::mutex _flushMutex; // one flush at a time keeps the order of notices
 };

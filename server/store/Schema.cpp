@@ -10,7 +10,7 @@ namespace quadlo::server::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a released step, append a new one.
-constexpr std::array<const char*, 1> Steps = {
+constexpr std::array<const char*, 2> Steps = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -168,6 +168,18 @@ CREATE TABLE logs (
   vars TEXT NOT NULL
 );
 CREATE INDEX logs_user ON logs (user_id, time);
+)sql",
+    // Who waits for a match, when several nodes share the database: `stage` for a stage's queue,
+    // or `friend_id` for a challenge's meeting point.
+    R"sql(
+CREATE TABLE waiting (
+  user_id TEXT PRIMARY KEY REFERENCES users (id),
+  stage INTEGER NOT NULL,
+  friend_id TEXT NOT NULL DEFAULT '',
+  since INTEGER NOT NULL,
+  last_poll INTEGER NOT NULL
+);
+CREATE INDEX waiting_stage ON waiting (stage, since);
 )sql",
 };
 
