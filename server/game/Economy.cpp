@@ -60,7 +60,8 @@ Status Economy::AdReward(const std::string& userId, const wire::AdRewardRequest&
             return Refuse(Refused::Invalid, "reward amount must be positive");
         auto& last = _world.db.Query(
             "SELECT id, fee, CASE WHEN draw <> 0 THEN -1 WHEN (winner = 0) = (player_a = ?1) THEN 1 ELSE 0 END "
-            "FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) ORDER BY ended DESC, rowid DESC LIMIT 1");
+            "FROM matches WHERE over = 1 AND (player_a = ?1 OR player_b = ?1) ORDER BY ended DESC, created DESC LIMIT "
+            "1");
         last.Bind(1, userId);
         if (!last.Step())
             return Refuse(Refused::Conflict, "no finished match to reward");

@@ -334,7 +334,7 @@ void Matches::Finish(const Match& match)
                  : g.draw ? XpPerDraw
                           : 0);
         db.Run("UPDATE users SET games = games + 1, games_won = games_won + ?2, last_won = ?2, "
-               "streak = CASE WHEN ?2 THEN streak + 1 ELSE 0 END, cubes_placed = cubes_placed + ?3, "
+               "streak = CASE WHEN ?2 <> 0 THEN streak + 1 ELSE 0 END, cubes_placed = cubes_placed + ?3, "
                "gold_won = gold_won + ?4, move_seconds = move_seconds + ?5, moves_timed = moves_timed + ?3, "
                "won_cubes = won_cubes + ?6, xp = ?7, level = ?8 WHERE id = ?1",
                match.players[p], won, cubes, won ? 2 * match.fee : 0, seconds[p], won ? cubes : 0, xp, LevelOf(xp));

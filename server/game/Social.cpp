@@ -65,12 +65,13 @@ wire::FriendsListResponse Social::Search(const std::string& userId, std::string_
     if (!result.entries.empty())
         return result;
 
-    // Nickname prefix, compared without ASCII case; "\xff" never occurs in UTF-8, so it bounds the range.
+    // Nickname prefix, compared without ASCII case; U+10FFFF, the largest code point, bounds the range
+    // (a byte such as 0xff would bound it too, but PostgreSQL refuses text that is not UTF-8).
     auto key = Lower(text);
     auto& byNick = _world.db.Query(
         "SELECT id, nick, country, level, lastlogin FROM users WHERE nick_key >= ?1 AND nick_key < ?2 AND id <> ?3 "
         "AND bot = 0 ORDER BY nick_key, id LIMIT 20");
-    byNick.BindAll(key, key + "\xff", userId);
+    byNick.BindAll(key, key + "\xf4\x8f\xbf\xbf", userId);
     read(byNick);
     return result;
 }
@@ -161,8 +162,10 @@ wire::FriendConnection Social::Connection(const std::string& userId, const std::
     // Called-off matches (a draw without a full field) were not played.
     auto& stats = _world.db.Query(
         "SELECT COUNT(*), "
-        "COALESCE(SUM(draw = 0 AND ((winner = 0 AND player_a = ?1) OR (winner = 1 AND player_b = ?1))), 0), "
-        "COALESCE(SUM(draw = 0 AND ((winner = 0 AND player_a = ?2) OR (winner = 1 AND player_b = ?2))), 0) "
+        "COALESCE(SUM(CASE WHEN draw = 0 AND ((winner = 0 AND player_a = ?1) OR (winner = 1 AND player_b = ?1)) THEN 1 "
+        "ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN draw = 0 AND ((winner = 0 AND player_a = ?2) OR (winner = 1 AND player_b = ?2)) THEN 1 "
+        "ELSE 0 END), 0) "
         "FROM matches WHERE over = 1 AND NOT (draw = 1 AND full = 0) "
         "AND ((player_a = ?1 AND player_b = ?2) OR (player_a = ?2 AND player_b = ?1))");
     stats.BindAll(userId, friendId);

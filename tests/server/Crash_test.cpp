@@ -9,6 +9,7 @@
 
 #include "protocol/Wire.h"
 #include "tests/server/support/Db.h"
+#include "tests/server/support/PostgresServer.h"
 #include "tests/server/support/TestServer.h"
 
 namespace quadlo::server::testing {
@@ -253,8 +254,11 @@ TEST(Crash, ManyWritersShareSyncsAndAKillLosesNoAnsweredChange)
             writer.join();
     }
     // Writers waiting together share one sync, and every change was synced by some group.
-    EXPECT_GT(syncs, 0);
-    EXPECT_LT(syncs, commits);
+    // (PostgreSQL groups the syncs of its log itself; each commit is durable when it answers.)
+    if (!OnPostgres()) {
+        EXPECT_GT(syncs, 0);
+        EXPECT_LT(syncs, commits);
+    }
 
     TestServer restarted({}, folder.path);
     auto db = restarted.DbPath();

@@ -29,12 +29,18 @@ std::string UrlOf(const std::string& folder, const std::string& name)
     return "postgresql://quadlo@/" + name + "?host=" + folder;
 }
 
+// QUADLO_TEST_STORE: "postgresql" or "postgresql:FOLDER" (the run's server).
+std::string_view Store()
+{
+    const char* store = std::getenv("QUADLO_TEST_STORE");
+    return store ? std::string_view(store) : std::string_view();
+}
+
 } // namespace
 
 bool OnPostgres()
 {
-    const char* store = std::getenv("QUADLO_TEST_STORE");
-    return store && std::string(store) == "postgresql";
+    return Store() == "postgresql" || Store().starts_with("postgresql:");
 }
 
 PostgresServer& PostgresServer::Shared()
@@ -46,8 +52,8 @@ PostgresServer& PostgresServer::Shared()
 PostgresServer::PostgresServer()
 {
     quadlo::testing::RequireNotUnit("PostgreSQL");
-    if (const char* shared = std::getenv("QUADLO_TEST_POSTGRES"); shared && *shared) {
-        _folder = shared;
+    if (auto store = Store(); store.starts_with("postgresql:")) {
+        _folder = std::string(store.substr(11));
         return;
     }
     auto pattern = (std::filesystem::temp_directory_path() / "quadlo-pg-XXXXXX").string();

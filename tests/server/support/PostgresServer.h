@@ -1,7 +1,7 @@
 #pragma once
 // The PostgreSQL server the tests of one run share (scripts/test-postgres): the one ctest started
-// for the run (QUADLO_TEST_POSTGRES names its folder), or else one this program starts at first
-// use and stops at exit. Each test takes databases of its own in it.
+// for the run (QUADLO_TEST_STORE=postgresql:FOLDER), or else one this program starts at first use
+// and stops at exit. Each test takes databases of its own in it.
 
 #include <string>
 
@@ -28,7 +28,7 @@ private:
     bool _own = false;
 };
 
-// True when this run's servers keep their state in PostgreSQL (QUADLO_TEST_STORE=postgresql).
+// True when this run's servers keep their state in PostgreSQL (QUADLO_TEST_STORE=postgresql[:FOLDER]).
 bool OnPostgres();
 
 } // namespace quadlo::server::testing

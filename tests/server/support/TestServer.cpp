@@ -35,13 +35,16 @@ void (*TestServer::OnUncleanExit)(int, const std::string&) = PrintUncleanExit;
 
 namespace {
 
-quadlo::testing::ServerProcess::Options OptionsOf(std::vector<std::string> args, std::string folder)
+quadlo::testing::ServerProcess::Options OptionsOf(std::vector<std::string> args, std::string folder,
+                                                  std::string db = "")
 {
     quadlo::testing::ServerProcess::Options options;
     options.folder = std::move(folder);
     options.logLevel.clear();
     options.threads = 2; // the server's own tests meet requests handled side by side
-    if (OnPostgres()) // a database per server folder, so that a restart on the folder finds its data
+    if (!db.empty())
+        options.dbOf = [db](const std::string&) { return db; };
+    else if (OnPostgres()) // a database per server folder, so that a restart on the folder finds its data
         options.dbOf = [](const std::string& folder) {
             return PostgresServer::Shared().Database(std::filesystem::path(folder).filename().string());
         };
@@ -58,6 +61,10 @@ quadlo::testing::ServerProcess::Options OptionsOf(std::vector<std::string> args,
 
 TestServer::TestServer(std::vector<std::string> args, std::string folder)
     : ServerProcess(OptionsOf(std::move(args), std::move(folder)))
+{}
+
+TestServer::TestServer(std::vector<std::string> args, std::string folder, std::string db)
+    : ServerProcess(OptionsOf(std::move(args), std::move(folder), std::move(db)))
 {}
 
 TestServer::~TestServer()

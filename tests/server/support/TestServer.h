@@ -19,6 +19,8 @@ public:
     // Starts with a manual clock (--test-clock) unless `args` says "--wall-clock"; `folder` keeps the
     // database of an earlier server (for restarts), a fresh temporary folder when empty.
     explicit TestServer(std::vector<std::string> args = {}, std::string folder = "");
+    // A server on the database `db` (a postgresql:// URL other servers may share).
+    TestServer(std::vector<std::string> args, std::string folder, std::string db);
     ~TestServer() override;
 
     HttpClient Client() const { return HttpClient(Port()); }

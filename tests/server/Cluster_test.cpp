@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "protocol/Wire.h"
+#include "tests/server/support/Cluster.h"
+#include "tests/server/support/Db.h"
+
+namespace quadlo::server::testing::cluster {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto WarmUp = 6s;
+constexpr auto Turn = 20s; // stage 0's move time
+constexpr auto Grace = 1s;
+const int MoveMade = static_cast<int>(wire::PubSubEventType::MoveMade);
+const int GameStarted = static_cast<int>(wire::PubSubEventType::GameStarted);
+
+nlohmann::json Game(Player& p)
+{
+    return p.User("/game").Json();
+}
+
+std::int64_t Count(const std::string& db, const std::string& sql)
+{
+    return QueryInt(db, sql);
+}
+
+// Each balance is the sum of its ledger, and the gold of a match is paid out once.
+void ExpectLedgerBalances(const std::string& db)
+{
+    EXPECT_EQ(Count(db,
+                    "SELECT COUNT(*) FROM users u WHERE gold <> (SELECT COALESCE(SUM(delta), 0) FROM ledger l "
+                    "WHERE l.user_id = u.id)"),
+              0);
+    EXPECT_EQ(Count(db,
+                    "SELECT COUNT(*) FROM (SELECT ref FROM ledger WHERE reason IN ('match-pot', 'match-draw', "
+                    "'match-abort') GROUP BY ref, user_id HAVING COUNT(*) > 1) twice"),
+              0);
+}
+
+// Polls on each player's own node until both hold the same match; its id.
+std::string PairAcrossNodes(Cluster& cluster, Player& a, Player& b)
+{
+    const std::string path = "/match/0?d=0";
+    EXPECT_EQ(a.User(path).Json()["gameid"], "");
+    cluster.Advance(1ms);
+    auto id = b.User(path).Json()["gameid"].get<std::string>();
+    EXPECT_FALSE(id.empty()) << "the players waiting on two nodes did not meet";
+    EXPECT_EQ(a.User(path).Json()["gameid"], id);
+    return id;
+}
+
+TEST(Cluster, PlayersOnTwoNodesPlayAMatchWhosePushesCrossTheNodes)
+{
+    Cluster cluster(2);
+    auto a = Register(cluster.Node(0), "Alice");
+    auto b = Register(cluster.Node(1), "Bob");
+    PushSocket pushA(cluster.Node(0).Port(), a.secret);
+    PushSocket pushB(cluster.Node(1).Port(), b.secret);
+
+    auto id = PairAcrossNodes(cluster, a, b);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(pushA.NextType(), GameStarted);
+    EXPECT_EQ(pushB.NextType(), GameStarted) << "the start reaches the node that did not make the match";
+    EXPECT_EQ(Game(a)["player_a"]["id"], a.id);
+
+    cluster.Advance(WarmUp);
+    for (int round = 0; round < 3; ++round) {
+        auto mine = a.Get(wire::path::Move(a.id, 0));
+        ASSERT_EQ(mine.status, 200) << mine.body;
+        EXPECT_EQ(pushB.NextType(), MoveMade);
+        cluster.Advance(2s);
+        auto theirs = b.Get(wire::path::Move(b.id, 1));
+        ASSERT_EQ(theirs.status, 200) << theirs.body;
+        EXPECT_EQ(theirs.Json()["moveCount"], 2 * round + 2) << "Bob's node sees Alice's moves";
+        EXPECT_EQ(pushA.NextType(), MoveMade);
+        cluster.Advance(2s);
+    }
+    EXPECT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 409) << "not Bob's turn on his node either";
+    auto won = a.Get(wire::path::Move(a.id, 0)).Json();
+    EXPECT_EQ(pushB.NextType(), MoveMade);
+    EXPECT_TRUE(won["gameover"]["over"]);
+    EXPECT_EQ(won["gameover"]["winner"], 0);
+    EXPECT_EQ(Game(b)["gameover"]["over"], true);
+    EXPECT_EQ(a.Gold(), 1050);
+    EXPECT_EQ(b.Gold(), 950);
+    ExpectLedgerBalances(cluster.Db());
+}
+
+TEST(Cluster, AChallengeCrossesTheNodes)
+{
+    Cluster cluster(2);
+    auto a = Register(cluster.Node(0), "Anna");
+    auto b = Register(cluster.Node(1), "Ben");
+    ASSERT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200);
+    PushSocket pushB(cluster.Node(1).Port(), b.secret);
+    ASSERT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 2)).status, 200);
+    EXPECT_EQ(pushB.NextType(), static_cast<int>(wire::PubSubEventType::Challenge));
+    cluster.Advance(1s);
+    EXPECT_EQ(b.Get(wire::path::ChallengeUpdate(b.id, a.id)).status, 200);
+    EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], "");
+    cluster.Advance(1s);
+    EXPECT_EQ(a.Get(wire::path::ChallengeUpdate(a.id, b.id)).status, 200);
+    auto id = a.Get(wire::path::ChallengeMatch(a.id, b.id)).Json()["gameid"].get<std::string>();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(b.Get(wire::path::ChallengeMatch(b.id, a.id)).Json()["gameid"], id);
+    EXPECT_EQ(Game(b)["stageId"], 2);
+}
+
+// Every node watches every running match; a time-out is still decided once.
+TEST(Cluster, ATimeOutIsDecidedOnceWhileEveryNodeWatches)
+{
+    Cluster cluster(2);
+    auto a = Register(cluster.Node(0), "Alice");
+    auto b = Register(cluster.Node(1), "Bob");
+    auto id = PairAcrossNodes(cluster, a, b);
+    ASSERT_FALSE(id.empty());
+    cluster.Advance(WarmUp);
+    ASSERT_EQ(a.Get(wire::path::Move(a.id, 0)).status, 200);
+    cluster.Advance(1s);
+    ASSERT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 200);
+    // Then nobody moves: Alice's turns run out one by one until she has lost.
+    for (int i = 0; i < 8; ++i)
+        cluster.Advance(Turn);
+    cluster.Advance(Grace);
+    EXPECT_EQ(Game(a)["gameover"]["over"], true);
+    EXPECT_EQ(Game(b)["gameover"]["winner"], 1);
+    EXPECT_EQ(Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + id + "'"), 1);
+    EXPECT_EQ(b.Gold(), 1050);
+    ExpectLedgerBalances(cluster.Db());
+}
+
+// The node holding the match dies; the other takes its timers up, and the players finish there.
+TEST(Cluster, AKilledNodesMatchRunsOutOnTheOtherNode)
+{
+    Cluster cluster(2);
+    auto a = Register(cluster.Node(0), "Alice");
+    auto b = Register(cluster.Node(0), "Bob");
+    auto id = PairAcrossNodes(cluster, a, b);
+    ASSERT_FALSE(id.empty());
+    cluster.Advance(WarmUp);
+    ASSERT_EQ(a.Get(wire::path::Move(a.id, 0)).status, 200);
+    cluster.Advance(1s);
+    ASSERT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 200);
+    cluster.Kill(0);
+
+    // Both reconnect to the node left; Alice's next move is answered there.
+    a.http = cluster.Node(1).Client();
+    b.http = cluster.Node(1).Client();
+    PushSocket pushB(cluster.Node(1).Port(), b.secret);
+    cluster.Advance(2s); // the other node adopts the match within a second
+    auto moved = a.Get(wire::path::Move(a.id, 0));
+    ASSERT_EQ(moved.status, 200) << moved.body;
+    EXPECT_EQ(moved.Json()["moveCount"], 3) << "nothing answered before the kill is lost";
+    EXPECT_EQ(pushB.NextType(), MoveMade);
+    // Then Bob stops playing: his turns run out on the node left.
+    for (int i = 0; i < 8; ++i)
+        cluster.Advance(Turn);
+    EXPECT_EQ(Game(b)["gameover"]["over"], true);
+    EXPECT_EQ(Game(a)["gameover"]["winner"], 0);
+    EXPECT_EQ(a.Gold(), 1050);
+    EXPECT_EQ(Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + id + "'"), 1);
+    ExpectLedgerBalances(cluster.Db());
+}
+
+} // namespace
+} // namespace quadlo::server::testing::cluster

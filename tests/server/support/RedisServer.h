@@ -1,0 +1,29 @@
+#pragma once
+// A redis-server of a test's own on a free loopback port, keeping nothing on disk.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quadlo::testing {
+class ChildProcess;
+}
+
+namespace quadlo::server::testing {
+
+class RedisServer {
+public:
+    RedisServer();
+    ~RedisServer();
+    RedisServer(const RedisServer&) = delete;
+    RedisServer& operator=(const RedisServer&) = delete;
+
+    std::uint16_t Port() const { return _port; }
+    std::string Url() const { return "redis://127.0.0.1:" + std::to_string(_port); }
+
+private:
+    std::uint16_t _port = 0;
+    std::unique_ptr<quadlo::testing::ChildProcess> _process;
+};
+
+} // namespace quadlo::server::testing
