@@ -155,7 +155,7 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
         Is<UIMenuKeys>(component,
                        [&](auto& v) {
                            v.Init(bus(), c.Resolve<view::ISoundEffects>(),
-                                  c.Resolve<engine::render::Presentation>().Keys());
+                                  c.Resolve<engine::render::Presentation>().Input());
                        }) ||
         Is<UIGoldShopScreen>(component, [&](auto& v) { v.Init(bus(), c.Resolve<IPurchase>()); }) ||
         Is<UIGoldShopEntry>(component, [&](auto& v) { v.Init(c.Resolve<IPurchase>()); }) ||

@@ -372,10 +372,14 @@ void EventSystem::CancelAll()
 
 void EventSystem::Dispatch(const KeyInput& input)
 {
-    _keyboard.Apply(input);
-    if (input.down)
-        for (ITextInputHandler* text : FocusedText(TakeView()))
-            text->OnKey(input);
+    if (!input.down) {
+        _keyboard.Apply(input);
+        return;
+    }
+    const std::vector<ITextInputHandler*> focused = FocusedText(TakeView());
+    _keyboard.Apply(input, !focused.empty());
+    for (ITextInputHandler* text : focused)
+        text->OnKey(input);
 }
 
 void EventSystem::Dispatch(const TextInput& input)

@@ -12,10 +12,11 @@ void Keyboard::BeginFrame()
 {
     _down.fill(false);
     _up.fill(false);
+    _taken.fill(false);
     _typed.clear();
 }
 
-void Keyboard::Apply(const KeyInput& input)
+void Keyboard::Apply(const KeyInput& input, bool toText)
 {
     const std::size_t i = Index(input.key);
     if (i == 0 || input.repeat)
@@ -23,6 +24,7 @@ void Keyboard::Apply(const KeyInput& input)
     if (input.down && !_held[i]) {
         _held[i] = true;
         _down[i] = true;
+        _taken[i] = toText;
     } else if (!input.down && _held[i]) {
         _held[i] = false;
         _up[i] = true;

@@ -65,6 +65,21 @@ TEST_F(InputFieldTest, APressElsewhereEndsTheEditingWithoutSubmitting)
     EXPECT_TRUE(field.IsFocused());
 }
 
+TEST_F(InputFieldTest, TheKeysAFocusedFieldTakesAreMarkedTakenForTheRestOfTheFrame)
+{
+    Keyboard& keys = events.Keys();
+    field.Focus();
+    Press(Key::Enter); // ends the editing: the field is no longer focused after it
+    ASSERT_FALSE(field.IsFocused());
+    EXPECT_TRUE(keys.WentDown(Key::Enter));
+    EXPECT_TRUE(keys.TakenByText(Key::Enter)) << "the Enter that ended the edit is the field's";
+    events.Dispatch(KeyInput{Key::Enter, false});
+    Press(Key::Space);
+    EXPECT_FALSE(keys.TakenByText(Key::Space)) << "no field had the focus";
+    Frame();
+    EXPECT_FALSE(keys.TakenByText(Key::Enter)) << "a new frame starts clean";
+}
+
 TEST_F(InputFieldTest, KeepsToItsLimitAndContentTypeCountingCodePoints)
 {
     struct Case {

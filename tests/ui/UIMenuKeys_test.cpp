@@ -47,5 +47,54 @@ TEST(UIMenuKeys, TheArrowsEnterAndEscapeLeadFromASkinThroughTheCardsIntoAMatch)
     });
 }
 
+// Keys pressed while another screen covers the one they play.
+TEST(UIMenuKeys, KeysDoNothingUnderAScreenThatCoversTheMenu)
+{
+    struct Case {
+        const char* opener;
+        const char* screen;
+        const char* closer; // null: a tap beside the screen's frame
+    };
+    const Case cases[] = {
+        {"ProfileButton", "Profile", nullptr},
+        {"FriendsButton", "FriendsScreen", nullptr},
+        {"HomeMenu/Bar/SettingsButton", "SettingsScreen", "SettingsScreen/CloseButton"},
+        {"HomeMenu/Bar/Gold", "GoldShop", nullptr},
+    };
+    ServerProcess server;
+    GameUi game(testing::Against(server));
+    game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(game);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.screen);
+            co_await game.ui.Tap(c.opener);
+            co_await game.ui.UntilShown(c.screen);
+            for (Key key : {Key::Right, Key::Enter, Key::Space})
+                co_await game.ui.Press(key);
+            co_await game.ui.Frames(3);
+            EXPECT_EQ(game.ui.Text("HomeMain/CubeName"), "Black Hole") << "the skins stayed";
+            EXPECT_FALSE(game.ui.IsShown("StageScreen")) << "no stage selection behind the screen";
+            EXPECT_EQ(game.State(), GameState::Menu);
+            if (c.closer)
+                co_await game.ui.Tap(c.closer);
+            else
+                co_await game.ui.TapAt({20, 20});
+            co_await game.ui.UntilHidden(c.screen);
+        }
+
+        // The stage selection under the settings opened from it.
+        co_await game.ui.Press(Key::Enter);
+        co_await game.ui.UntilShown("StageScreen");
+        co_await game.ui.Tap("StageScreen/Safe/Bar/SettingsButton");
+        co_await game.ui.UntilShown("SettingsScreen");
+        for (Key key : {Key::Right, Key::Enter, Key::Escape})
+            co_await game.ui.Press(key);
+        co_await game.ui.Frames(3);
+        EXPECT_TRUE(game.ui.IsShown("StageScreen")) << "Escape went nowhere";
+        EXPECT_EQ(game.ui.Find("StageScreen/Carousel").GetComponent<UISnapHorizontal>()->Index(), 0);
+        EXPECT_EQ(game.State(), GameState::Menu);
+    });
+}
+
 } // namespace
 } // namespace quadlo::ui
