@@ -126,7 +126,8 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     });
     c.Bind<NicknameRefusalNotice>().AsSelf().WithInterfaces<tutorial::INicknameRefusal>().From([](Container& c) {
         return std::make_unique<NicknameRefusalNotice>(c.Resolve<core::SignalBus>(),
-                                                       c.Resolve<ui::model::Notifactions>());
+                                                       c.Resolve<ui::model::Notifactions>(),
+                                                       c.Resolve<ui::model::NicknameRequest>());
     });
     c.Bind<backend::XPController>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<backend::XPController>(
@@ -199,6 +200,7 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
     c.Bind<match::model::MatchMaking>().AsSelf();
     c.Bind<match::model::MatchMakingResult>().AsSelf();
     c.Bind<ui::model::Notifactions>().AsSelf();
+    c.Bind<ui::model::NicknameRequest>().AsSelf();
     c.Bind<ui::model::DeepLinks>().AsSelf();
     c.Bind<backend::model::Cubes>().AsSelf();
     c.Bind<match::model::Cam>().AsSelf();

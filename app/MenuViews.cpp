@@ -117,9 +117,11 @@ bool MenuViews::Inject(engine::Component& component, Container& c)
                                       c.Resolve<view::IObjectFactory>(), c.Resolve<match::WallClock>(),
                                       c.TryResolve<match::IServerClockOffset>()});
                           }) ||
-        Is<UIProfile>(
-               component,
-               [&](auto& v) { v.Init(bus(), c.Resolve<backend::model::Profile>(), c.Resolve<backend::Profile>()); }) ||
+        Is<UIProfile>(component,
+                      [&](auto& v) {
+                          v.Init({bus(), c.Resolve<backend::model::Profile>(), c.Resolve<backend::Profile>(),
+                                  c.Resolve<ui::model::Notifactions>(), c.Resolve<ui::model::NicknameRequest>()});
+                      }) ||
         Is<UIProfileOther>(component,
                            [&](auto& v) {
                                v.Init({bus(), c.Resolve<backend::model::OtherProfile>(),

@@ -21,11 +21,9 @@ void NicknameRefusalNotice::NicknameRefused(const std::string& nickname)
 {
     const std::string text = NoticeFor(nickname);
     core::log::Warning("menu: " + text);
-    auto& entries = _notifications.Entries;
-    // Newer than every notice before it, so that the toast shows it.
-    entries.push_back({text, entries.empty() ? 1 : entries.back().time + 1});
+    _notifications.Add(text);
+    _request.Pending = true;
     _bus.Fire(core::ModelChange(core::ModelChange::Kind::Notifications));
-    _bus.Fire(core::UIControlEvent(core::UIControlEvent::Kind::ToggleProfile));
 }
 
 } // namespace quadlo::app

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The passive models of the menu screens, shared application-wide.
@@ -16,6 +17,20 @@ struct Notification {
 // The notices the notice toast shows, in list order.
 struct Notifactions {
     std::vector<Notification> Entries;
+
+    // Adds a notice newer than every one before it; the caller raises ModelChange(Notifications).
+    void Add(std::string text)
+    {
+        const std::int64_t time = Entries.empty() ? 1 : Entries.back().time + 1;
+        Entries.push_back({std::move(text), time});
+    }
+};
+
+// The own profile is to open with its nickname field focused and empty, for the player to type
+// another nickname (the server refused the one typed in the tutorial). Kept until an own
+// profile screen takes it: raised with ModelChange(Notifications), or found when one is set up.
+struct NicknameRequest {
+    bool Pending = false;
 };
 
 enum class LinkType : std::int32_t {

@@ -8,21 +8,41 @@
 #include "engine/Node.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "tutorial/FirstSession.h"
+#include "ui/Models.h"
 #include "ui/UIClosableScreen.h"
 #include "ui/UINameInput.h"
 #include "ui/UIProfileInfo.h"
 
-namespace quadlo::ui {
+#include <memory>
+#include <string_view>
 
-void UIProfile::Init(core::SignalBus& bus, const backend::model::Profile& model, backend::Profile& profile)
+namespace quadlo::ui {
+namespace {
+
+std::string Format(std::string text, const std::string& nickname)
 {
-    _bus = &bus;
-    _model = &model;
-    _profile = &profile;
+    constexpr std::string_view slot = "{0}";
+    if (const auto at = text.find(slot); at != std::string::npos)
+        text.replace(at, slot.size(), nickname);
+    return text;
+}
+
+} // namespace
+
+void UIProfile::Init(const Services& services)
+{
+    _bus = &services.bus;
+    _model = &services.model;
+    _profile = &services.profile;
+    _notifications = &services.notifications;
+    _request = &services.request;
+    _alive = std::make_shared<const int>(0);
     _closable = GetNode().GetComponent<UIClosableScreen>();
     GetNode().SetActive(false);
     _bus->Subscribe<core::UIControlEvent>(this, &UIProfile::OnControlEvent);
     _bus->Subscribe<core::ModelChange>(this, &UIProfile::OnModelChange);
+    TakeNicknameRequest();
 }
 
 void UIProfile::Start()
@@ -35,6 +55,7 @@ void UIProfile::Start()
 
 void UIProfile::OnDestroy()
 {
+    _alive.reset();
     if (_bus)
         _bus->UnsubscribeAll(this);
 }
@@ -53,6 +74,30 @@ void UIProfile::OnModelChange(const core::ModelChange& change)
 {
     if (change.kind == core::ModelChange::Kind::Profile)
         Refresh();
+    else if (change.kind == core::ModelChange::Kind::Notifications)
+        TakeNicknameRequest();
+}
+
+void UIProfile::TakeNicknameRequest()
+{
+    if (!_request || !_request->Pending)
+        return;
+    _request->Pending = false;
+    Refresh();
+    SetScreenShown(GetNode(), true);
+    if (ProfileInfo && ProfileInfo->Nick) {
+        ProfileInfo->Nick->SetTextWithoutNotify("");
+        ProfileInfo->Nick->Focus();
+    }
+}
+
+void UIProfile::Tell(const std::string& text)
+{
+    core::log::Warning("profile: " + text);
+    if (!_notifications || !_bus)
+        return;
+    _notifications->Add(text);
+    _bus->Fire(core::ModelChange(core::ModelChange::Kind::Notifications));
 }
 
 void UIProfile::Refresh()
@@ -69,11 +114,21 @@ void UIProfile::OnNickChange(const std::string& text)
         return;
     if (!UINameInput::IsValidNickname(text)) {
         Refresh(); // the current name again
+        // Ending the edit with the field emptied is no attempt at a name.
+        if (!text.empty())
+            Tell(TooShortText);
         return;
     }
     // Sent as typed: the server trims it. The answer's account record refreshes the screen.
     _profile->ChangeNickName(text).Done(
-        [] {}, [](const core::Error& error) { core::log::Warning("profile: nickname refused: " + error.message); });
+        [] {},
+        [this, alive = std::weak_ptr<const int>(_alive), text](const core::Error& error) {
+            core::log::Warning("profile: the nickname was not taken: " + error.message);
+            if (alive.expired())
+                return; // the screen went with its scene
+            Refresh();
+            Tell(tutorial::FirstSession::IsRefusal(error.status) ? Format(RefusedText, text) : UnsavedText);
+        });
 }
 
 void UIProfile::OnPointerClick(engine::ui::PointerEvent& event)

@@ -6,8 +6,9 @@
 #include "core/LocalStoreController.h"
 #include "core/SignalBus.h"
 #include "core/Signals.h"
+#include "engine/render/Presentation.h"
+#include "engine/ui/InputField.h"
 #include "match/Models.h"
-#include "tests/harness/Heard.h"
 #include "tests/match/OnlineMatchFixture.h"
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/Models.h"
@@ -82,7 +83,6 @@ TEST(FirstSession, ARefusedNicknameIsDroppedAndThePlayerToldInTheMenuWithTheProf
     options.server = server.RestUrl();
     Tutorial t(options);
     auto& data = t.game.Get<model::TutorialData>();
-    harness::Heard<core::UIControlEvent> controls(t.game.Get<core::SignalBus>());
     const std::string notice = app::NicknameRefusalNotice::NoticeFor(Refused::Nickname);
     t.ui.Run([&]() -> Task {
         co_await t.game.UntilState(GameState::Connecting);
@@ -91,16 +91,30 @@ TEST(FirstSession, ARefusedNicknameIsDroppedAndThePlayerToldInTheMenuWithTheProf
         co_await t.game.UntilState(GameState::Menu);
         co_await t.ui.UntilAnswered([&] { return !data.WasSet; }, "the server's answer to the nickname");
         co_await t.ui.UntilText("NoticeToast/Text", notice);
+        // The profile is open to retype it: the nickname field has the keyboard, empty.
+        EXPECT_TRUE(t.ui.IsShown("Profile"));
+        auto& nick = *t.ui.Find("Profile/Nick").GetComponent<engine::ui::InputField>();
+        EXPECT_TRUE(nick.IsFocused());
+        EXPECT_EQ(nick.Text(), "");
+        EXPECT_TRUE(t.game.Get<engine::render::Presentation>().Input().IsTextInputActive());
+        co_await t.ui.Frames(3);
+        EXPECT_TRUE(nick.IsFocused()) << "still typing a few frames on";
+        co_await t.ui.Type("Profile/Nick", "Ada");
+        co_await t.ui.Press(engine::ui::Key::Enter);
+        auto& profile = t.game.Get<backend::model::Profile>();
+        Task named = t.ui.UntilAnswered([&] { return profile.Nick == "Ada"; }, "the name typed instead");
+        co_await named;
+        EXPECT_EQ(t.game.State(), GameState::Menu) << "the Enter that ended it started no match";
     });
     EXPECT_EQ(data.InputName, "");
-    ASSERT_EQ(controls.Count(), 1u);
-    EXPECT_EQ(controls.Last().kind, core::UIControlEvent::Kind::ToggleProfile) << "the profile opens to retype it";
-    EXPECT_NE(NickOnServer(server), Refused::Nickname);
+    EXPECT_EQ(NickOnServer(server), "Ada");
     EXPECT_EQ(t.game.Get<ui::model::Notifactions>().Entries.size(), 1u);
 
     // Nothing is sent again, nor told again.
     t.ui.Run([&]() -> Task {
         co_await t.ui.Tap("NoticeToast");
+        co_await t.ui.TapAt({20, 20});
+        co_await t.ui.UntilHidden("Profile");
         t.game.Get<app::StateMenu>().OnStageClick(0, "");
         co_await t.game.UntilState(GameState::MatchMaking);
         t.game.Get<core::SignalBus>().Fire(core::StateCommand(core::StateCmd::ExitMatchmaking));

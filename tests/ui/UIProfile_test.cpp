@@ -38,6 +38,8 @@ TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
         co_await game.ui.Type("Profile/Nick", "  ab  ");
         co_await game.ui.Press(engine::ui::Key::Enter);
         EXPECT_EQ(nick.Text(), before) << "the current name again";
+        co_await game.ui.UntilText("NoticeToast/Text", UIProfile::TooShortText);
+        co_await game.ui.Tap("NoticeToast");
         co_await game.ui.Frames(2);
         EXPECT_TRUE(server.Seen("/user/" + core::LocalStoreController::UniqueUserId() + "/nick").empty());
 
@@ -46,6 +48,44 @@ TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
         co_await game.ui.Press(engine::ui::Key::Enter);
         Task named = game.ui.UntilAnswered([&] { return profile.Nick == "Ada"; }, "the new name");
         co_await named;
+        co_await game.ui.Frames(2);
+        EXPECT_EQ(nick.Text(), "Ada");
+        EXPECT_TRUE(game.ui.IsShown("Profile")) << "the Enter that ended the edit is the field's alone";
+        EXPECT_EQ(game.State(), core::GameState::Menu);
+    });
+}
+
+TEST(UIProfile, ANameTheServerRefusesOrNeverGetsIsToldAndTheCurrentOneShownAgain)
+{
+    ServerProcess server(ServerOptions());
+    GameUi game(testing::Against(server));
+    auto& profile = game.Get<backend::model::Profile>();
+    game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(game);
+        const std::string before = profile.Nick;
+        co_await game.ui.Tap("ProfileButton");
+        auto& nick = *game.ui.Find("Profile/Nick").GetComponent<engine::ui::InputField>();
+
+        // Passes the rule here, but the server keeps no line separator in a name.
+        const std::string odd = "Ad\u2028a";
+        nick.SetTextWithoutNotify("");
+        co_await game.ui.Type("Profile/Nick", odd);
+        co_await game.ui.Press(engine::ui::Key::Enter);
+        Task refused = game.ui.UntilAnswered([&] { return game.ui.IsShown("NoticeToast"); }, "the refusal");
+        co_await refused;
+        EXPECT_EQ(game.ui.Text("NoticeToast/Text"), "The name \"" + odd + "\" was not accepted. Try another one.");
+        EXPECT_EQ(nick.Text(), before);
+        co_await game.ui.Tap("NoticeToast");
+
+        server.Stop();
+        nick.SetTextWithoutNotify("");
+        co_await game.ui.Type("Profile/Nick", "Ada");
+        co_await game.ui.Press(engine::ui::Key::Enter);
+        Task unsaved = game.ui.UntilAnswered([&] { return game.ui.IsShown("NoticeToast"); }, "the failed request");
+        co_await unsaved;
+        EXPECT_EQ(game.ui.Text("NoticeToast/Text"), UIProfile::UnsavedText);
+        EXPECT_EQ(nick.Text(), before) << "not shown as if it were taken";
+        EXPECT_EQ(profile.Nick, before);
     });
 }
 
