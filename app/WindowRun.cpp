@@ -84,7 +84,9 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     Application app(*window, haptics, _app);
     platform::GlRenderer renderer(app.Loop(), *window, assets);
 
-    // Screenshots wait until the frame is resolved, just before it is shown.
+    // Screenshots wait until the frame is resolved, just before it is shown. What a picture
+    // shows is read at the end of its UI pass: a state change replaces the scene after that,
+    // before the frame is shown, and a report read then would describe the next screen.
     struct Shot {
         double at;
         std::string state;
@@ -100,10 +102,24 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     auto now = [&loop] { return loop.GetTime().RealTimeSinceStart(); };
     // What the share sheet asked to picture, answered with the saved file.
     std::vector<ui::DesktopShareSheet::Saved> shares;
+    bool f12 = false; // the player asked for this frame
+    std::size_t dueShots = 0; // the first planned shots that this frame pictures
+    nlohmann::json frameReport;
+    auto takeFrameReport = [&] {
+        f12 = window->TakeScreenshotRequest();
+        const double frameTime = now();
+        dueShots = static_cast<std::size_t>(
+            std::find_if(shots.begin(), shots.end(), [frameTime](const Shot& shot) { return shot.at > frameTime; }) -
+            shots.begin());
+        if (dueShots == 0 && !(f12 && !_run.screenshots.empty()))
+            return;
+        std::vector<engine::Node*> roots{&loop.PersistentScene().Root()};
+        if (engine::Scene* scene = loop.CurrentScene())
+            roots.push_back(&scene->Root());
+        frameReport = FrameReport(roots, window->DrawableSize());
+    };
     window->OnBeforePresent([&] {
-        const bool f12 = window->TakeScreenshotRequest();
-        const bool due = !shots.empty() && shots.front().at <= now();
-        if (!f12 && !due && shares.empty())
+        if (!f12 && dueShots == 0 && shares.empty())
             return;
         const engine::render::Image frame = renderer.ReadFrame();
         if (!shares.empty()) {
@@ -112,9 +128,6 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
             for (auto& done : std::exchange(shares, {}))
                 done(saved ? std::optional(file) : std::nullopt);
         }
-        std::vector<engine::Node*> roots{&loop.PersistentScene().Root()};
-        if (engine::Scene* scene = loop.CurrentScene())
-            roots.push_back(&scene->Root());
         // A numbered picture of the folder with what it shows, for tests and reviews.
         auto save = [&](const std::filesystem::path& folder, int& number, const std::string& state) {
             char digits[16];
@@ -122,12 +135,12 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
             const auto file = folder / (std::string(digits) + "-" + state + ".png");
             if (!platform::SaveScreenshot(file, frame))
                 return;
-            nlohmann::json report = FrameReport(roots, {frame.width, frame.height});
+            nlohmann::json report = frameReport;
             report["state"] = state;
             std::ofstream(std::filesystem::path(file).replace_extension(".json")) << report.dump(1) << "\n";
             out << "screenshot: " << file.string() << std::endl;
         };
-        if (f12) {
+        if (std::exchange(f12, false)) {
             const auto file = platform::NewScreenshotName(platform::PicturesFolder());
             if (platform::SaveScreenshot(file, frame))
                 out << "screenshot: " << file.string() << std::endl;
@@ -135,10 +148,12 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
             if (!_run.screenshots.empty())
                 save(_run.screenshots / KeyShotsFolder, keyShotNumber, stateName);
         }
-        while (!shots.empty() && shots.front().at <= now()) {
-            save(_run.screenshots, shotNumber, shots.front().state);
-            shots.erase(shots.begin());
-        }
+        // Shots planned after the UI pass (by end-of-frame work) wait for the next frame.
+        const std::vector<Shot> due(shots.begin(), shots.begin() + static_cast<std::ptrdiff_t>(dueShots));
+        shots.erase(shots.begin(), shots.begin() + static_cast<std::ptrdiff_t>(dueShots));
+        dueShots = 0;
+        for (const Shot& shot : due)
+            save(_run.screenshots, shotNumber, shot.state);
     });
     auto planShot = [&](const std::string& state) {
         if (!_run.screenshots.empty())
@@ -172,9 +187,11 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
     std::signal(SIGINT, OnWindowStopSignal);
     std::signal(SIGTERM, OnWindowStopSignal);
 
-    // Inside the frame, while the UI's view of the scenes is current.
-    loop.AddHook(engine::Phase::RenderUI,
-                 [&] { window->SetTextInputActive(app.Presentation().Input().IsTextInputActive()); });
+    // Inside the frame, while the UI's view of the scenes is current (after the renderer's UI pass).
+    loop.AddHook(engine::Phase::RenderUI, [&] {
+        window->SetTextInputActive(app.Presentation().Input().IsTextInputActive());
+        takeFrameReport();
+    });
     if (_run.driver)
         _run.driver->Attach(app, *window);
     app.Start();

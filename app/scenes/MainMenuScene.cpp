@@ -71,6 +71,7 @@ constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.85f};
 constexpr glm::vec4 ScreenSlate{0.12f, 0.14f, 0.2f, 0.97f};
 constexpr glm::vec4 Blue{0.2f, 0.5f, 0.9f, 1.0f};
 constexpr glm::vec4 Red{0.85f, 0.25f, 0.22f, 1.0f};
+constexpr glm::vec4 NoticeBlue{0.15f, 0.34f, 0.68f, 0.97f};
 // The tint of a skin the player does not own.
 constexpr glm::vec4 NotOwned{0.35f, 0.35f, 0.42f, 1.0f};
 // The layer of the showcase cube, which only the preview camera draws.
@@ -548,8 +549,9 @@ void Toasts(Node& canvas)
     Node& node = Layer(canvas, "Toasts");
     auto& toasts = node.AddComponent<quadlo::ui::UIToasts>();
 
+    // Blue, and nearly opaque: a notice often lies over a slate screen of its own colour.
     Node& notice = Box(node, "NoticeToast", {0.5f, 1}, {0, -330}, {960, 200});
-    notice.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, Slate);
+    notice.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, NoticeBlue);
     auto& toast = notice.AddComponent<quadlo::ui::UIToast>();
     toast.Text = &Text(notice, "Text", "", 44, {0.5f, 0.5f}, {0, 0}, {900, 180});
     toasts.ToastAdmin = &toast;

@@ -225,6 +225,118 @@ TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
     }
 }
 
+// What F12 pictures next in a review run, with its report, once the game has saved both.
+Shot SnapWithKey(const GameWindow& window, const fs::path& shots)
+{
+    auto keyShots = [&] { return fs::exists(shots / "key") ? Shots(shots / "key") : std::vector<Shot>{}; };
+    const std::size_t before = keyShots().size();
+    window.Do("key F12");
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<Shot> all = keyShots();
+        if (all.size() > before && all.back().report.is_object())
+            return all.back();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "F12 saved no picture with its report";
+    return {};
+}
+
+// The most common colour inside a rect [left, top, right, bottom] of the picture, in steps of 16.
+std::array<int, 3> CommonColour(const Picture& picture, const nlohmann::json& rect)
+{
+    std::map<int, int> counts;
+    for (int y = rect[1].get<int>(); y < rect[3].get<int>(); ++y)
+        for (int x = rect[0].get<int>(); x < rect[2].get<int>(); ++x) {
+            const auto p = picture.At(x, y);
+            ++counts[(p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16)];
+        }
+    const int mode =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    return {(mode >> 8) * 16 + 8, ((mode >> 4) & 15) * 16 + 8, (mode & 15) * 16 + 8};
+}
+
+const nlohmann::json* LabelNamed(const Shot& shot, const std::string& name)
+{
+    if (shot.report.is_object() && shot.report.contains("labels"))
+        for (const auto& label : shot.report["labels"])
+            if (label["name"] == name)
+                return &label;
+    return nullptr;
+}
+
+TEST(WindowMatch, ANameTooShortTypedOnTheProfileIsToldByAToastThatATapCloses)
+{
+    const std::string envBin = Shell("command -v env");
+    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualDisplay screen;
+    const std::string display = screen.Name();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+
+    ServerProcess server(Server());
+    core::testing::TempFolder folder;
+    const fs::path shots = folder.Path() / "shots";
+    const fs::path pictures = folder.Path() / "pictures"; // where F12 saves for the player
+    fs::create_directories(pictures);
+    ClientProcess client({envBin, "DISPLAY=" + display, "XDG_PICTURES_DIR=" + pictures.string(), QUADLO_CLIENT_BIN,
+                          "--skip-tutorial", "--server", server.RestUrl(), "--data",
+                          (folder.Path() / "device").string(), "--screenshots", shots.string(), "--timeout", "120"});
+    ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
+
+    // The connecting screen was left within its second: its picture and report are of the frame
+    // that showed it, not of the menu built after it.
+    const Shot connecting = WaitForShot(shots, "Connecting", 1);
+    EXPECT_TRUE(LabelCentre(connecting, "Connecting...")) << connecting.png << " is described as another screen";
+    EXPECT_FALSE(LabelCentre(connecting, "Play")) << connecting.png << " is described as the menu";
+
+    const GameWindow window(display);
+    ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
+
+    const Shot home = WaitForShot(shots, "Menu", 1);
+    const auto profileButton = LabelCentre(home, "Profile");
+    ASSERT_TRUE(profileButton) << "no profile button on the home screen";
+    window.ClickAt(*profileButton);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const Shot profile = SnapWithKey(window, shots);
+    const nlohmann::json* nick = LabelNamed(profile, "Text");
+    ASSERT_NE(nick, nullptr) << profile.png << " shows no nickname";
+    const auto& r = (*nick)["rect"];
+    window.ClickAt({(r[0].get<int>() + r[2].get<int>()) / 2, (r[1].get<int>() + r[3].get<int>()) / 2});
+    window.Do("key --delay 20 --repeat 30 BackSpace");
+    window.Do("type --delay 50 ab");
+    window.Do("key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    const Shot toast = SnapWithKey(window, shots);
+    const std::string told = "A name needs three characters or more.";
+    const nlohmann::json* text = nullptr;
+    if (toast.report.is_object() && toast.report.contains("labels"))
+        for (const auto& label : toast.report["labels"])
+            if (label["text"] == told)
+                text = &label;
+    ASSERT_NE(text, nullptr) << toast.png << " shows no toast saying \"" << told << "\"\n" << client.Transcript();
+    Shot toastText = toast; // the screens under the profile's veil are dimmed on purpose
+    toastText.report["labels"] = nlohmann::json::array({*text});
+    ExpectLabelsReadable(toastText);
+    EXPECT_EQ(toast.state, "Menu") << "the Enter that ended the edit started nothing";
+    // The toast's panel stands out from the profile it covers.
+    const Picture before = Load(profile.png), after = Load(toast.png);
+    EXPECT_GT(Distance(CommonColour(after, (*text)["rect"]), CommonColour(before, (*text)["rect"])), 40)
+        << toast.png << ": the toast does not stand out from what is under it";
+    const auto nickAfter = LabelNamed(toast, "Text");
+    ASSERT_NE(nickAfter, nullptr);
+    EXPECT_EQ((*nickAfter)["text"], (*nick)["text"]) << "the field shows the current name again";
+
+    // A tap on the toast closes it; the profile stays.
+    const auto& t = (*text)["rect"];
+    window.ClickAt({(t[0].get<int>() + t[2].get<int>()) / 2, (t[1].get<int>() + t[3].get<int>()) / 2});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Shot closed = SnapWithKey(window, shots);
+    EXPECT_FALSE(LabelCentre(closed, told)) << closed.png << " still shows the toast";
+    EXPECT_TRUE(LabelNamed(closed, "Text")) << closed.png << " lost the profile";
+    client.Terminate();
+}
+
 TEST(WindowMatch, TheBotPlaysInTheWindowAndLeavesAPictureOfEveryScreen)
 {
     if (Shell("command -v Xvfb").empty())
