@@ -116,7 +116,7 @@ void UIProfile::OnNickChange(const std::string& text)
         Refresh(); // the current name again
         // Ending the edit with the field emptied is no attempt at a name.
         if (!text.empty())
-            Tell(TooShortText);
+            Tell(InvalidText);
         return;
     }
     // Sent as typed: the server trims it. The answer's account record refreshes the screen.

@@ -39,7 +39,7 @@ class UIProfileInfo;
 class UIProfile : public engine::ClonableComponent<UIProfile>, public engine::ui::IPointerClickHandler {
 public:
     // The notices; {0} is the nickname typed.
-    static constexpr const char* TooShortText = "A name needs three characters or more.";
+    static constexpr const char* InvalidText = "A name has 3 to 20 characters.";
     static constexpr const char* RefusedText = "The name \"{0}\" was not accepted. Try another one.";
     static constexpr const char* UnsavedText = "Your new name could not be saved. Try again later.";
 

@@ -308,7 +308,7 @@ TEST(WindowMatch, ANameTooShortTypedOnTheProfileIsToldByAToastThatATapCloses)
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
 
     const Shot toast = SnapWithKey(window, shots);
-    const std::string told = "A name needs three characters or more.";
+    const std::string told = "A name has 3 to 20 characters.";
     const nlohmann::json* text = nullptr;
     if (toast.report.is_object() && toast.report.contains("labels"))
         for (const auto& label : toast.report["labels"])

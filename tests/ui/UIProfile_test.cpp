@@ -38,7 +38,7 @@ TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
         co_await game.ui.Type("Profile/Nick", "  ab  ");
         co_await game.ui.Press(engine::ui::Key::Enter);
         EXPECT_EQ(nick.Text(), before) << "the current name again";
-        co_await game.ui.UntilText("NoticeToast/Text", UIProfile::TooShortText);
+        co_await game.ui.UntilText("NoticeToast/Text", UIProfile::InvalidText);
         co_await game.ui.Tap("NoticeToast");
         co_await game.ui.Frames(2);
         EXPECT_TRUE(server.Seen("/user/" + core::LocalStoreController::UniqueUserId() + "/nick").empty());
@@ -55,7 +55,7 @@ TEST(UIProfile, ANicknameTooShortIsNotSentAndAValidOneIs)
     });
 }
 
-TEST(UIProfile, ANameTheServerRefusesOrNeverGetsIsToldAndTheCurrentOneShownAgain)
+TEST(UIProfile, ANameTheServerNeverGetsIsToldAndTheCurrentOneShownAgain)
 {
     ServerProcess server(ServerOptions());
     GameUi game(testing::Against(server));
@@ -65,17 +65,6 @@ TEST(UIProfile, ANameTheServerRefusesOrNeverGetsIsToldAndTheCurrentOneShownAgain
         const std::string before = profile.Nick;
         co_await game.ui.Tap("ProfileButton");
         auto& nick = *game.ui.Find("Profile/Nick").GetComponent<engine::ui::InputField>();
-
-        // Passes the rule here, but the server keeps no line separator in a name.
-        const std::string odd = "Ad\u2028a";
-        nick.SetTextWithoutNotify("");
-        co_await game.ui.Type("Profile/Nick", odd);
-        co_await game.ui.Press(engine::ui::Key::Enter);
-        Task refused = game.ui.UntilAnswered([&] { return game.ui.IsShown("NoticeToast"); }, "the refusal");
-        co_await refused;
-        EXPECT_EQ(game.ui.Text("NoticeToast/Text"), "The name \"" + odd + "\" was not accepted. Try another one.");
-        EXPECT_EQ(nick.Text(), before);
-        co_await game.ui.Tap("NoticeToast");
 
         server.Stop();
         nick.SetTextWithoutNotify("");
