@@ -16,7 +16,6 @@ using namespace parts;
 
 namespace {
 
-constexpr glm::vec4 AlertSlate{0.12f, 0.14f, 0.2f, 0.97f};
 constexpr glm::vec2 AlertButtonSize{380, 130};
 
 } // namespace
@@ -28,7 +27,7 @@ quadlo::ui::UIAlert& AlertPanel(Node& parent, const std::string& name)
     Node& backdrop = Panel(canvas, "Backdrop", Dim);
     // In the middle of the screen, clear of any notch or bar.
     Node& frame = Box(backdrop, "Frame", {0.5f, 0.5f}, {0, 0}, {920, 720});
-    frame.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/panel"}, AlertSlate);
+    frame.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     alert.Title = &Text(frame, "Title", "", 72, {0.5f, 1}, {0, -100}, {840, 110});
     alert.Message = &Text(frame, "Message", "", 44, {0.5f, 0.5f}, {0, 40}, {820, 260});
     alert.Message->SetWrap(true);

@@ -65,23 +65,10 @@ namespace anim = engine::anim;
 namespace eui = engine::ui;
 using namespace parts;
 
-constexpr glm::vec4 Green{0.2f, 0.72f, 0.35f, 1.0f};
-constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.85f};
-// Screens over the home screen: nearly opaque, so that the home screen's texts do not show through.
-constexpr glm::vec4 ScreenSlate{0.12f, 0.14f, 0.2f, 0.97f};
-constexpr glm::vec4 Blue{0.2f, 0.5f, 0.9f, 1.0f};
-constexpr glm::vec4 Red{0.85f, 0.25f, 0.22f, 1.0f};
-constexpr glm::vec4 NoticeBlue{0.15f, 0.34f, 0.68f, 0.97f};
 // The tint of a skin the player does not own.
 constexpr glm::vec4 NotOwned{0.35f, 0.35f, 0.42f, 1.0f};
 // The layer of the showcase cube, which only the preview camera draws.
 constexpr std::uint32_t PreviewLayer = PlayerCubeLayer;
-
-eui::Button& Coloured(eui::Button& button, glm::vec4 colour)
-{
-    button.GetNode().GetComponent<eui::Image>()->SetColor(colour);
-    return button;
-}
 
 // The menu's own backdrop: a camera that draws the calm sky behind everything.
 void Backdrop(Node& root)
@@ -155,11 +142,11 @@ quadlo::ui::UIHomeMain& Home(Node& canvas, Node& preview, view::CubeType& look)
 
     Node& plays = Layer(node, "PlayButtons");
     home.PlayButtons = &plays;
-    home.PlayButton = &Coloured(Button(plays, "PlayButton", "Play", {0.5f, 0}, {0, 520}, {620, 170}), Green).GetNode();
+    home.PlayButton = &Tinted(Button(plays, "PlayButton", "Play", {0.5f, 0}, {0, 520}, {620, 170}), Green).GetNode();
     home.PlayFriendButton =
         &Button(plays, "PlayFriendButton", "Play with a friend", {0.5f, 0}, {0, 330}, {620, 140}).GetNode();
 
-    auto& buy = Coloured(Button(node, "BuyButton", "Buy", {0.5f, 0}, {0, 520}, {620, 170}), {0.85f, 0.62f, 0.1f, 1});
+    auto& buy = Tinted(Button(node, "BuyButton", "Buy", {0.5f, 0}, {0, 520}, {620, 170}), GoldButton);
     Node& buyNode = buy.GetNode();
     buyNode.FindChild("Label")->GetComponent<eui::Element>()->Stretch(0, 60, 0, 0);
     Node& coin = Box(buyNode, "Coin", {0.5f, 0}, {-90, 42}, {56, 56});
@@ -316,12 +303,10 @@ void ChallengeToast(Node& node, quadlo::ui::UIChallengeToast& toast, const std::
     toast.Nick = &Text(node, "Nick", "", 56, {0.5f, 1}, {0, -60}, {900, 80});
     toast.Nick->SetColor(Gold);
     toast.Age = &Text(node, "Age", "", 32, {1, 1}, {-110, -60}, {200, 60});
-    toast.ButtonPlay =
-        &Coloured(Button(node, "ButtonPlay", "Play", {0.5f, 0}, {-200, 90}, {360, 120}), Green).GetNode();
+    toast.ButtonPlay = &Tinted(Button(node, "ButtonPlay", "Play", {0.5f, 0}, {-200, 90}, {360, 120}), Green).GetNode();
     toast.ButtonLate =
-        &Coloured(Button(node, "ButtonLate", lateText, {0.5f, 0}, {-200, 90}, {360, 120}), Green).GetNode();
-    toast.ButtonAbort =
-        &Coloured(Button(node, "ButtonAbort", "Reject", {0.5f, 0}, {200, 90}, {360, 120}), Red).GetNode();
+        &Tinted(Button(node, "ButtonLate", lateText, {0.5f, 0}, {-200, 90}, {360, 120}), Green).GetNode();
+    toast.ButtonAbort = &Tinted(Button(node, "ButtonAbort", "Reject", {0.5f, 0}, {200, 90}, {360, 120}), Red).GetNode();
 }
 
 void ChallengeToasts(Node& parent)
@@ -399,7 +384,7 @@ void FriendsScreen(Node& canvas)
     Node& node = Panel(canvas, "FriendsScreen", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIFriendsScreen>();
     Node& panel = Box(node, "FriendsPanel", {0.5f, 0.5f}, {0, -40}, {1000, 1640});
-    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ScreenSlate);
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Closable(node, {&panel});
     Text(panel, "Title", "Friends", 72, {0.5f, 1}, {0, -70}, {900, 100});
 
@@ -430,7 +415,7 @@ void FriendsScreen(Node& canvas)
     field.SetPlaceholder(&hint);
     search.SearchText = &field;
     search.SearchButton =
-        &Coloured(Button(searchTab, "SearchButton", "Search", {0.5f, 1}, {340, -320}, {240, 120}), Green).GetNode();
+        &Tinted(Button(searchTab, "SearchButton", "Search", {0.5f, 1}, {340, -320}, {240, 120}), Green).GetNode();
     Node& spinner = Box(searchTab, "SearchSpinner", {0.5f, 1}, {340, -320}, {100, 100});
     spinner.AddComponent<eui::Image>(engine::render::Picture{"ui/spinner"}).SetRaycastTarget(false);
     spinner.AddComponent<view::Spinner>(glm::vec3(0, 0, -360), view::Space::Self);
@@ -447,7 +432,7 @@ void FriendsScreen(Node& canvas)
     screen.Search = &search;
     searchTab.SetActive(false);
     screen.InviteButton =
-        &Coloured(Button(listTab, "InviteButton", "Invite a friend", {0.5f, 0}, {0, 90}, {520, 120}), Green).GetNode();
+        &Tinted(Button(listTab, "InviteButton", "Invite a friend", {0.5f, 0}, {0, 90}, {520, 120}), Green).GetNode();
 }
 
 // A statistics block: one line of a title and its value per figure.
@@ -491,7 +476,7 @@ void ProfileScreen(Node& canvas)
     Node& node = Panel(canvas, "Profile", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIProfile>();
     Node& panel = Box(node, "ProfilePanel", {0.5f, 0.5f}, {0, 0}, {1000, 1300});
-    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ScreenSlate);
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Closable(node, {&panel});
     screen.ProfileInfo = &ProfileInfo(panel);
     screen.ProfileInfo->Nick->SetInteractable(true);
@@ -511,7 +496,7 @@ void OtherProfileScreen(Node& canvas)
     Node& node = Panel(canvas, "OtherProfile", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIProfileOther>();
     Node& panel = Box(node, "ProfilePanel", {0.5f, 0.5f}, {0, 0}, {1000, 1300});
-    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ScreenSlate);
+    panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Closable(node, {&panel});
     Node& spinner = Box(panel, "Spinner", {0.5f, 0.5f}, {0, 0}, {140, 140});
     spinner.AddComponent<eui::Image>(engine::render::Picture{"ui/spinner"}).SetRaycastTarget(false);
@@ -534,11 +519,11 @@ void OtherProfileScreen(Node& canvas)
     online.Online = &dot;
     screen.Status = &online;
     screen.FriendAdd =
-        &Coloured(Button(content, "FriendAdd", "Add friend", {0.5f, 0}, {-240, 110}, {420, 130}), Green).GetNode();
+        &Tinted(Button(content, "FriendAdd", "Add friend", {0.5f, 0}, {-240, 110}, {420, 130}), Green).GetNode();
     screen.FriendRemove =
-        &Coloured(Button(content, "FriendRemove", "Remove", {0.5f, 0}, {-240, 110}, {420, 130}), Red).GetNode();
+        &Tinted(Button(content, "FriendRemove", "Remove", {0.5f, 0}, {-240, 110}, {420, 130}), Red).GetNode();
     screen.ChallengeButton =
-        &Coloured(Button(content, "ChallengeButton", "Challenge", {0.5f, 0}, {240, 110}, {420, 130}), Blue).GetNode();
+        &Tinted(Button(content, "ChallengeButton", "Challenge", {0.5f, 0}, {240, 110}, {420, 130}), Blue).GetNode();
     Node& sent = Box(content, "ChallengeSent", {0.5f, 0}, {240, 110}, {420, 130});
     Text(sent, "Label", "Challenge open", 40, {0.5f, 0.5f}, {0, 0}, {400, 110});
     screen.ChallengeSent = &sent;
@@ -549,7 +534,6 @@ void Toasts(Node& canvas)
     Node& node = Layer(canvas, "Toasts");
     auto& toasts = node.AddComponent<quadlo::ui::UIToasts>();
 
-    // Blue, and nearly opaque: a notice often lies over a slate screen of its own colour.
     Node& notice = Box(node, "NoticeToast", {0.5f, 1}, {0, -330}, {960, 200});
     notice.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, NoticeBlue);
     auto& toast = notice.AddComponent<quadlo::ui::UIToast>();

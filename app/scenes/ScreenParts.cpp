@@ -92,6 +92,12 @@ ui::Button& Button(Node& parent, const std::string& name, const std::string& tex
     return button;
 }
 
+ui::Button& Tinted(ui::Button& button, glm::vec4 colour)
+{
+    button.GetNode().GetComponent<ui::Image>()->SetColor(colour);
+    return button;
+}
+
 quadlo::ui::UIClosableScreen& Closable(Node& screen, const std::vector<Node*>& shrinking)
 {
     auto& closable = screen.AddComponent<quadlo::ui::UIClosableScreen>();

@@ -28,8 +28,22 @@ class UIGoldAnimationRoot;
 // portrait reference.
 namespace quadlo::app::scenes::parts {
 
+// The screens' colours: gold for gold, green for play and accept, red for give-up and reject,
+// slate for panels over the scene.
 inline constexpr glm::vec4 Gold{1.0f, 0.8f, 0.2f, 1.0f};
 inline constexpr glm::vec4 Dim{0.0f, 0.0f, 0.0f, 0.6f};
+inline constexpr glm::vec4 Green{0.2f, 0.72f, 0.35f, 1.0f};
+inline constexpr glm::vec4 Red{0.85f, 0.25f, 0.22f, 1.0f};
+inline constexpr glm::vec4 Blue{0.2f, 0.5f, 0.9f, 1.0f};
+inline constexpr glm::vec4 Slate{0.12f, 0.14f, 0.2f, 0.85f};
+// Slate for a screen that must hide the one under it (the shop, the settings, the profiles).
+inline constexpr glm::vec4 SlateSolid{0.12f, 0.14f, 0.2f, 0.97f};
+// Buttons that spend gold.
+inline constexpr glm::vec4 GoldButton{0.85f, 0.62f, 0.1f, 1.0f};
+// A notice over the screens: blue, and nearly opaque over slate panels of its own colour.
+inline constexpr glm::vec4 NoticeBlue{0.15f, 0.34f, 0.68f, 0.97f};
+// Something wrong that the player cannot act on (a lost connection).
+inline constexpr glm::vec4 WarningRed{0.72f, 0.22f, 0.16f, 0.95f};
 
 // A canvas drawn over the field (`sortOrder` above the field's touch area).
 engine::Node& Canvas(engine::Node& parent, const std::string& name, int sortOrder);
@@ -44,6 +58,8 @@ engine::ui::Label& Text(engine::Node& parent, const std::string& name, const std
 // A button with a label that plays the click sound.
 engine::ui::Button& Button(engine::Node& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
                            glm::vec2 position, glm::vec2 size);
+// The button in `colour`.
+engine::ui::Button& Tinted(engine::ui::Button& button, glm::vec4 colour);
 // Makes `screen` closable: each of `shrinking` shrinks away quickly when it closes.
 ui::UIClosableScreen& Closable(engine::Node& screen, const std::vector<engine::Node*>& shrinking);
 // A label that counts between two numbers.

@@ -23,8 +23,6 @@ namespace {
 using engine::Node;
 using namespace parts;
 
-constexpr glm::vec4 SettingsSlate{0.12f, 0.14f, 0.2f, 0.97f};
-constexpr glm::vec4 SettingsGreen{0.2f, 0.72f, 0.35f, 1.0f};
 constexpr glm::vec4 SettingsOff{0.4f, 0.4f, 0.45f, 1.0f};
 
 engine::ui::Toggle& Switch(Node& parent, const std::string& name, const std::string& text, float y)
@@ -34,7 +32,7 @@ engine::ui::Toggle& Switch(Node& parent, const std::string& name, const std::str
     Node& node = Box(parent, name, {0.5f, 1}, {280, y}, {220, 110});
     node.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/button"}, SettingsOff);
     Node& on = Box(node, "On", {0.5f, 0.5f}, {0, 0}, {220, 110});
-    on.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/button"}, SettingsGreen).SetRaycastTarget(false);
+    on.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/button"}, Green).SetRaycastTarget(false);
     Text(on, "Label", "On", 44, {0.5f, 0.5f}, {0, 0}, {200, 90});
     Node& off = Box(node, "Off", {0.5f, 0.5f}, {0, 0}, {220, 110});
     off.GetComponent<engine::ui::Element>()->SetRaycastTarget(false);
@@ -61,7 +59,7 @@ void SettingsScreen(Node& canvas)
     Node& safe = Layer(node, "Safe");
     safe.AddComponent<quadlo::ui::UISafeArea>();
     Node& frame = Box(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {960, 1500});
-    frame.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/panel"}, SettingsSlate);
+    frame.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Text(frame, "Title", "Settings", 72, {0.5f, 1}, {0, -90}, {900, 110});
     screen.SoundToggle = &Switch(frame, "SoundToggle", "Sound", -260);
     screen.VibraToggle = &Switch(frame, "VibraToggle", "Vibration", -400);

@@ -32,17 +32,6 @@ namespace anim = engine::anim;
 namespace eui = engine::ui;
 using namespace parts;
 
-constexpr glm::vec4 ShopSlate{0.12f, 0.14f, 0.2f, 0.97f};
-constexpr glm::vec4 ShopGreen{0.2f, 0.72f, 0.35f, 1.0f};
-constexpr glm::vec4 ShopGoldButton{0.85f, 0.62f, 0.1f, 1.0f};
-constexpr glm::vec4 ShopRed{0.85f, 0.25f, 0.2f, 1.0f};
-
-eui::Button& ShopTinted(eui::Button& button, glm::vec4 colour)
-{
-    button.GetNode().GetComponent<eui::Image>()->SetColor(colour);
-    return button;
-}
-
 std::string ShopPackTitle(int gold)
 {
     std::string digits = std::to_string(gold);
@@ -64,7 +53,7 @@ quadlo::ui::UICloseAnimation& ShopCloseClip(Node& node)
 void ShopEntry(Node& list, const wire::PackCatalogue::Pack& pack, int index, quadlo::ui::UIGoldShopScreen& screen)
 {
     Node& row = Box(list, pack.id, {0.5f, 1}, {0, -110.0f - 200.0f * static_cast<float>(index)}, {860, 170});
-    row.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, ShopGoldButton);
+    row.AddComponent<eui::Image>(engine::render::Picture{"ui/button"}, GoldButton);
     row.AddComponent<eui::Button>();
     Node& coin = Box(row, "Coin", {0, 0.5f}, {80, 0}, {90, 90});
     coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
@@ -85,7 +74,7 @@ void FreeGoldPanel(Node& panel)
     Node& node = Box(panel, "FreeGold", {0.5f, 0}, {-215, 190}, {410, 230});
     auto& free = node.AddComponent<quadlo::ui::UIGoldFreeGold>();
     Text(node, "Title", "Free gold", 44, {0.5f, 1}, {0, -35}, {400, 70});
-    auto& claim = ShopTinted(Button(node, "ClaimButton", "Claim +100", {0.5f, 0}, {0, 75}, {380, 130}), ShopGreen);
+    auto& claim = Tinted(Button(node, "ClaimButton", "Claim +100", {0.5f, 0}, {0, 75}, {380, 130}), Green);
     free.ClaimButton = &claim.GetNode();
     auto& countdown = Text(node, "Countdown", "", 48, {0.5f, 0}, {0, 75}, {380, 110});
     countdown.SetColor(Gold);
@@ -98,7 +87,7 @@ void AdPanel(Node& panel)
     auto& ad = node.AddComponent<quadlo::ui::UIFreeGoldAdButton>();
     ad.ToggleShopScreen = true;
     Text(node, "Title", "Watch a video", 44, {0.5f, 1}, {0, -35}, {400, 70});
-    auto& button = ShopTinted(Button(node, "AdButton", "", {0.5f, 0}, {0, 75}, {380, 130}), ShopGreen);
+    auto& button = Tinted(Button(node, "AdButton", "", {0.5f, 0}, {0, 75}, {380, 130}), Green);
     Node& buttonNode = button.GetNode();
     buttonNode.FindChild("Label")->GetComponent<eui::Label>()->SetText("");
     Node& coin = Box(buttonNode, "Coin", {0.5f, 0.5f}, {-90, 0}, {64, 64});
@@ -128,10 +117,10 @@ void GoldShop(Node& canvas)
     Node& safe = Layer(node, "Safe");
     safe.AddComponent<quadlo::ui::UISafeArea>();
     Node& frame = Box(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {960, 1400});
-    frame.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ShopSlate);
+    frame.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Text(frame, "Title", "Gold shop", 72, {0.5f, 1}, {0, -90}, {900, 110});
     // Tapping beside the frame closes the shop too, but a newcomer looks for a button.
-    auto& close = ShopTinted(Button(frame, "CloseButton", "\u00d7", {1, 1}, {-90, -90}, {120, 120}), ShopRed);
+    auto& close = Tinted(Button(frame, "CloseButton", "\u00d7", {1, 1}, {-90, -90}, {120, 120}), Red);
     close.GetNode().FindChild("Label")->GetComponent<eui::Label>()->SetFontSize(72);
     close.OnClick().AddListener([&screen] { screen.OnClickBackground(); });
 
@@ -174,7 +163,7 @@ void PurchasedOverlay(Node& canvas)
     overlay.Spinner = &spinner;
 
     Node& card = Box(node, "Card", {0.5f, 0.5f}, {0, 0}, {760, 620});
-    card.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, ShopSlate);
+    card.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Text(card, "Title", "You got", 56, {0.5f, 1}, {0, -90}, {700, 90});
     Node& coin = Box(card, "Coin", {0.5f, 0.5f}, {0, 80}, {150, 150});
     coin.AddComponent<eui::Image>(engine::render::Picture{"ui/coin"}, Gold).SetRaycastTarget(false);
@@ -182,8 +171,7 @@ void PurchasedOverlay(Node& canvas)
     auto& amount = Text(card, "Amount", "", 80, {0.5f, 0.5f}, {0, -70}, {700, 120});
     amount.SetColor(Gold);
     overlay.AmountText = &amount;
-    overlay.CloseButton =
-        &ShopTinted(Button(card, "CloseButton", "OK", {0.5f, 0}, {0, 100}, {400, 130}), ShopGreen).GetNode();
+    overlay.CloseButton = &Tinted(Button(card, "CloseButton", "OK", {0.5f, 0}, {0, 100}, {400, 130}), Green).GetNode();
     overlay.Card = &card;
 }
 
@@ -196,8 +184,7 @@ quadlo::ui::UIAdVideo& AdVideo(Node& root)
     auto& status = Text(node, "Status", "", 44, {0.5f, 0.5f}, {0, 0}, {1000, 200});
     status.SetWrap(true);
     video.Status = &status;
-    video.CloseButton =
-        &ShopTinted(Button(node, "CloseButton", "Close", {1, 1}, {-170, -150}, {260, 130}), ShopRed).GetNode();
+    video.CloseButton = &Tinted(Button(node, "CloseButton", "Close", {1, 1}, {-170, -150}, {260, 130}), Red).GetNode();
     return video;
 }
 
