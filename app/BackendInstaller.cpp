@@ -1,5 +1,6 @@
 #include "app/BackendInstaller.h"
 
+#include "app/ConnectionBanner.h"
 #include "app/Runtime.h"
 #include "app/Settings.h"
 #include "backend/Chat.h"
@@ -28,6 +29,7 @@
 #include "core/MainThreadActions.h"
 #include "core/Signals.h"
 #include "engine/MainLoop.h"
+#include "engine/Scene.h"
 #include "match/MatchMaking.h"
 #include "match/Models.h"
 #include "match/WallClock.h"
@@ -62,6 +64,10 @@ void BindProd(Container& c, const Settings& settings)
             return std::make_unique<backend::PubSub>(c.Resolve<core::SignalBus>(), c.Resolve<core::FrameTaskRunner>(),
                                                      c.Resolve<core::MainThreadActions>(), url);
         });
+    c.Bind<ConnectionBanner>().AsSelf().Eager().From([](Container& c) {
+        return std::make_unique<ConnectionBanner>(c.Resolve<engine::MainLoop>().PersistentScene().Root(),
+                                                  c.Resolve<backend::IPubSub>());
+    });
 }
 
 } // namespace
