@@ -19,6 +19,7 @@
 #include "view/IHapticEffects.h"
 #include "view/IObjectFactory.h"
 #include "view/ISoundEffects.h"
+#include "view/StageDB.h"
 #include "view/UIAutoSound.h"
 #include "view/UIBGTimeWarning.h"
 #include "view/UIBGWarning.h"
@@ -94,7 +95,8 @@ bool ScreenViews::Inject(engine::Component& component, Container& c)
                                   [&](auto& v) {
                                       v.Init(bus(), time(), c.Resolve<IHapticEffects>(),
                                              c.Resolve<model::MatchMaking>(), c.Resolve<model::MatchMakingResult>(),
-                                             c.Resolve<match::WallClock>(), c.TryResolve<match::IServerClockOffset>());
+                                             c.Resolve<match::WallClock>(), c.TryResolve<match::IServerClockOffset>(),
+                                             c.TryResolve<view::StageDB>());
                                   }) ||
         When<UIGoldAnimationRoot>(component, [&](auto& v) { v.Init(time()); }) ||
         When<UIGoldAnimation>(component, [&](auto& v) { v.Init(time(), c.Resolve<engine::MainLoop>().GetRandom()); }) ||

@@ -10,6 +10,7 @@
 #include "match/WallClock.h"
 #include "ui/UITextIntScaler.h"
 #include "view/IHapticEffects.h"
+#include "view/StageDB.h"
 #include "view/UIInGameScreen.h"
 
 namespace quadlo::view {
@@ -19,7 +20,7 @@ using core::ModelChange;
 void UIMatchmakingScreen::Init(core::SignalBus& bus, const engine::Time& time, IHapticEffects& haptics,
                                const match::model::MatchMaking& matchMaking,
                                const match::model::MatchMakingResult& result, const match::WallClock& clock,
-                               const match::IServerClockOffset* offset)
+                               const match::IServerClockOffset* offset, const StageDB* stages)
 {
     _bus = &bus;
     _time = &time;
@@ -30,6 +31,12 @@ void UIMatchmakingScreen::Init(core::SignalBus& bus, const engine::Time& time, I
     _startTime = time.Now();
     if (BackButton)
         BackButton->SetActive(matchMaking.FriendChallenge);
+    if (stages)
+        for (auto* label : Fees)
+            if (label)
+                label->SetFromValue(stages->GetStage(matchMaking.CurrentStage).Fee);
+    if (Pot)
+        Pot->GetNode().SetActive(false);
     _bus->Subscribe<ModelChange>(this, &UIMatchmakingScreen::OnModelChange);
 }
 
@@ -75,8 +82,10 @@ void UIMatchmakingScreen::OnOpponent()
         BackButton->SetActive(false);
     _receivedOpponent = true;
     const int fee = UIInGameScreen::FeeOf(*_result);
-    if (Pot)
+    if (Pot) {
+        Pot->GetNode().SetActive(true);
         Pot->SetToValue(UIInGameScreen::PotOf(*_result));
+    }
     for (auto* label : Fees)
         if (label)
             label->SetFromValue(fee);

@@ -29,12 +29,14 @@ class UITextIntScaler;
 namespace quadlo::view {
 
 class IHapticEffects;
+class StageDB;
 
 // The waiting screen while matchmaking looks for an opponent. When the opponent's profile
 // arrives the stakes fly into the pot ("matchmaking-step2") and, at the end of that clip, the
 // application moves on to the match. A way back appears for friend challenges at once and
 // for random matches after AdminBackButtonTime; it never returns once the opponent is there.
-// Matchmaking scene; main thread only.
+// While searching, both stakes show the fee of the stage searched on, and the pot, empty until
+// they fly in, is hidden. Matchmaking scene; main thread only.
 class UIMatchmakingScreen : public engine::ClonableComponent<UIMatchmakingScreen> {
 public:
     static constexpr double AdminBackButtonTime = 10;
@@ -44,7 +46,7 @@ public:
 
     void Init(core::SignalBus& bus, const engine::Time& time, IHapticEffects& haptics,
               const match::model::MatchMaking& matchMaking, const match::model::MatchMakingResult& result,
-              const match::WallClock& clock, const match::IServerClockOffset* offset);
+              const match::WallClock& clock, const match::IServerClockOffset* offset, const StageDB* stages = nullptr);
 
     void Start() override;
     void Update(const engine::Time& time) override;

@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "ui/UITextIntScaler.h"
 #include "view/ObjectTemplates.h"
+#include "view/StageDB.h"
 #include "view/UIBlurredPlayer.h"
 #include "view/UIGoldAnimationRoot.h"
 #include "view/UIMatchmakingAnimation.h"
@@ -103,8 +104,8 @@ void MatchmakingScene::Build(engine::Scene& scene)
     other.SetActive(false);
     Text(node, "Versus", "VS", 80, {0.5f, 1}, {0, -140}, {200, 120});
 
-    Text(node, "PotTitle", "Pot", 44, {0.5f, 0.5f}, PotAt + glm::vec2(0, 110), {400, 70});
     screen.Pot = &Counter(node, "Pot", 110, {0.5f, 0.5f}, PotAt, {600, 150});
+    Text(screen.Pot->GetNode(), "PotTitle", "Pot", 44, {0.5f, 0.5f}, {0, 110}, {400, 70}); // shown with the pot
     Text(node, "Stake", "Stake", 40, {0.5f, 0.5f}, {0, -320}, {400, 60});
     screen.Fees = {&Counter(node, "FeeLocal", 72, {0.5f, 0.5f}, LocalFee, {360, 110}),
                    &Counter(node, "FeeOther", 72, {0.5f, 0.5f}, OtherFee, {360, 110})};
@@ -121,8 +122,10 @@ void MatchmakingScene::Install(core::Container& c, engine::Scene& scene)
 {
     core::SceneState::Bind(c, scene);
     SoundInstaller::Install(c);
-    // The waiting screen creates no objects while it runs.
+    // The waiting screen creates no objects while it runs; it shows the stakes of the stage.
     c.Bind<view::ObjectTemplates>().AsSelf();
+    c.Bind<view::StageDB>().AsSelf().From(
+        [](core::Container&) { return std::make_unique<view::StageDB>(view::StageDB::Load()); });
     ViewInjector::Install(c, scene);
 }
 

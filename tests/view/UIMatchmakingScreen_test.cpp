@@ -2,6 +2,7 @@
 
 #include "tests/view/HudFixture.h"
 #include "ui/UITextIntScaler.h"
+#include "view/StageDB.h"
 #include "view/UIBlurredPlayer.h"
 #include "view/UIMatchmakingAnimation.h"
 
@@ -42,7 +43,10 @@ struct Waiting {
         screen->Fees = {counter("FeeLocal"), counter("FeeOther")};
         root.AddComponent<UIMatchmakingAnimation>().screen = screen;
     }
-    void Init() { screen->Init(hud.bus, hud.time, hud.haptics, hud.matchMaking, hud.result, hud.clock, nullptr); }
+    void Init(const StageDB* stages = nullptr)
+    {
+        screen->Init(hud.bus, hud.time, hud.haptics, hud.matchMaking, hud.result, hud.clock, nullptr, stages);
+    }
     // The opponent's profile arrives for a match that began `ago` seconds ago.
     void Opponent(double ago, std::int64_t fee = 150)
     {
@@ -101,6 +105,27 @@ TEST(UIMatchmakingScreen, TheOpponentMovesTheStakesIntoThePotAndTheClipsEndMoves
     hud.Run(12);
     EXPECT_FALSE(waiting.BackShown()) << "the way back never returns once the opponent is there";
     EXPECT_EQ(hud.stateNexts, 1);
+}
+
+TEST(UIMatchmakingScreen, WhileSearchingTheStakesShowTheStagesFeeAndThePotWaitsForThem)
+{
+    const StageDB stages = StageDB::Load();
+    const Stage& stage = stages.Stages().at(3);
+    ASSERT_GT(stage.Fee, 0);
+    Hud hud;
+    hud.matchMaking.CurrentStage = stage.stageId;
+    Waiting waiting(hud);
+    waiting.Init(&stages);
+    hud.Run(0.5);
+    for (const auto* fee : waiting.screen->Fees) {
+        EXPECT_EQ(fee->FromValue, stage.Fee);
+        EXPECT_NE(fee->Text->Text(), "00") << "the stake, not a placeholder";
+    }
+    EXPECT_FALSE(waiting.screen->Pot->GetNode().ActiveSelf()) << "nothing in the pot yet";
+
+    waiting.Opponent(1, stage.Fee);
+    EXPECT_TRUE(waiting.screen->Pot->GetNode().ActiveSelf()) << "the stakes fly into it";
+    EXPECT_EQ(waiting.screen->Pot->ToValue, 2 * stage.Fee);
 }
 
 TEST(UIMatchmakingScreen, AMatchThatBeganLongerAgoMovesOnWithoutTheClip)
