@@ -86,6 +86,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
     app.add_option("--redis", options.redis,
                    "redis://[:password@]host[:port][/channel] carrying pushes between the nodes of a cluster "
                    "(password also from QUADLO_REDIS_PASSWORD); off when empty");
+    app.add_option("--trusted-proxy", options.trustedProxy,
+                   "Address of the load balancer in front: its requests name the client by X-Forwarded-For, so "
+                   "the per-address limits apply to clients (empty: trust no such header)");
     app.add_option("--node", options.node, "This node's name in a cluster (default: host name and process id)");
 
     auto* testing = app.add_option_group("Testing", "Options for tests; leave them unset in production");
@@ -109,6 +112,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode)
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    if (!options.trustedProxy.empty()) {
+        boost::system::error_code ec;
+        auto address = boost::asio::ip::make_address(options.trustedProxy, ec);
+        if (ec) {
+            std::cerr << "--trusted-proxy must be an IP address, such as 127.0.0.1\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+        options.trustedProxy = address.to_string();
     }
     if (!options.redis.empty() && !push::RedisRelay::Parse(options.redis)) {
         std::cerr << "--redis must look like redis://host:port\n";

@@ -116,6 +116,7 @@ net::HttpOptions HttpOf(const Options& options, std::size_t descriptors)
         ? std::min<std::size_t>(static_cast<std::size_t>(options.maxConnections), room)
         : room;
     http.maxConnectionsPerPeer = static_cast<std::size_t>(options.maxConnectionsPerPeer);
+    http.trustedProxy = options.trustedProxy;
     return http;
 }
 

@@ -68,6 +68,23 @@ http::response<http::string_body> MakeResponse(const Response& response, unsigne
     return out;
 }
 
+// The client a load balancer names: the last entry of X-Forwarded-For, which it appended itself
+// (the entries before it come from the client and prove nothing). None unless it is an address.
+std::optional<std::string> ForwardedClient(std::string_view header)
+{
+    auto comma = header.rfind(',');
+    auto last = comma == std::string_view::npos ? header : header.substr(comma + 1);
+    while (!last.empty() && (last.front() == ' ' || last.front() == '\t'))
+        last.remove_prefix(1);
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\t'))
+        last.remove_suffix(1);
+    boost::system::error_code error;
+    auto address = boost::asio::ip::make_address(std::string(last), error);
+    if (error)
+        return std::nullopt;
+    return address.to_string();
+}
+
 // Failures of a connection that are worth counting: not a peer that closed, nor a time-out.
 bool IsNetworkError(beast::error_code ec)
 {
@@ -452,6 +469,10 @@ private:
         request.method = std::string(message.method_string());
         request.target = std::string(message.target());
         request.peer = _peer;
+        if (!_server.options.trustedProxy.empty() && _peer == _server.options.trustedProxy)
+            if (auto it = message.find("X-Forwarded-For"); it != message.end())
+                if (auto client = ForwardedClient(std::string_view(it->value().data(), it->value().size())))
+                    request.peer = *client;
         if (auto it = message.find("Quadlo-Session"); it != message.end())
             request.session = std::string(it->value());
         return request;
@@ -603,8 +624,9 @@ std::shared_ptr<void> HttpServer::Impl::Admit(const std::string& peer)
 {
     std::lock_guard lock(slotsMutex);
     auto& mine = perPeer[peer];
+    bool proxy = !options.trustedProxy.empty() && peer == options.trustedProxy;
     if ((options.maxConnections > 0 && open >= options.maxConnections) ||
-        (options.maxConnectionsPerPeer > 0 && mine >= options.maxConnectionsPerPeer)) {
+        (options.maxConnectionsPerPeer > 0 && !proxy && mine >= options.maxConnectionsPerPeer)) {
         if (mine == 0)
             perPeer.erase(peer);
         return nullptr;

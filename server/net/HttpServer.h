@@ -35,6 +35,9 @@ struct HttpOptions {
     // connection beyond them is answered 503 and closed at once.
     std::size_t maxConnections = 0;
     std::size_t maxConnectionsPerPeer = 0;
+    // A load balancer's address: its requests name the client by the last X-Forwarded-For entry
+    // (the one it appended), and its connections are not held to the per-peer cap. Empty: none.
+    std::string trustedProxy;
     // After a failed accept (out of descriptors, say) the next one waits this long.
     std::chrono::milliseconds acceptBackoff{100};
 };

@@ -164,5 +164,62 @@ TEST(Cluster, AKilledNodesMatchRunsOutOnTheOtherNode)
     ExpectLedgerBalances(cluster.Db());
 }
 
+Player RegisterAt(std::uint16_t port, const std::string& nick)
+{
+    Player player{"", "", "", HttpClient(port)};
+    auto made = player.http.Get(wire::path::Register(203)).Json();
+    player.id = made["uniqueUserId"];
+    player.secret = made["secretId"];
+    player.token = made["session"]["token"];
+    EXPECT_EQ(player.Get(wire::path::SetNickname(player.id, nick)).status, 200);
+    return player;
+}
+
+std::int64_t OpenSockets(TestServer& node)
+{
+    auto metrics = node.Client().Get("/metrics").body;
+    auto at = metrics.find("\nquadlo_open_sockets ");
+    return at == std::string::npos ? -1 : std::stoll(metrics.substr(at + 21));
+}
+
+// Players who only know the load balancer's address: any request may reach any node.
+TEST(Cluster, AMatchThroughTheLoadBalancerWithItsPlayersOnTwoNodes)
+{
+    Cluster cluster(2, {"--trusted-proxy", "127.0.0.2"});
+    auto port = cluster.StartProxy();
+    auto a = RegisterAt(port, "Alice");
+    auto b = RegisterAt(port, "Bob");
+    PushSocket pushA(port, a.secret);
+    PushSocket pushB(port, b.secret);
+    ASSERT_TRUE(pushA.Ping() && pushB.Ping());
+    EXPECT_EQ(OpenSockets(cluster.Node(0)), 1) << "one push socket on each node";
+    EXPECT_EQ(OpenSockets(cluster.Node(1)), 1);
+
+    const std::string path = "/match/0?d=0";
+    EXPECT_EQ(a.User(path).Json()["gameid"], "");
+    cluster.Advance(1ms);
+    auto id = b.User(path).Json()["gameid"].get<std::string>();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(a.User(path).Json()["gameid"], id);
+    cluster.Advance(WarmUp);
+    bool over = false;
+    for (int turn = 0; turn < 7 && !over; ++turn) {
+        auto& player = turn % 2 == 0 ? a : b;
+        auto& opponent = turn % 2 == 0 ? pushB : pushA;
+        auto moved = player.Get(wire::path::Move(player.id, turn % 2));
+        ASSERT_EQ(moved.status, 200) << moved.body;
+        over = moved.Json()["gameover"]["over"];
+        int type = opponent.NextType();
+        while (type == GameStarted)
+            type = opponent.NextType();
+        EXPECT_EQ(type, MoveMade) << "turn " << turn;
+        cluster.Advance(1s);
+    }
+    EXPECT_TRUE(over);
+    EXPECT_EQ(Game(b)["gameover"]["winner"], 0);
+    EXPECT_EQ(a.Gold(), 1050);
+    ExpectLedgerBalances(cluster.Db());
+}
+
 } // namespace
 } // namespace quadlo::server::testing::cluster

@@ -18,7 +18,8 @@ namespace {
 
 // One request on a new connection from the loopback address `from` (any of 127.0.0.0/8); the
 // whole answer as text, headers included.
-std::string From(const std::string& from, std::uint16_t port, const std::string& target)
+std::string From(const std::string& from, std::uint16_t port, const std::string& target,
+                 const std::string& headers = "")
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in local{};
@@ -31,7 +32,7 @@ std::string From(const std::string& from, std::uint16_t port, const std::string&
     std::string answer;
     if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
         connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0) {
-        auto request = "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        auto request = "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + headers + "Connection: close\r\n\r\n";
         send(fd, request.data(), request.size(), 0);
         char buffer[4096];
         for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
@@ -44,6 +45,27 @@ std::string From(const std::string& from, std::uint16_t port, const std::string&
 int StatusOf(const std::string& answer)
 {
     return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0;
+}
+
+// Behind a load balancer every connection comes from its address: the address it appends to
+// X-Forwarded-For names the client instead, and only its own entry counts.
+TEST(RateLimiter, OnlyTheTrustedProxyNamesTheClientWhoseLimitApplies)
+{
+    TestServer server({"--register-burst", "1", "--trusted-proxy", "127.0.0.2"});
+    auto port = server.Port();
+    auto target = wire::path::Register(203);
+    auto via = [&](const std::string& from, const std::string& forwarded) {
+        return StatusOf(From(from, port, target, "X-Forwarded-For: " + forwarded + "\r\n"));
+    };
+    EXPECT_EQ(via("127.0.0.2", "10.0.0.1"), 200);
+    EXPECT_EQ(via("127.0.0.2", "10.0.0.1"), 429) << "the same client through the proxy";
+    EXPECT_EQ(via("127.0.0.2", "10.0.0.2"), 200) << "another client through the proxy";
+    EXPECT_EQ(via("127.0.0.2", "10.0.0.9, 10.0.0.3"), 200);
+    EXPECT_EQ(via("127.0.0.2", "10.0.0.8, 10.0.0.3"), 429) << "an entry the client wrote itself names nobody";
+    EXPECT_EQ(via("127.0.0.2", "not-an-address"), 200) << "the proxy's own address then";
+    EXPECT_EQ(via("127.0.0.2", "10.0.0.4"), 200);
+    EXPECT_EQ(via("127.0.0.1", "10.0.0.5"), 200);
+    EXPECT_EQ(via("127.0.0.1", "10.0.0.6"), 429) << "a client that is not the proxy cannot name another address";
 }
 
 TEST(RateLimiter, RegistrationsOfOneAddressStopAfterABurstOfTen)

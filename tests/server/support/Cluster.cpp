@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
 
 #include <unistd.h>
 
@@ -39,6 +42,43 @@ void Cluster::Advance(std::chrono::milliseconds step)
 void Cluster::Kill(int index)
 {
     Node(index).Kill();
+}
+
+std::uint16_t Cluster::StartProxy()
+{
+    _proxyFolder = std::make_unique<TempFolder>();
+    auto port = FreeLoopbackPort();
+    auto config = _proxyFolder->path + "/haproxy.cfg";
+    {
+        std::ofstream out(config);
+        out << "defaults\n  mode http\n  option forwardfor\n  timeout connect 5s\n  timeout client 60s\n"
+               "  timeout server 60s\n  timeout tunnel 1h\n"
+               "frontend players\n  bind 127.0.0.1:"
+            << port << "\n  default_backend nodes\n"
+            << "backend nodes\n  balance roundrobin\n  option httpchk GET /healthz\n  http-check expect status 200\n";
+        for (std::size_t i = 0; i < _nodes.size(); ++i)
+            out << "  server node" << i << " 127.0.0.1:" << _nodes[i]->Port()
+                << " source 127.0.0.2 check inter 200ms fall 1 rise 1\n";
+    }
+    _proxy = std::make_unique<quadlo::testing::ChildProcess>(
+        std::vector<std::string>{"/usr/sbin/haproxy", "-db", "-f", config});
+    // Ready once every node passed a health check: then /healthz answers through it each time.
+    for (int i = 0; i < 200; ++i) {
+        int healthy = 0;
+        try {
+            HttpClient client(port);
+            for (std::size_t k = 0; k < _nodes.size(); ++k)
+                healthy += client.Get("/healthz").status == 200;
+        } catch (const std::exception&) {
+            // Not listening yet.
+        }
+        if (healthy == static_cast<int>(_nodes.size()))
+            return port;
+        if (_proxy->Poll())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("haproxy did not start: " + _proxy->Text(quadlo::testing::ChildProcess::Stream::Err));
 }
 
 } // namespace quadlo::server::testing

@@ -10,6 +10,7 @@
 
 #include "tests/server/support/RedisServer.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quadlo::server::testing {
 
@@ -23,11 +24,17 @@ public:
     void Advance(std::chrono::milliseconds step);
     // SIGKILL: the node ends at once, without closing its sockets.
     void Kill(int index);
+    // Starts HAProxy in front of the nodes (round robin, health checks on /healthz, connecting to
+    // them from 127.0.0.2 with X-Forwarded-For; start the nodes with --trusted-proxy 127.0.0.2);
+    // the port players connect to.
+    std::uint16_t StartProxy();
 
 private:
     RedisServer _redis;
     std::string _db;
     std::vector<std::unique_ptr<TestServer>> _nodes;
+    std::unique_ptr<TempFolder> _proxyFolder;
+    std::unique_ptr<quadlo::testing::ChildProcess> _proxy;
 };
 
 } // namespace quadlo::server::testing

@@ -11,9 +11,7 @@
 
 namespace quadlo::server::testing {
 
-namespace {
-
-std::uint16_t FreePort()
+std::uint16_t FreeLoopbackPort()
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -30,14 +28,12 @@ std::uint16_t FreePort()
     return ntohs(address.sin_port);
 }
 
-} // namespace
-
 RedisServer::RedisServer()
 {
     quadlo::testing::RequireNotUnit("redis-server");
     // The port is free a moment before redis-server takes it; another taker makes it fail, so try again.
     for (int attempt = 0; attempt < 5 && !_process; ++attempt) {
-        _port = FreePort();
+        _port = FreeLoopbackPort();
         auto process = std::make_unique<quadlo::testing::ChildProcess>(
             std::vector<std::string>{"/usr/bin/redis-server", "--port", std::to_string(_port), "--bind", "127.0.0.1",
                                      "--save", "", "--appendonly", "no", "--daemonize", "no"});

@@ -11,6 +11,9 @@ class ChildProcess;
 
 namespace quadlo::server::testing {
 
+// A loopback port that is free at this moment (another process may take it before the caller).
+std::uint16_t FreeLoopbackPort();
+
 class RedisServer {
 public:
     RedisServer();
