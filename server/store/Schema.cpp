@@ -1,6 +1,7 @@
 #include "server/store/Schema.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "server/store/Database.h"
@@ -183,6 +184,9 @@ CREATE INDEX waiting_stage ON waiting (stage, since);
 )sql",
 };
 
+// Any number, the same for every node.
+constexpr std::int64_t MigrationLockKey = 0x5155414430;
+
 int CurrentVersion(Database& db)
 {
     db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -203,6 +207,25 @@ int LatestSchemaVersion()
 
 void Migrate(Database& db)
 {
+    // Nodes starting together on one PostgreSQL database migrate one after the other.
+    struct MigrationLock {
+        Database& db;
+        bool held;
+        explicit MigrationLock(Database& d) : db(d), held(d.Which() == Database::Kind::Postgres)
+        {
+            if (held)
+                db.QueryInt("SELECT 1 FROM (SELECT pg_advisory_lock(?)) locked", MigrationLockKey);
+        }
+        ~MigrationLock()
+        {
+            try {
+                if (held)
+                    db.QueryInt("SELECT 1 FROM (SELECT pg_advisory_unlock(?)) unlocked", MigrationLockKey);
+            } catch (...) {
+                // The lock ends with the connection anyway.
+            }
+        }
+    } lock(db);
     int version = CurrentVersion(db);
     if (version > LatestSchemaVersion())
         throw Error("database " + db.Path() + " has schema version " + std::to_string(version) +
