@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "server/store/Database.h"
 #include "tests/server/support/PostgresServer.h"
@@ -58,6 +61,28 @@ TEST_P(SchemaTest, MigratesANewDatabaseAndIsANoOpTheSecondTime)
     Migrate(db);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM schema_version"), 1);
     EXPECT_EQ(db.QueryInt("SELECT gold FROM users WHERE id = 'U'"), 5);
+}
+
+// Nodes started together on one new database each migrate it at start.
+TEST_P(SchemaTest, ServersMigratingTogetherLeaveOneSchema)
+{
+    std::vector<std::thread> servers;
+    std::atomic<int> failed{0};
+    for (int i = 0; i < 4; ++i)
+        servers.emplace_back([&] {
+            try {
+                Database db(_location);
+                Migrate(db);
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        });
+    for (auto& server : servers)
+        server.join();
+    EXPECT_EQ(failed, 0);
+    Database db(_location);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM schema_version"), 1);
+    EXPECT_EQ(db.QueryInt("SELECT version FROM schema_version"), LatestSchemaVersion());
 }
 
 TEST_P(SchemaTest, RefusesADatabaseOfANewerServer)
