@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -27,9 +28,12 @@ bool OpenWithDefaultHandler(const std::string& url)
         core::log::Warning("links: xdg-open could not be started for '" + url + "'");
         return false;
     }
-    // xdg-open hands the link on and ends; its status is not the player's concern.
-    int status = 0;
-    ::waitpid(pid, &status, WNOHANG);
+    // xdg-open hands the link on and ends; its status is not the player's concern, but it is
+    // waited for, or every link opened would leave a finished process behind until the game quits.
+    std::thread([pid] {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 
