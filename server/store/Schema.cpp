@@ -226,12 +226,18 @@ void Migrate(Database& db)
             }
         }
     } lock(db);
-    int version = CurrentVersion(db);
-    if (version > LatestSchemaVersion())
-        throw Error("database " + db.Path() + " has schema version " + std::to_string(version) +
-                    ", newer than this server's " + std::to_string(LatestSchemaVersion()));
-    for (; version < LatestSchemaVersion(); ++version) {
+    // Each step reads the version in its own write transaction, so that a server starting
+    // beside another never runs a step the other has just run.
+    for (;;) {
         Transaction transaction(db);
+        int version = CurrentVersion(db);
+        if (version > LatestSchemaVersion())
+            throw Error("database " + db.Path() + " has schema version " + std::to_string(version) +
+                        ", newer than this server's " + std::to_string(LatestSchemaVersion()));
+        if (version == LatestSchemaVersion()) {
+            transaction.Commit();
+            return;
+        }
         db.Exec(Steps[version]);
         db.Run("UPDATE schema_version SET version = ?", version + 1);
         transaction.Commit();

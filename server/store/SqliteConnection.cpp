@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "server/store/Database.h"
 #include "server/store/GroupCommit.h"
@@ -88,7 +90,17 @@ SqliteConnection::SqliteConnection(const std::string& path) : _path(path)
     if (!parent.empty())
         std::filesystem::create_directories(parent);
     Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    Exec("PRAGMA journal_mode=WAL");
+    // Switching a new file to WAL does not wait for another connection doing the same: try again.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Exec("PRAGMA journal_mode=WAL");
+            break;
+        } catch (const Error&) {
+            if (attempt == 100)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
     sqlite3_commit_hook(

@@ -73,8 +73,9 @@ TEST_P(SchemaTest, ServersMigratingTogetherLeaveOneSchema)
             try {
                 Database db(_location);
                 Migrate(db);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 ++failed;
+                ADD_FAILURE() << error.what();
             }
         });
     for (auto& server : servers)
