@@ -242,6 +242,7 @@ private:
 
     void DoWrite()
     {
+        _writing = true;
         _ws.text(true);
         _ws.async_write(asio::buffer(_queue.front()),
                         beast::bind_front_handler(&WsSession::OnWrite, shared_from_this()));
@@ -249,13 +250,14 @@ private:
 
     void OnWrite(beast::error_code ec, std::size_t)
     {
+        _writing = false;
+        _queue.pop_front();
         if (ec) {
             Count(ec);
             Forget();
             return;
         }
-        _queue.pop_front();
-        if (!_queue.empty())
+        if (_open && !_queue.empty())
             DoWrite();
     }
 
@@ -278,7 +280,8 @@ private:
         if (!_open)
             return;
         _open = false;
-        _queue.clear();
+        // A notice being written stays until its write is done: the write reads it.
+        _queue.erase(_writing ? std::next(_queue.begin()) : _queue.begin(), _queue.end());
         _hub.Remove(_userId, this);
     }
 
@@ -299,6 +302,7 @@ private:
     std::string _pongDue; // the payload of a ping still to answer
     bool _pongWanted = false;
     bool _ponging = false;
+    bool _writing = false; // the front of _queue is being written
     bool _open = false; // in the hub
     bool _accepted = false; // the handshake's answer is written
 };
