@@ -1,6 +1,7 @@
 #include "app/scenes/MatchBoard.h"
 
 #include "app/scenes/Fields.h"
+#include "app/scenes/art/CubeSkins.h"
 #include "engine/Node.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Clip.h"
@@ -152,7 +153,8 @@ view::CubeType& AddCubeSkins(Node& cube)
         Node& model = body.AddChild(name);
         const std::string& picture = pictures[static_cast<std::size_t>(skin)];
         engine::render::Material look;
-        look.texture = picture;
+        // A die shows its six sides: its mesh takes them from a sheet of their own.
+        look.texture = picture.starts_with("cube/") ? art::skins::SurfacePicture(picture.substr(5)) : picture;
         look.gloss = 0.45f;
         look.emission = {0.55f, 0.45f, 0.15f}; // shown only while the cube glows
         // "cube/cheese" is drawn with "mesh/cube/cheese": the bevelled cube with its own shape.

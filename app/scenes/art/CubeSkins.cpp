@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -231,6 +232,25 @@ const Skin* Find(std::string_view name)
     return &Skins[id];
 }
 
+// Skins whose six sides differ: their mesh maps each side to its own square of a 3 x 2 sheet,
+// the picture "cube/<skin>/sides".
+struct Sides {
+    std::string_view name;
+    void (*draw)(Canvas&);
+};
+
+constexpr Sides SidedSkins[] = {{"die", faces::DieSides}};
+
+constexpr std::string_view SidesSuffix = "/sides";
+
+const Sides* SidesOf(const Skin& skin)
+{
+    for (const Sides& sides : SidedSkins)
+        if (sides.name == skin.name)
+            return &sides;
+    return nullptr;
+}
+
 Swatches SwatchCoordinates()
 {
     const float half = 0.5f * SwatchSize / PictureSize;
@@ -247,8 +267,23 @@ std::vector<std::string_view> Names()
     return names;
 }
 
+std::string SurfacePicture(std::string_view skin)
+{
+    const Skin* found = Find(skin);
+    return "cube/" + std::string(skin) + (found && SidesOf(*found) ? std::string(SidesSuffix) : std::string());
+}
+
 std::optional<engine::render::Image> Picture(std::string_view name)
 {
+    if (name.ends_with(SidesSuffix)) {
+        const Skin* skin = Find(name.substr(0, name.size() - SidesSuffix.size()));
+        const Sides* sides = skin ? SidesOf(*skin) : nullptr;
+        if (!sides)
+            return std::nullopt;
+        Canvas canvas(3 * PictureSize, 2 * PictureSize);
+        sides->draw(canvas);
+        return canvas.ToImage();
+    }
     const Skin* skin = Find(name);
     if (!skin)
         return std::nullopt;
@@ -268,7 +303,16 @@ std::optional<engine::render::MeshData> Mesh(std::string_view name)
     if (!skin)
         return std::nullopt;
     MeshBuilder builder;
-    field::AddCube(builder);
+    if (SidesOf(*skin)) {
+        std::array<UvRegion, 6> sides;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const glm::vec2 min{static_cast<float>(k % 3) / 3.0f, static_cast<float>(k / 3) / 2.0f};
+            sides[k] = {min, min + glm::vec2(1.0f / 3.0f, 0.5f)};
+        }
+        builder.RoundedBox({0, 0, 0}, {1, 1, 1}, field::CubeEdgeRadius, field::BevelSteps, sides);
+    } else {
+        field::AddCube(builder);
+    }
     if (skin->attach)
         skin->attach(builder, SwatchCoordinates());
     return builder.Take();

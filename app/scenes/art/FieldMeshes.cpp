@@ -12,7 +12,6 @@
 namespace quadlo::app::scenes::art::field {
 namespace {
 
-constexpr int BevelSteps = 3;
 constexpr float DefaultSpacing = 2.4f;
 constexpr int MaxColumns = 64;
 

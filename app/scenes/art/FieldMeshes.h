@@ -14,6 +14,7 @@ namespace quadlo::app::scenes::art {
 namespace field {
 
 constexpr float CubeEdgeRadius = 0.1f;
+constexpr int BevelSteps = 3; // segments per quarter turn of a rounded edge
 constexpr float PlateHalfWidth = 1.2f;
 constexpr float PlateThickness = 0.36f;
 constexpr float BaseThickness = 0.7f;

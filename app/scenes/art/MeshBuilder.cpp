@@ -23,6 +23,12 @@ void MeshBuilder::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 
 void MeshBuilder::RoundedBox(glm::vec3 centre, glm::vec3 half, float radius, int steps, UvRegion uv)
 {
+    RoundedBox(centre, half, radius, steps, {uv, uv, uv, uv, uv, uv});
+}
+
+void MeshBuilder::RoundedBox(glm::vec3 centre, glm::vec3 half, float radius, int steps,
+                             const std::array<UvRegion, 6>& faces)
+{
     struct Face {
         glm::vec3 normal, right, up;
     };
@@ -45,7 +51,9 @@ void MeshBuilder::RoundedBox(glm::vec3 centre, glm::vec3 half, float radius, int
             t = {-h, h};
         return t;
     };
-    for (const Face& f : Faces) {
+    for (std::size_t k = 0; k < std::size(Faces); ++k) {
+        const Face& f = Faces[k];
+        const UvRegion& uv = faces[k];
         const float hn = glm::dot(glm::abs(f.normal), half);
         const float hr = glm::dot(glm::abs(f.right), half);
         const float hu = glm::dot(glm::abs(f.up), half);

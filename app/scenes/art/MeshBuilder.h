@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     // `steps` segments per quarter turn. Each face maps its texture region once, upright on the
     // side faces (top of the picture towards +y), as seen from outside.
     void RoundedBox(glm::vec3 centre, glm::vec3 half, float radius, int steps, UvRegion uv = {});
+    // The same with a region per face, in the order +z, -z, +x, -x, +y, -y (a die's sides).
+    void RoundedBox(glm::vec3 centre, glm::vec3 half, float radius, int steps, const std::array<UvRegion, 6>& faces);
     // `profile` from bottom to top, turned around the y axis in `segments` steps; the texture is
     // projected from above onto `uv` across `uvReach` (the solid's largest radius).
     void Revolve(const std::vector<ProfilePoint>& profile, int segments, UvRegion uv = {}, float uvReach = 1.0f);

@@ -378,14 +378,37 @@ void IceCube(Canvas& c)
                Rgb(0x8cc8e4));
 }
 
+namespace {
+
+// One side of the die in the square at `origin` of side `size`, showing `value` pips.
+void DieSide(Canvas& c, V origin, float size, int value)
+{
+    c.Draw(Rect(origin, origin + V(size, size)), Rgb(0xfbfaf4));
+    c.Draw(Rect(origin + V(0.05f, 0.05f) * size, origin + V(0.95f, 0.95f) * size, 0.12f * size), Rgb(0xffffff));
+    // Pips on a 3 x 3 grid, by value: the middle for odd values, corners and sides for the rest.
+    static constexpr V Grid[] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.5f}, {0.5f, 0.5f},
+                                 {0.75f, 0.5f},  {0.25f, 0.75f}, {0.75f, 0.75f}};
+    static constexpr int Layouts[7][7] = {
+        {}, {3}, {1, 5}, {1, 3, 5}, {0, 1, 5, 6}, {0, 1, 3, 5, 6}, {0, 1, 2, 4, 5, 6}};
+    const int count = value;
+    for (int i = 0; i < count; ++i) {
+        const V p = origin + Grid[Layouts[value][i]] * size;
+        c.Draw(Circle(p, 0.09f * size), Rgb(0x1a1a1a));
+        c.Draw(Circle(p + V(0.015f, 0.015f) * size, 0.06f * size), Rgb(0x333333));
+    }
+}
+
+} // namespace
+
 void Die(Canvas& c)
 {
-    c.Fill(Rgb(0xfbfaf4));
-    c.Draw(Rect({0.05f, 0.05f}, {0.95f, 0.95f}, 0.12f), Rgb(0xffffff));
-    for (const V p : {V(0.25f, 0.25f), V(0.75f, 0.25f), V(0.5f, 0.5f), V(0.25f, 0.75f), V(0.75f, 0.75f)}) {
-        c.Draw(Circle(p, 0.09f), Rgb(0x1a1a1a));
-        c.Draw(Circle(p + V(0.015f, 0.015f), 0.06f), Rgb(0x333333));
-    }
+    DieSide(c, {0, 0}, 1.0f, 5);
+}
+
+void DieSides(Canvas& c)
+{
+    for (std::size_t k = 0; k < std::size(DieValues); ++k)
+        DieSide(c, V(static_cast<float>(k % 3), static_cast<float>(k / 3)) / 3.0f, 1.0f / 3.0f, DieValues[k]);
 }
 
 void EightBall(Canvas& c)

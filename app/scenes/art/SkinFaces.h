@@ -29,7 +29,12 @@ void Sushi(Canvas& c);
 void Goldfish(Canvas& c);
 void Cat(Canvas& c);
 void IceCube(Canvas& c);
-void Die(Canvas& c);
+void Die(Canvas& c); // the side with five, the one the die lands on
+// The die's six sides on a 3 x 2 sheet (a canvas 3 wide for 2 high), left to right and top to
+// bottom in the order +z, -z, +x, -x, +y, -y of a cube, with these values: opposite sides
+// add up to seven and the five is on top.
+inline constexpr int DieValues[6] = {6, 1, 3, 4, 5, 2};
+void DieSides(Canvas& c);
 void EightBall(Canvas& c);
 void Football(Canvas& c);
 void Tomato(Canvas& c);
