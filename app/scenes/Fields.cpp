@@ -157,11 +157,30 @@ float PlaceRing(Node& plates, const view::Stage& stage, const Look& look, view::
     return radius;
 }
 
+constexpr float FieldOfView = 62.0f; // wide enough that a portrait screen shows the whole row
+// The players' badges and the pot fill the top of the screen: the hovering cube (one cube above
+// the columns, bobbing up to HoverBob higher) keeps its top at most this far up from the screen's
+// middle, where 1 is the top edge.
+constexpr float HoverTopAtMost = 0.72f;
+
+// The height the camera, standing `rise` above the columns and `distance` in front of the
+// nearest, looks at `aimDistance` away: the columns' middle, or higher where that would put the
+// hovering cube behind the badges or the pot.
+float AimHeight(const view::Stage& stage, const Look& look, float aimDistance)
+{
+    const float top = 2.0f * static_cast<float>(stage.Height);
+    const float eye = top + look.rise;
+    const float hoverTop = top + 2.0f + HoverBob;
+    const float below = std::atan((eye - hoverTop) / look.distance);
+    const float pitch = below + std::atan(HoverTopAtMost * std::tan(glm::radians(0.5f * FieldOfView)));
+    return std::max(0.5f * top, eye - aimDistance * std::tan(pitch));
+}
+
 Node& MainCamera(Node& root, const view::Stage& stage, float reach)
 {
     Node& node = root.AddChild("MainCamera");
     auto& camera = node.AddComponent<engine::render::Camera>();
-    camera.SetFieldOfView(62.0f); // wide enough that a portrait screen shows the whole row
+    camera.SetFieldOfView(FieldOfView);
     camera.SetClipPlanes(0.3f, 4.0f * reach + 60.0f);
     camera.SetCullingMask(MainCameraMask);
     camera.SetBackgroundColor({0.55f, 0.75f, 0.95f, 1.0f});
@@ -176,13 +195,17 @@ Node& MainCamera(Node& root, const view::Stage& stage, float reach)
     return node;
 }
 
-void OrbitCamera(Node& root, const view::Stage& stage, const Look& look, float radius, Node& centre)
+void OrbitCamera(Node& root, const view::Stage& stage, const Look& look, float radius)
 {
     Node& camera = MainCamera(root, stage, radius + look.distance);
     auto& orbit = camera.AddComponent<view::SmoothCam>();
-    orbit.centerTransform = &centre;
+    // It circles the ring's axis looking at this point, at its own height above it.
+    Node& aim = root.AddChild("CameraAim");
+    const float aimHeight = AimHeight(stage, look, radius + look.distance);
+    aim.SetLocalPosition({0.0f, aimHeight, 0.0f});
+    orbit.centerTransform = &aim;
     orbit.camDistance = radius + look.distance;
-    orbit.camHeight = look.rise + static_cast<float>(stage.Height);
+    orbit.camHeight = 2.0f * static_cast<float>(stage.Height) + look.rise - aimHeight;
     orbit.startPos = look.startPos;
 
     const Tuning t = TuningFor(look, stage.Columns);
@@ -207,7 +230,7 @@ void RowCamera(Node& root, const view::Stage& stage, const Look& look, float hal
         Node& stand = points.AddChild(end == 0 ? "StandFirst" : "StandLast");
         stand.SetLocalPosition({x, top + look.rise, -look.distance});
         Node& target = points.AddChild(end == 0 ? "LookFirst" : "LookLast");
-        target.SetLocalPosition({x, 0.5f * top, 0.0f});
+        target.SetLocalPosition({x, AimHeight(stage, look, look.distance), 0.0f});
         path.pathPoints.push_back(&stand);
         path.targetPoints.push_back(&target);
     }
@@ -311,7 +334,7 @@ void BuildField(Node& root, const view::Stage& stage)
     Node& centre = root.AddChild("Center");
     centre.SetLocalPosition({0.0f, static_cast<float>(stage.Height), 0.0f});
     if (stage.WrapAround)
-        OrbitCamera(root, stage, look, reach, centre);
+        OrbitCamera(root, stage, look, reach);
     else
         RowCamera(root, stage, look, reach);
     Decorate(root, stage, look, reach, centre);

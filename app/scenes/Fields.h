@@ -27,6 +27,9 @@ inline constexpr engine::render::LayerMask MainCameraMask = engine::render::Ever
 // field names. A flat stage stands its plates in a row seen by a path camera along it; a
 // wrap-around stage stands them in a ring seen by an orbit camera. Each field carries its
 // camera with the stage's background behind it, its camera tuning and its decoration.
+// How far the hovering cube bobs above its place; the field's camera keeps room for it.
+inline constexpr float HoverBob = 0.35f;
+
 void AddFields(view::ObjectTemplates& templates, const view::StageDB& stages);
 
 // Fills `root` with the field of `stage`.

@@ -201,7 +201,7 @@ std::shared_ptr<const Node> HoverCubeTemplate()
     auto& player = cube->AddComponent<engine::anim::Animation>();
     auto bob = std::make_shared<Clip>("bob");
     bob->SetWrap(WrapMode::PingPong);
-    bob->Position("Body", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.8f, {0.0f, 0.35f, 0.0f}}}, Interpolation::Smooth);
+    bob->Position("Body", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.8f, {0.0f, HoverBob, 0.0f}}}, Interpolation::Smooth);
     player.AddClip(bob);
     player.SetPlayAutomatically(true);
     return cube;
