@@ -1,36 +1,30 @@
 #include "app/Application.h"
+#include "app/BotPlayer.h"
 #include "app/scenes/art/GeneratedAssets.h"
+#include "app/states/StateMachine.h"
+#include "core/Container.h"
+#include "core/LocalStoreController.h"
+#include "core/SceneHost.h"
 #include "engine/MainLoop.h"
-#include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/fx/ParticleSystem.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Presentation.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Element.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
+#include "match/Models.h"
 #include "platform/headless/RecordingHapticDevice.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "tests/support/ServerProcess.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
 
 using namespace quadlo;
-using engine::Node;
 
 platform::SdlPlatform::Options WindowOptions()
 {
@@ -77,85 +71,160 @@ void GameFirstFrame(benchmark::State& state)
 }
 BENCHMARK(GameFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A match as the field shows it mid-game: 7 columns of plates on a base, 30 cubes, the hover
-// cube and marker, landing dust, the backdrop, and the HUD's panels, labels and button.
-void BuildMatch(engine::Scene& scene)
-{
-    Node& root = scene.Root();
-    root.AddChild("Light").AddComponent<engine::render::Light>();
-    Node& cameraNode = root.AddChild("MainCamera");
-    cameraNode.SetLocalPosition({0.0f, 16.0f, -20.0f});
-    engine::render::LookAt(cameraNode, {0.0f, 5.0f, 0.0f});
-    auto& camera = cameraNode.AddComponent<engine::render::Camera>();
-    camera.SetFieldOfView(50.0f);
-    Node& backdrop = cameraNode.AddChild("Backdrop");
-    backdrop.SetLocalPosition({0.0f, 0.0f, 90.0f});
-    backdrop.SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
-    backdrop.SetLocalScale({120.0f, 200.0f, 1.0f});
-    backdrop.AddComponent<engine::render::SpriteRenderer>(engine::render::Picture{"background/air-sky"});
+// The game as a player starts it, against a real server on this machine.
+struct Game {
+    platform::SdlPlatform window{WindowOptions()};
+    platform::RecordingHapticDevice haptics;
+    app::scenes::art::GeneratedAssets assets;
+    app::Application application;
+    platform::GlRenderer renderer{application.Loop(), window, assets};
 
-    for (int c = 0; c < 7; ++c) {
-        Node& plate = root.AddChild("Plate" + std::to_string(c));
-        plate.SetLocalPosition({(c - 3) * 2.4f, 0.0f, 0.0f});
-        plate.AddComponent<engine::render::MeshRenderer>("mesh/plate", engine::render::Material{});
-        for (int y = 0; y < (c % 2 == 0 ? 5 : 4); ++y) {
-            Node& cube = plate.AddChild("Cube" + std::to_string(y));
-            cube.SetLocalPosition({0.0f, 2.0f * y + 1.0f, 0.0f});
-            engine::render::Material skin;
-            skin.texture = (y + c) % 2 ? "cube/cheese" : "cube/saturn";
-            cube.AddComponent<engine::render::MeshRenderer>("mesh/" + skin.texture, skin).SetCastsShadow(true);
+    static app::Application::Options OptionsFor(const std::filesystem::path& data, const std::string& server)
+    {
+        // The tutorial is played once; a returning player goes to the menu.
+        core::LocalStoreController(data).SetTutorialPlayed(true);
+        app::Application::Options options;
+        options.dataFolder = data;
+        options.settings.SetServer(server);
+        return options;
+    }
+    Game(const std::filesystem::path& data, const std::string& server)
+        : application(window, haptics, OptionsFor(data, server))
+    {}
+
+    app::StateMachine& States() { return application.AppContainer().Resolve<app::StateMachine>(); }
+    bool Shows(core::GameState state, const char* scene)
+    {
+        const engine::Scene* current = application.Loop().CurrentScene();
+        return States().CurrentState() == state && current && current->Name() == scene;
+    }
+    // Frames until `done`; false when a minute passes first.
+    template <typename Done>
+    bool RunUntil(Done done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            application.Loop().RunFrame();
         }
+        return true;
     }
-    Node& marker = root.AddChild("Marker");
-    marker.SetLocalPosition({0.0f, 9.0f, 0.0f});
-    engine::render::Material wire;
-    wire.wireframe = true;
-    marker.AddComponent<engine::render::MeshRenderer>("mesh/marker", wire);
-    Node& dust = root.AddChild("Dust");
-    engine::fx::ParticleSettings settings;
-    settings.looping = true;
-    settings.rateOverTime = 60.0f;
-    auto& particles = dust.AddComponent<engine::fx::ParticleSystem>(settings);
-    particles.Emit(40);
+};
 
-    Node& canvasNode = root.AddChild("Canvas");
-    canvasNode.AddComponent<engine::ui::Canvas>();
-    for (int side = 0; side < 2; ++side) {
-        Node& badge = canvasNode.AddChild(side ? "Other" : "Local");
-        badge.AddComponent<engine::ui::Element>().Place({side ? 1.0f : 0.0f, 1.0f}, {side ? -40.0f : 40.0f, -140.0f},
-                                                        {440, 140}, {side ? 1.0f : 0.0f, 0.5f});
-        badge.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/badge"}, glm::vec4(0, 0, 0, 0.4f));
-        Node& name = badge.AddChild("Name");
-        name.AddComponent<engine::ui::Element>().Stretch(100, 0, 20, 0);
-        name.AddComponent<engine::ui::Label>(side ? "Opponent" : "<b>You</b>", 40.0f);
-        Node& bar = badge.AddChild("Timer");
-        bar.AddComponent<engine::ui::Element>().Place({0.5f, 0.0f}, {0, -20}, {400, 24});
-        bar.AddComponent<engine::ui::Image>(engine::render::Picture{}, glm::vec4(1, 0.8f, 0.2f, 1));
-    }
-    Node& pot = canvasNode.AddChild("Pot");
-    pot.AddComponent<engine::ui::Element>().Place({0.5f, 1.0f}, {0, -150}, {300, 100});
-    pot.AddComponent<engine::ui::Label>("<b>100</b>", 60.0f);
-    Node& menu = canvasNode.AddChild("Menu");
-    menu.AddComponent<engine::ui::Element>().Place({1.0f, 0.0f}, {-100, 100}, {120, 120});
-    menu.AddComponent<engine::ui::Image>(engine::render::Picture{"ui/menu"});
-    menu.AddComponent<engine::ui::Button>();
+quadlo::testing::ServerProcess& Server()
+{
+    static quadlo::testing::ServerProcess server([] {
+        quadlo::testing::ServerProcess::Options options;
+        // The server's bot answers at once; the player's turn never runs out while frames are timed.
+        options.args = {"--bot-after", "1", "--warm-up", "1", "--move-time-ms", "3600000", "--register-burst", "100"};
+        options.testClock = false;
+        options.logLevel = "info"; // it names its port at this level
+        options.threads = 2;
+        return options;
+    }());
+    return server;
 }
 
-struct Match {
-    platform::SdlPlatform window{WindowOptions()};
-    engine::MainLoop loop{window};
-    engine::render::Presentation presentation{loop};
-    engine::Scene scene{"Match"};
-    app::scenes::art::GeneratedAssets assets;
-    platform::GlRenderer renderer{loop, window, assets};
-
-    Match()
-    {
-        BuildMatch(scene);
-        loop.SetScene(&scene);
-        for (int i = 0; i < 5; ++i)
-            loop.RunFrame(); // uploads and first-use costs out of the way
+// From nothing to the home menu drawn: the window, the renderer, the application, the server's
+// round trips (time, login or registration, profile, the catalogues' checks) and the menu scene.
+// Argument 0: a returning player, whose account is stored; 1: a first start, which registers.
+void GameTimeToMenu(benchmark::State& state)
+{
+    const bool fresh = state.range(0) == 1;
+    const auto folder = std::filesystem::temp_directory_path() / "quadlo-window-bench-menu";
+    std::filesystem::remove_all(folder);
+    if (!fresh) {
+        Game game(folder, Server().RestUrl());
+        game.application.Start();
+        if (!game.RunUntil([&] { return game.Shows(core::GameState::Menu, "MainMenu"); }))
+            state.SkipWithError("the menu does not come");
     }
+    double local = 0, online = 0;
+    for (auto _ : state) {
+        if (fresh)
+            std::filesystem::remove_all(folder);
+        const auto start = std::chrono::steady_clock::now();
+        Game game(folder, Server().RestUrl());
+        game.application.Start();
+        if (!game.RunUntil([&] { return game.States().CurrentState() == core::GameState::Connecting; }))
+            break;
+        const auto connecting = std::chrono::steady_clock::now();
+        if (!game.RunUntil([&] { return game.Shows(core::GameState::Menu, "MainMenu"); })) {
+            state.SkipWithError("the menu does not come");
+            break;
+        }
+        game.application.Loop().RunFrame(); // the menu drawn
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        local += std::chrono::duration<double, std::milli>(connecting - start).count();
+        online += std::chrono::duration<double, std::milli>(end - connecting).count();
+    }
+    // Before the first request (splash and loading), and from there on (the server's round trips
+    // with the menu scene built while they run).
+    state.counters["to_connecting_ms"] = local / static_cast<double>(state.iterations());
+    state.counters["connecting_to_menu_ms"] = online / static_cast<double>(state.iterations());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(GameTimeToMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The real match on the first stage, as the game builds it (field, cubes with their skins,
+// markers, backdrop, decoration, dust, HUD), played by the bot until the board holds
+// CubesOnBoard cubes; then the bot holds its drop and its turn runs on while frames are timed.
+constexpr std::size_t CubesOnBoard = 12;
+
+struct Match {
+    Game game;
+    app::BotPlayer bot;
+    std::ostringstream botLog;
+    std::string error;
+
+    static std::filesystem::path Folder()
+    {
+        return std::filesystem::temp_directory_path() / "quadlo-window-bench-match";
+    }
+    std::size_t Cubes()
+    {
+        core::Container* scene = game.application.Scenes().SceneContainer();
+        if (!scene || !scene->IsStarted() || scene->IsDisposed() || !scene->TryResolve<match::model::Moves>())
+            return 0;
+        return scene->Resolve<match::model::Moves>().CurrentMoves().size();
+    }
+    bool Over()
+    {
+        core::Container* scene = game.application.Scenes().SceneContainer();
+        return scene && scene->TryResolve<match::model::GameOver>() &&
+            scene->Resolve<match::model::GameOver>().IsGameOver;
+    }
+
+    Match() : game((std::filesystem::remove_all(Folder()), Folder()), Server().RestUrl()), bot({1000, 0}, botLog)
+    {
+        bot.SetDropGate([this](int) { return Cubes() < CubesOnBoard; });
+        bot.Attach(game.application, game.window);
+        game.application.Start();
+        // A match that ends before the board is full enough is played again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const bool ready = game.RunUntil([&] {
+                bot.AfterFrame();
+                return (game.Shows(core::GameState::InGame, "InGame") && Cubes() >= CubesOnBoard && !Over()) ||
+                    game.States().CurrentState() == core::GameState::GameOver;
+            });
+            if (!ready)
+                break;
+            if (game.States().CurrentState() == core::GameState::InGame) {
+                game.window.SetTargetFrameRate(0);
+                for (int i = 0; i < 30; ++i)
+                    game.application.Loop().RunFrame(); // the last cube landed, its dust settling
+                return;
+            }
+            game.RunUntil([&] {
+                bot.AfterFrame();
+                return game.States().CurrentState() != core::GameState::GameOver;
+            });
+        }
+        error = "no match with " + std::to_string(CubesOnBoard) + " cubes on the board";
+    }
+    ~Match() { std::filesystem::remove_all(Folder()); }
 };
 
 // Our code's CPU time per frame (walking the scene and the UI, building draws) and, apart, the
@@ -163,16 +232,21 @@ struct Match {
 void MatchFrameCpuTime(benchmark::State& state)
 {
     Match match;
+    if (!match.error.empty()) {
+        state.SkipWithError(match.error.c_str());
+        return;
+    }
     double ours = 0, driver = 0;
     for (auto _ : state) {
-        match.loop.RunFrame();
-        const auto& t = match.renderer.LastFrameTimes();
+        match.game.application.Loop().RunFrame();
+        const auto& t = match.game.renderer.LastFrameTimes();
         ours += t.scene + t.ui;
         driver += t.driver;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1000.0 * ours / frames;
     state.counters["driver_ms"] = 1000.0 * driver / frames;
+    state.counters["cubes"] = static_cast<double>(match.Cubes());
 }
 BENCHMARK(MatchFrameCpuTime)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -180,10 +254,15 @@ BENCHMARK(MatchFrameCpuTime)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void MatchFramesPerSecond(benchmark::State& state)
 {
     Match match;
+    if (!match.error.empty()) {
+        state.SkipWithError(match.error.c_str());
+        return;
+    }
     for (auto _ : state)
-        match.loop.RunFrame();
+        match.game.application.Loop().RunFrame();
     state.SetItemsProcessed(state.iterations());
-    state.counters["samples"] = match.renderer.Samples();
+    state.counters["samples"] = match.game.renderer.Samples();
+    state.counters["cubes"] = static_cast<double>(match.Cubes());
 }
 BENCHMARK(MatchFramesPerSecond)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
