@@ -27,6 +27,7 @@
 #include "match/TurnController.h"
 #include "match/UITouchDetector.h"
 #include "match/WallClock.h"
+#include "match/WinningLineCamera.h"
 #include "platform/RulesLibrary.h"
 #include "view/IHapticEffects.h"
 #include "view/ISoundEffects.h"
@@ -75,6 +76,11 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
         return std::make_unique<Camera>(c.Resolve<model::Cam>(), c.Resolve<model::CamControls>(),
                                         c.Resolve<SelectionController>(), c.Resolve<IRestriction>(),
                                         c.Resolve<engine::MainLoop>().GetTime());
+    });
+    c.Bind<WinningLineCamera>().AsSelf().Eager().From([](Container& c) {
+        return std::make_unique<WinningLineCamera>(c.Resolve<core::SignalBus>(), c.Resolve<Camera>(),
+                                                   c.Resolve<ILogic>(), c.Resolve<model::GameOver>(),
+                                                   c.Resolve<model::StageInfo>());
     });
     c.Bind<GameState>().AsSelf().WithInterfaces<core::ITickable>().From([](Container& c) {
         return std::make_unique<GameState>(

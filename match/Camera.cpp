@@ -33,7 +33,7 @@ void Camera::StopVelocity()
 
 void Camera::Move(float v)
 {
-    if (_restriction.CanRotate())
+    if (_restriction.CanRotate() && !_held)
         Set(_cam.CurrentPos + v, true);
 }
 
@@ -52,6 +52,18 @@ void Camera::Set(float v, bool user)
     }
     _cam.CurrentPos = std::clamp(v, 0.0f, 1.0f);
     _selection.CameraMoved(_cam.CurrentPos, user);
+}
+
+void Camera::Hold()
+{
+    _held = true;
+    _cam.CurrentVelocity = 0;
+}
+
+void Camera::HoldAt(float v)
+{
+    Hold();
+    Set(v, false);
 }
 
 void Camera::Tick(double)

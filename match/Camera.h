@@ -36,6 +36,12 @@ public:
     void KeyRotate(bool left);
     // Sets the position (wrapped on a ring, limited to 0 ... 1) and tells the selection.
     void Set(float v, bool user);
+    // Stops drags, flicks and keys from turning the camera (the match is over), there or at v;
+    // Release lets them turn it again.
+    void Hold();
+    void HoldAt(float v);
+    void Release() { _held = false; }
+    bool IsHeld() const { return _held; }
 
     // Held keys, then the flick's velocity, once per frame.
     void Tick(double deltaSeconds) override;
@@ -48,6 +54,7 @@ private:
     SelectionController& _selection;
     IRestriction& _restriction;
     const engine::Time& _time;
+    bool _held = false;
 };
 
 } // namespace quadlo::match

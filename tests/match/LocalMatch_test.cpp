@@ -5,7 +5,12 @@
 #include "platform/RulesLibrary.h"
 #include "tests/match/MatchFixture.h"
 
+#include "match/Camera.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace quadlo::match {
 namespace {
@@ -42,6 +47,40 @@ TEST(LocalMatch, FourInARowAcrossTheSeamOfARingEndsTheMatch)
     match.Play(4);
     EXPECT_EQ(match.added.size(), 7u) << "nothing drops after the end";
     EXPECT_FALSE(match.markers->columnShown);
+}
+
+TEST(LocalMatch, TheCameraTurnsToTheWinningLineAndHoldsThereWhateverThePlayerDoes)
+{
+    struct Case {
+        const char* what;
+        view::Stage stage;
+        std::vector<int> columns; // the last one wins
+        float shows; // the camera position in front of the line's middle
+    };
+    const Case cases[] = {
+        // A along the bottom of columns 3 to 6, B stacking in 0; the camera last aimed at 0.
+        {"a row, seen from its far end", MatchScene::Flat(7, 6), {6, 0, 5, 0, 4, 0, 3}, 0.75f},
+        // Across the seam of a ring: 6, 7, 0, 1, its middle between 7 (at 7/8 of the sweep, which
+        // comes back to column 0 at its end) and 0.
+        {"a ring, across its seam", MatchScene::Ring(8, 5), {6, 3, 7, 3, 0, 3, 1}, 0.9375f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchScene match(c.stage);
+        for (int column : c.columns)
+            match.Play(column);
+        ASSERT_TRUE(match.Get<model::GameOver>().IsGameOver);
+        match.Run(0.5);
+        auto& cam = match.Get<model::Cam>();
+        const auto near = [&] { return std::abs(cam.CurrentPos - c.shows) < 1e-3f; };
+        EXPECT_TRUE(near()) << "the camera is at " << cam.CurrentPos;
+        // A drag, a flick and a held key after the end leave it there.
+        match.Get<Camera>().TouchMove(-200.0f);
+        match.Get<Camera>().Swipe(-3000.0f);
+        match.Get<model::CamControls>().CurrentKey = model::CamKey::Left;
+        match.Run(0.5);
+        EXPECT_TRUE(near()) << "the camera moved on to " << cam.CurrentPos;
+    }
 }
 
 TEST(LocalMatch, TheComputerPlayerOnBothSidesPlaysAMatchToItsEnd)
