@@ -14,6 +14,12 @@ WinningLineCamera::WinningLineCamera(core::SignalBus& bus, Camera& camera, ILogi
     : _bus(bus), _camera(camera), _logic(logic), _gameOver(gameOver), _stageInfo(stageInfo)
 {
     _bus.Subscribe<core::UIControlEvent>(this, &WinningLineCamera::OnControlEvent);
+    _bus.Subscribe<core::GameStart>(this, &WinningLineCamera::OnGameStart);
+}
+
+void WinningLineCamera::OnGameStart()
+{
+    _camera.Release(); // a new match in the same scene (a tutorial's next one) turns freely
 }
 
 WinningLineCamera::~WinningLineCamera()

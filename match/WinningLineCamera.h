@@ -15,7 +15,7 @@ class ILogic;
 // When a match ends on a line, turns the camera to the line's middle and holds it there, so that
 // both players see the four that decided it, wherever they were looking; an end without a line
 // holds the camera where it is. A result taken back (a winning drop the server refused) lets it
-// go again. Match scene; main thread only.
+// go again, and so does the start of a match. Match scene; main thread only.
 class WinningLineCamera {
 public:
     WinningLineCamera(core::SignalBus& bus, Camera& camera, ILogic& logic, const model::GameOver& gameOver,
@@ -26,6 +26,7 @@ public:
 
 private:
     void OnControlEvent(const core::UIControlEvent& event);
+    void OnGameStart();
     // The camera position that shows `column` in front (the inverse of the selection's sweep),
     // or a negative value for a column the sweep lacks.
     float PositionOf(int column) const;
