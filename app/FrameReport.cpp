@@ -108,13 +108,16 @@ nlohmann::json FrameReport(const std::vector<Node*>& roots, glm::ivec2 screen)
                 const glm::vec3 at = camera->WorldToScreenPoint(cube->GetNode().WorldPosition());
                 if (at.z <= camera->NearClip() || at.x < 0 || at.y < 0 || at.x >= screen.x || at.y >= screen.y)
                     continue;
-                bool lit = false;
+                float glow = 0.0f;
                 if (const auto* type = cube->GetNode().GetComponent<view::CubeType>())
                     if (const Node* shown = type->TypeNode(std::max(type->LastType(), 0)))
                         if (const auto* mesh = shown->GetComponent<engine::render::MeshRenderer>())
-                            lit = mesh->Glow() > 0.1f;
-                cubes.push_back(
-                    {{"player", player}, {"x", std::round(at.x)}, {"y", std::round(height - at.y)}, {"lit", lit}});
+                            glow = mesh->Glow();
+                cubes.push_back({{"player", player},
+                                 {"x", std::round(at.x)},
+                                 {"y", std::round(height - at.y)},
+                                 {"lit", glow > 0.1f},
+                                 {"glow", std::round(glow * 100.0f) / 100.0f}});
             }
         }
     }

@@ -92,25 +92,33 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
         }
     }
 
-    // The winning line glows: its cubes are brighter than the same player's other cubes, in the
-    // last picture that shows it (after the last cube, or behind the game-over screen).
-    const Shot* lastLit = nullptr;
+    // The winning line glows: its cubes are brighter than the same player's other cubes. It pulses,
+    // and the game-over screen dims the field behind it: judged in the picture that shows the
+    // line over the uncovered field (the one after the last cube) if there is one, else behind the
+    // game-over screen, at the brightest of its pulse among those.
+    const Shot* litShot = nullptr;
+    auto rank = [](const Shot& shot) {
+        double glow = -1.0;
+        for (const auto& cube : shot.report["cubes"])
+            if (cube["lit"].get<bool>())
+                glow = std::max(glow, cube.value("glow", 0.0));
+        return std::pair<bool, double>(shot.state == "InGame" && glow >= 0, glow);
+    };
     for (const Shot& shot : all)
-        if (shot.state == "InGame" || shot.state == "GameOver")
-            for (const auto& cube : shot.report["cubes"])
-                if (cube["lit"].get<bool>())
-                    lastLit = &shot;
-    ASSERT_NE(lastLit, nullptr) << "no picture shows a lit winning line\n" << client.Transcript();
-    const Picture end = Load(lastLit->png);
+        if ((shot.state == "InGame" || shot.state == "GameOver") && rank(shot).second >= 0 &&
+            (!litShot || rank(shot) > rank(*litShot)))
+            litShot = &shot;
+    ASSERT_NE(litShot, nullptr) << "no picture shows a lit winning line\n" << client.Transcript();
+    const Picture end = Load(litShot->png);
     std::array<std::vector<int>, 2> lit, unlit;
-    for (const auto& cube : lastLit->report["cubes"])
+    for (const auto& cube : litShot->report["cubes"])
         (cube["lit"].get<bool>() ? lit : unlit)[cube["player"].get<int>() & 1].push_back(
             Luminance(end.Patch(cube["x"], cube["y"])));
     const int winner = lit[0].size() >= lit[1].size() ? 0 : 1;
     if (!unlit[winner].empty()) {
         const int brightest = *std::max_element(lit[winner].begin(), lit[winner].end());
         std::sort(unlit[winner].begin(), unlit[winner].end());
-        EXPECT_GT(brightest, unlit[winner][unlit[winner].size() / 2]) << lastLit->png << ": the line does not glow";
+        EXPECT_GT(brightest, unlit[winner][unlit[winner].size() / 2]) << litShot->png << ": the line does not glow";
     }
 
     // The match's screens move on: from matchmaking to the end no two pictures in a row are the same.
