@@ -184,9 +184,10 @@ std::shared_ptr<const Node> CubeTemplate()
     auto win = std::make_shared<Clip>("win");
     win->SetWrap(WrapMode::PingPong);
     win->Scale("Body", {{0.0f, {1.0f, 1.0f, 1.0f}}, {0.45f, {1.2f, 1.2f, 1.2f}}}, Interpolation::Smooth);
-    // Lit from inside while it pulses; only the shown skin is drawn, so all may glow.
+    // Lit from inside while it pulses, bright enough at the pulse's low to stand out under the
+    // result's dimming; only the shown skin is drawn, so all may glow.
     for (int skin = 0; skin < match::model::GameCubes::SkinCount; ++skin)
-        win->Value(SkinPath(skin), "glow", {{0.0f, {0.35f, 0, 0}}, {0.45f, {1.0f, 0, 0}}}, Interpolation::Smooth);
+        win->Value(SkinPath(skin), "glow", {{0.0f, {0.65f, 0, 0}}, {0.45f, {1.0f, 0, 0}}}, Interpolation::Smooth);
     player.AddClip(win);
     auto& lights = cube->AddComponent<view::CubeWinAnimation>();
     lights.Particle = WinBurst();
