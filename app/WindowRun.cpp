@@ -137,6 +137,11 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
                 return;
             nlohmann::json report = frameReport;
             report["state"] = state;
+            // Whether the match shown has ended (its result shows over the field).
+            if (core::Container* scene = app.Scenes().SceneContainer();
+                scene && scene->IsStarted() && !scene->IsDisposed())
+                if (const auto* over = scene->TryResolve<match::model::GameOver>())
+                    report["over"] = over->IsGameOver;
             std::ofstream(std::filesystem::path(file).replace_extension(".json")) << report.dump(1) << "\n";
             out << "screenshot: " << file.string() << std::endl;
         };

@@ -61,11 +61,11 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
     ExpectLabelsReadable(*matchmaking);
     ExpectLabelsReadable(*gameOver);
 
-    // Mid-match: the shot with the most cubes of both players; each player's cubes stand out from
-    // the backdrop behind the field.
+    // Mid-match: the shot with the most cubes of both players before the result dims the field;
+    // each player's cubes stand out from the backdrop behind the field.
     std::vector<const Shot*> inGame;
     for (const Shot& shot : all)
-        if (shot.state == "InGame")
+        if (shot.state == "InGame" && !shot.report.value("over", false))
             inGame.push_back(&shot);
     ASSERT_GE(inGame.size(), 3u) << "a picture after each landed cube";
     const Shot* richest = nullptr;
@@ -93,9 +93,9 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
     }
 
     // The winning line glows: its cubes are brighter than the same player's other cubes. It pulses,
-    // and the game-over screen dims the field behind it: judged in the picture that shows the
-    // line over the uncovered field (the one after the last cube) if there is one, else behind the
-    // game-over screen, at the brightest of its pulse among those.
+    // and the game-over screen dims the field more than the result does: judged in the picture
+    // that shows the line under the result (the one after the last cube) if there is one, else
+    // behind the game-over screen, at the brightest of its pulse among those.
     const Shot* litShot = nullptr;
     auto rank = [](const Shot& shot) {
         double glow = -1.0;
