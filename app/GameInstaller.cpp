@@ -80,7 +80,7 @@ void GameInstaller::Install(Container& c, engine::Scene& scene)
     c.Bind<WinningLineCamera>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<WinningLineCamera>(c.Resolve<core::SignalBus>(), c.Resolve<Camera>(),
                                                    c.Resolve<ILogic>(), c.Resolve<model::GameOver>(),
-                                                   c.Resolve<model::StageInfo>());
+                                                   c.Resolve<model::StageInfo>(), c.Resolve<model::Cam>());
     });
     c.Bind<GameState>().AsSelf().WithInterfaces<core::ITickable>().From([](Container& c) {
         return std::make_unique<GameState>(

@@ -10,8 +10,9 @@
 namespace quadlo::match {
 
 WinningLineCamera::WinningLineCamera(core::SignalBus& bus, Camera& camera, ILogic& logic,
-                                     const model::GameOver& gameOver, const model::StageInfo& stageInfo)
-    : _bus(bus), _camera(camera), _logic(logic), _gameOver(gameOver), _stageInfo(stageInfo)
+                                     const model::GameOver& gameOver, const model::StageInfo& stageInfo,
+                                     const model::Cam& cam)
+    : _bus(bus), _camera(camera), _logic(logic), _gameOver(gameOver), _stageInfo(stageInfo), _cam(cam)
 {
     _bus.Subscribe<core::UIControlEvent>(this, &WinningLineCamera::OnControlEvent);
     _bus.Subscribe<core::GameStart>(this, &WinningLineCamera::OnGameStart);
@@ -49,7 +50,15 @@ void WinningLineCamera::OnControlEvent(const core::UIControlEvent& event)
     const GameOverInfo info = _logic.IsGameOver();
     const std::vector<wire::Point> cells =
         info.over && info.combo.length > 0 ? _stageInfo.LineCells(info.combo) : std::vector<wire::Point>{};
-    if (cells.empty()) {
+    // The column the camera faces, as the selection reads its position.
+    const auto& order = _stageInfo.SelectionOrder;
+    const int last = static_cast<int>(order.size()) - 1;
+    const int faced = last < 0
+        ? -1
+        : order[static_cast<std::size_t>(
+              std::clamp(static_cast<int>(std::nearbyint(static_cast<double>(last) * _cam.CurrentPos)), 0, last))];
+    if (cells.empty() ||
+        std::any_of(cells.begin(), cells.end(), [&](const wire::Point& cell) { return cell.x == faced; })) {
         _camera.Hold();
         return;
     }

@@ -12,14 +12,15 @@ namespace quadlo::match {
 class Camera;
 class ILogic;
 
-// When a match ends on a line, turns the camera to the line's middle and holds it there, so that
-// both players see the four that decided it, wherever they were looking; an end without a line
-// holds the camera where it is. A result taken back (a winning drop the server refused) lets it
+// When a match ends on a line, holds the camera where it is if it faces a column of the line (the
+// winner's own drop, a tutorial's lesson), and otherwise turns it to the line's middle first, so
+// that both players see the four that decided it; an end without a line holds the camera where
+// it is. A result taken back (a winning drop the server refused) lets it
 // go again, and so does the start of a match. Match scene; main thread only.
 class WinningLineCamera {
 public:
     WinningLineCamera(core::SignalBus& bus, Camera& camera, ILogic& logic, const model::GameOver& gameOver,
-                      const model::StageInfo& stageInfo);
+                      const model::StageInfo& stageInfo, const model::Cam& cam);
     ~WinningLineCamera();
     WinningLineCamera(const WinningLineCamera&) = delete;
     WinningLineCamera& operator=(const WinningLineCamera&) = delete;
@@ -36,6 +37,7 @@ private:
     ILogic& _logic;
     const model::GameOver& _gameOver;
     const model::StageInfo& _stageInfo;
+    const model::Cam& _cam;
 };
 
 } // namespace quadlo::match

@@ -49,28 +49,50 @@ TEST(LocalMatch, FourInARowAcrossTheSeamOfARingEndsTheMatch)
     EXPECT_FALSE(match.markers->columnShown);
 }
 
-TEST(LocalMatch, TheCameraTurnsToTheWinningLineAndHoldsThereWhateverThePlayerDoes)
+TEST(LocalMatch, TheCameraTurnsToAWinningLineOutOfViewAndHoldsThereWhateverThePlayerDoes)
 {
     struct Case {
         const char* what;
         view::Stage stage;
-        std::vector<int> columns; // the last one wins
+        std::vector<wire::GameMove> moves; // the server's record; the last one wins
+        int aim; // the column the local player looks at meanwhile
         float shows; // the camera position in front of the line's middle
     };
     const Case cases[] = {
-        // A along the bottom of columns 3 to 6, B stacking in 0; the camera last aimed at 0.
-        {"a row, seen from its far end", MatchScene::Flat(7, 6), {6, 0, 5, 0, 4, 0, 3}, 0.75f},
-        // Across the seam of a ring: 6, 7, 0, 1, its middle between 7 (at 7/8 of the sweep, which
-        // comes back to column 0 at its end) and 0.
-        {"a ring, across its seam", MatchScene::Ring(8, 5), {6, 3, 7, 3, 0, 3, 1}, 0.9375f},
+        // B stacks four in column 6 while A, looking at column 0, plays 0 and 1.
+        {"the opponent's line at the row's far end",
+         MatchScene::Flat(7, 6),
+         {{0, 0}, {1, 6}, {0, 1}, {1, 6}, {0, 0}, {1, 6}, {0, 1}, {1, 6}},
+         0,
+         1.0f},
+        // B along the bottom of 6, 7, 0, 1 of a ring, its middle between 7 (at 7/8 of the sweep,
+        // which comes back to column 0 at its end) and 0, while A looks at column 4.
+        {"the opponent's line across a ring's seam",
+         MatchScene::Ring(8, 5),
+         {{0, 3}, {1, 6}, {0, 3}, {1, 7}, {0, 4}, {1, 0}, {0, 3}, {1, 1}},
+         4,
+         0.9375f},
+        // The winner's own drop: the camera already faces the line and stays.
+        {"the local player's own line",
+         MatchScene::Flat(7, 6),
+         {{0, 3}, {1, 0}, {0, 4}, {1, 0}, {0, 5}, {1, 0}, {0, 6}},
+         6,
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MatchScene match(c.stage);
-        for (int column : c.columns)
-            match.Play(column);
-        ASSERT_TRUE(match.Get<model::GameOver>().IsGameOver);
+        auto moves = c.moves;
+        const wire::GameMove winning = moves.back();
+        moves.pop_back();
+        match.Apply(match.Record(moves));
         match.Run(0.5);
+        match.Aim(c.aim);
+        match.Run(0.5);
+        moves.push_back(winning);
+        match.Apply(match.Record(moves));
+        match.Run(0.5);
+        ASSERT_TRUE(match.Get<model::GameOver>().IsGameOver);
         auto& cam = match.Get<model::Cam>();
         const auto near = [&] { return std::abs(cam.CurrentPos - c.shows) < 1e-3f; };
         EXPECT_TRUE(near()) << "the camera is at " << cam.CurrentPos;
