@@ -93,8 +93,10 @@ TEST(Cluster, AChallengeCrossesTheNodes)
     Cluster cluster(2);
     auto a = Register(cluster.Node(0), "Anna");
     auto b = Register(cluster.Node(1), "Ben");
-    ASSERT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200);
     PushSocket pushB(cluster.Node(1).Port(), b.secret);
+    ASSERT_TRUE(pushB.Ping());
+    ASSERT_EQ(a.Get(wire::path::FriendsAdd(a.id, b.id)).status, 200);
+    EXPECT_EQ(pushB.NextType(), static_cast<int>(wire::PubSubEventType::FriendsAddRemove));
     ASSERT_EQ(a.Get(wire::path::ChallengeNew(a.id, b.id, 2)).status, 200);
     EXPECT_EQ(pushB.NextType(), static_cast<int>(wire::PubSubEventType::Challenge));
     cluster.Advance(1s);
