@@ -121,8 +121,8 @@ int main(int argc, char** argv)
     options.dataFolder =
         dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
 
-    // One game per data folder takes the links opened on the desktop; a start with a link while
-    // that game runs hands the link over and ends.
+    // One game runs per data folder and takes the links opened on the desktop; a start with a link
+    // while that game runs hands the link over and ends, a start without one is refused.
     const auto linkPaths = platform::LinkReceiver::PathsFor(options.dataFolder);
     std::unique_ptr<platform::LinkReceiver> receiver;
     const auto claim = [&]() -> bool {
@@ -152,8 +152,10 @@ int main(int argc, char** argv)
                 return 1;
             }
         } else {
-            std::cerr << "quadlo: another game is running with this data folder; links opened on the desktop "
-                         "go to that one\n";
+            // Two games on one data folder would overwrite each other's store and credentials.
+            std::cerr << "quadlo: a game is already running with this data folder; play in that one, or give "
+                         "another player's folder with --data DIR\n";
+            return 1;
         }
     }
     options.linkReceiver = receiver.get();

@@ -40,8 +40,12 @@ std::string RegisteredPlayer(const ServerProcess& server, const std::string& nic
 std::vector<std::string> LinkStart(const ServerProcess& server, const std::filesystem::path& folder,
                                    const std::string& link)
 {
-    return {QUADLO_CLIENT_BIN, "--headless", "--data", folder.string(), "--server", server.RestUrl(), "--skip-tutorial",
-            "--timeout",       "60",         link};
+    std::vector<std::string> command{QUADLO_CLIENT_BIN, "--headless", "--data",
+                                     folder.string(),   "--server",   server.RestUrl(),
+                                     "--skip-tutorial", "--timeout",  "60"};
+    if (!link.empty())
+        command.push_back(link);
+    return command;
 }
 
 bool PrintedStates(const ClientProcess& process)
@@ -110,6 +114,23 @@ TEST(LinkHandOver, AGameThatCrashedLeavesNoSocketInTheWayOfTheNextStartWithALink
     EXPECT_FALSE(PrintedStates(third)) << third.Transcript();
     EXPECT_EQ(next.Terminate(), 130) << next.Transcript();
     EXPECT_FALSE(std::filesystem::exists(paths.socket)) << "a game that ends removes its socket";
+}
+
+TEST(LinkHandOver, ASecondGameOnTheSameDataFolderIsRefusedAndTheFirstPlaysOn)
+{
+    ServerProcess server(Server());
+    core::testing::TempFolder folder;
+    ClientProcess first(LinkStart(server, folder.Path(), ""));
+    ASSERT_TRUE(first.WaitForText("-> Menu")) << first.Transcript();
+
+    ClientProcess second(LinkStart(server, folder.Path(), ""));
+    EXPECT_EQ(second.Wait(), 1) << second.Transcript();
+    const auto why = second.ChildProcess::Lines(ClientProcess::Stream::Err);
+    EXPECT_TRUE(std::any_of(why.begin(), why.end(), [](const std::string& line) {
+        return line.find("already running") != std::string::npos;
+    })) << second.Transcript();
+    EXPECT_FALSE(PrintedStates(second)) << "a second game started on the same store:\n" << second.Transcript();
+    EXPECT_EQ(first.Terminate(), 130) << first.Transcript();
 }
 
 } // namespace
