@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "protocol/Utf8.h"
 #include "protocol/Wire.h"
 #include "server/Log.h"
 #include "server/Utf8.h"
@@ -215,7 +216,7 @@ net::Response Api::Dispatch(const net::Request& request)
     if (request.method != method)
         return Response::Error(405, "method not allowed");
     for (const auto& arg : match->args)
-        if (!utf8::IsValid(arg))
+        if (!wire::IsValidUtf8(arg))
             return Response::Error(400, "the address is not valid UTF-8");
     return Route(*match, request);
 }
@@ -264,7 +265,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         return {};
     };
     std::string bad;
-    if (!request.body.empty() && !utf8::IsValid(request.body))
+    if (!request.body.empty() && !wire::IsValidUtf8(request.body))
         return Response::Error(400, "the request body is not valid UTF-8");
     switch (endpoint) {
     case Endpoint::UserLogging:
