@@ -20,21 +20,46 @@ function(quadlo_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# A GoogleTest program whose tests ctest knows under the given label.
-# Usage: quadlo_test(name LABEL unit|integration|e2e SOURCES ... LIBS ...)
+# How the tests share the machine when ctest is given the resource spec scripts/test writes (one
+# `cpu` slot per job, a few `waits` slots): a test holds a cpu slot while it runs, unless it spends
+# its time waiting on clocks and peers (bot moves, animations, turn time-outs); such a test holds
+# a waits slot instead and runs beside the others rather than keep a core idle. A heavy one (a
+# whole window drawn in software) also runs apart from the other heavy ones. Long tests start
+# first. Without a resource spec (a plain `ctest -j N`) N tests of any kind run at once.
+# A test added with add_test() or a gtest_discover_tests() of its own takes one of these lists as
+# its properties: one that takes none holds no slot and so runs beside everything else.
+set(QUADLO_CPU_TEST RESOURCE_GROUPS cpu:1)
+set(QUADLO_WAITING_TEST RESOURCE_GROUPS waits:1 COST 1000)
+set(QUADLO_HEAVY_TEST RESOURCE_GROUPS cpu:1 RESOURCE_LOCK quadlo_heavy_test COST 800)
+
+# A GoogleTest program whose tests ctest knows under the given label. WAITING and HEAVY are
+# GoogleTest filters ("Suite.*:Other.Test") naming its waiting and its heavy tests (see above).
+# Usage: quadlo_test(name LABEL unit|integration|e2e SOURCES ... LIBS ... [WAITING filter] [HEAVY filter])
 function(quadlo_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;WAITING;HEAVY" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   quadlo_defaults(${name})
+  quadlo_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quadlo_test_support GTest::gmock GTest::gtest_main)
   # The support library refuses to start a process or a peer in a program labelled unit.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QUADLO_TEST_LABEL=${ARG_LABEL}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set(properties LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QUADLO_TEST_LABEL=${ARG_LABEL})
+  set(others "")
+  foreach(kind WAITING HEAVY)
+    if(ARG_${kind})
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        TEST_FILTER ${ARG_${kind}} PROPERTIES ${properties} ${QUADLO_${kind}_TEST})
+      string(APPEND others ":${ARG_${kind}}")
+    endif()
+  endforeach()
+  if(others)
+    string(SUBSTRING "${others}" 1 -1 others)
+    set(others TEST_FILTER -${others})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} ${others}
+    PROPERTIES ${properties} ${QUADLO_CPU_TEST})
 endfunction()
 
 # What makes a test source start the real server, a loopback peer or another program: including
@@ -46,9 +71,14 @@ set(QUADLO_STARTS_PROCESSES
 # fast subset: `<prefix>_tests` (label unit) holds the sources that start no process and open
 # no socket, `<prefix>_integration_tests` (label integration) the others and INTEGRATION_SOURCES.
 # Fixtures (*Fixture.cpp) that start nothing go into both. Sets <prefix>_targets to the programs.
-# Usage: quadlo_split_tests(prefix SOURCES ... [INTEGRATION_SOURCES ...] LIBS ...)
+# WAITING names the waiting tests of either program, as for quadlo_test.
+# Usage: quadlo_split_tests(prefix SOURCES ... [INTEGRATION_SOURCES ...] LIBS ... [WAITING filter])
 function(quadlo_split_tests prefix)
-  cmake_parse_arguments(ARG "" "" "SOURCES;INTEGRATION_SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WAITING" "SOURCES;INTEGRATION_SOURCES;LIBS" ${ARGN})
+  set(waiting)
+  if(ARG_WAITING)
+    set(waiting WAITING ${ARG_WAITING})
+  endif()
   set(unit)
   set(integration)
   set(shared)
@@ -64,12 +94,12 @@ function(quadlo_split_tests prefix)
   endforeach()
   set(targets)
   if(unit)
-    quadlo_test(${prefix}_tests LABEL unit SOURCES ${unit} ${shared} LIBS ${ARG_LIBS})
+    quadlo_test(${prefix}_tests LABEL unit SOURCES ${unit} ${shared} LIBS ${ARG_LIBS} ${waiting})
     list(APPEND targets ${prefix}_tests)
   endif()
   if(integration OR ARG_INTEGRATION_SOURCES)
     quadlo_test(${prefix}_integration_tests LABEL integration
-                SOURCES ${integration} ${shared} ${ARG_INTEGRATION_SOURCES} LIBS ${ARG_LIBS})
+                SOURCES ${integration} ${shared} ${ARG_INTEGRATION_SOURCES} LIBS ${ARG_LIBS} ${waiting})
     list(APPEND targets ${prefix}_integration_tests)
   endif()
   set(${prefix}_targets ${targets} PARENT_SCOPE)
@@ -94,13 +124,17 @@ function(quadlo_library name)
 endfunction()
 
 # Compiles a target's sources in batches, which makes full builds (CI's) much quicker.
-# Sources of one batch share a translation unit: names in anonymous namespaces must differ
-# between the files of such a target.
+# Sources of one batch share a translation unit: names in anonymous namespaces, and the names
+# that using-declarations and aliases bring into a namespace, must differ between the files of
+# such a target (test programs included); helpers several files need belong in a shared header.
+# Which files share a batch shifts as files are added; a build with QUADLO_UNITY_BATCH_SIZE=0 puts
+# each target's sources in one unit and so shows every collision at once.
 option(QUADLO_UNITY "Compile the targets that allow it in batches of sources" ON)
+set(QUADLO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: all of a target's sources in one)")
 function(quadlo_unity)
   if(QUADLO_UNITY)
     foreach(target IN LISTS ARGN)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUADLO_UNITY_BATCH_SIZE})
     endforeach()
   endif()
 endfunction()

@@ -23,7 +23,7 @@ using Changes = std::vector<std::string>;
 using testing::Game;
 
 // Drives a game from Connecting to the menu, as the connecting controllers will once logged in.
-void ToMenu(Game& game)
+void ToMenuAfterAFrame(Game& game)
 {
     ASSERT_TRUE(game.RunUntil(GameState::Connecting));
     game.Fire(core::StateNext{});
@@ -154,7 +154,7 @@ TEST(StateMachine, ConnectingCanGoStraightToMatchmaking)
 TEST(StateMachine, EnteringTheMenuEachTimeFetchesTheProfileAndAsksFor50FramesLeaving30)
 {
     Game game(true);
-    ToMenu(game);
+    ToMenuAfterAFrame(game);
     auto& menu = game.Get<StateMenu>();
     EXPECT_TRUE(menu.IsActive());
     EXPECT_EQ(game.SceneName(), "MainMenu");
@@ -172,7 +172,7 @@ TEST(StateMachine, EnteringTheMenuEachTimeFetchesTheProfileAndAsksFor50FramesLea
 TEST(StateMachine, MatchmakingRunsExactlyWhileInItsState)
 {
     Game game(true);
-    ToMenu(game);
+    ToMenuAfterAFrame(game);
     auto& matching = game.Get<match::MatchMaking>();
     EXPECT_FALSE(matching.IsActive());
     game.Fire(core::StateCommand(StateCmd::StartMatchmaking));
@@ -184,7 +184,7 @@ TEST(StateMachine, MatchmakingRunsExactlyWhileInItsState)
 TEST(StateMachine, TheGameStateModelRunsExactlyWhileInGame)
 {
     Game game(true);
-    ToMenu(game);
+    ToMenuAfterAFrame(game);
     auto& model = game.Get<core::model::GameState>();
     game.Fire(core::StateCommand(StateCmd::StartMatchmaking));
     EXPECT_FALSE(model.IsRunning);
@@ -201,7 +201,7 @@ TEST(StateMachine, TheGameStateModelRunsExactlyWhileInGame)
 TEST(StateMachine, GameOverPlaysItsAnimationAndTheNextMenuOpensTheStageSelectionOnce)
 {
     Game game(true);
-    ToMenu(game);
+    ToMenuAfterAFrame(game);
     int animations = 0;
     game.Bus().Subscribe<core::UIControlEvent>(&animations, [&](const core::UIControlEvent& e) {
         animations += e.kind == core::UIControlEvent::Kind::ShowGameOverAnimation;
@@ -220,7 +220,7 @@ TEST(StateMachine, GameOverPlaysItsAnimationAndTheNextMenuOpensTheStageSelection
 TEST(StateMachine, ACommandSentFromAnEnterHandlerThroughASignalIsRefused)
 {
     Game game(true);
-    ToMenu(game);
+    ToMenuAfterAFrame(game);
     game.Bus().Subscribe<core::UIControlEvent>(&game, [&](const core::UIControlEvent&) {
         game.Fire(core::StateNext{}); // GameOver -> Menu would be allowed, but not from here
     });
@@ -233,7 +233,7 @@ TEST(StateMachine, ACommandSentFromAnEnterHandlerThroughASignalIsRefused)
 TEST(StateMachine, AStageClickStartsMatchmakingOnThatStage)
 {
     Game game(true);
-    ToMenu(game);
+    ToMenuAfterAFrame(game);
     auto& model = game.Get<match::model::MatchMaking>();
     model.FriendChallenge = true;
     game.Get<StateMenu>().OnStageClick(5, "friend-ignored");

@@ -36,8 +36,8 @@ Events Names(const std::vector<wire::LogMsg>& outbox)
 }
 
 // A first start of the app: Logging records app-init, the dispatcher runs every frame.
-struct Rig {
-    explicit Rig(const ServerProcess& server) : device(server)
+struct DispatcherRig {
+    explicit DispatcherRig(const ServerProcess& server) : device(server)
     {
         device.loop.AddHook(engine::Phase::AppTick, [this] { dispatcher.Tick(device.loop.GetTime().Delta()); });
     }
@@ -58,7 +58,7 @@ struct Rig {
 TEST(LoggingDispatcher, PublicEventsGoBeforeLoginAndPrivateOnesWithTheFirstUserBatchAfterIt)
 {
     ServerProcess server;
-    Rig rig(server);
+    DispatcherRig rig(server);
     rig.logging.Log("state-change", "old", "Splash", "new", "Loading");
     rig.logging.Log("tut-init", "scene", 2);
 
@@ -86,7 +86,7 @@ TEST(LoggingDispatcher, PublicEventsGoBeforeLoginAndPrivateOnesWithTheFirstUserB
 TEST(LoggingDispatcher, EventsLoggedDuringASlowBatchGoWithTheNextOneNeitherLostNorSentTwice)
 {
     ServerProcess server;
-    Rig rig(server);
+    DispatcherRig rig(server);
     ASSERT_TRUE(rig.device.LogIn());
     rig.logging.Log("ad-show", "shown", 1);
 
@@ -114,7 +114,7 @@ TEST(LoggingDispatcher, EventsLoggedDuringASlowBatchGoWithTheNextOneNeitherLostN
 TEST(LoggingDispatcher, AFailedBatchIsSentAgainWholeWithWhatCameMeanwhile)
 {
     ServerProcess server;
-    Rig rig(server);
+    DispatcherRig rig(server);
     ASSERT_TRUE(rig.device.LogIn());
     rig.logging.Log("ad-show", "shown", 1);
     server.Stop();

@@ -16,13 +16,13 @@ namespace {
 using testing::Device;
 using testing::ServerProcess;
 
-struct Rig {
-    explicit Rig(const ServerProcess& server) : server(server), device(server)
+struct PushRig {
+    explicit PushRig(const ServerProcess& server) : server(server), device(server)
     {
         device.bus.Subscribe<core::ApiEvent>(
             this, [this](const core::ApiEvent& e) { logins += e.kind == core::ApiEventType::Login; });
     }
-    ~Rig() { device.bus.UnsubscribeAll(this); }
+    ~PushRig() { device.bus.UnsubscribeAll(this); }
 
     // The token and platform the server keeps for the account, as "platform:token".
     std::string Registered() const
@@ -60,7 +60,7 @@ struct Rig {
 TEST(PushNotificationController, ATokenReportedBeforeLoginIsSentRightAfterItAndOnlyOnce)
 {
     ServerProcess server;
-    Rig rig(server);
+    PushRig rig(server);
     rig.push.SetPushID("fcm", "token-1");
     EXPECT_EQ(rig.push.Cached(), (wire::PushID{"token-1", "fcm"})) << "waits for a login";
 
@@ -78,7 +78,7 @@ TEST(PushNotificationController, ATokenReportedBeforeLoginIsSentRightAfterItAndO
 TEST(PushNotificationController, ATokenReportedAfterLoginIsSentAtOnce)
 {
     ServerProcess server;
-    Rig rig(server);
+    PushRig rig(server);
     ASSERT_TRUE(rig.device.LogIn());
     rig.push.SetPushID("fcm", "token-2");
     ASSERT_TRUE(rig.WaitsForNothing());
@@ -89,7 +89,7 @@ TEST(PushNotificationController, ATokenReportedAfterLoginIsSentAtOnce)
 TEST(PushNotificationController, ATokenThatFailedToGoOutIsSentWithTheNextLogin)
 {
     ServerProcess server;
-    Rig rig(server);
+    PushRig rig(server);
     ASSERT_TRUE(rig.device.LogIn());
     server.Stop();
     rig.push.SetPushID("fcm", "token-3");
@@ -105,7 +105,7 @@ TEST(PushNotificationController, ATokenThatFailedToGoOutIsSentWithTheNextLogin)
 TEST(PushNotificationController, ClearForgetsAWaitingToken)
 {
     ServerProcess server;
-    Rig rig(server);
+    PushRig rig(server);
     rig.push.SetPushID("fcm", "token-4");
     rig.push.Clear();
     ASSERT_TRUE(rig.device.LogIn());

@@ -16,14 +16,14 @@ namespace {
 constexpr std::int64_t Second = 1'000'000'000;
 constexpr std::int64_t LastClaim = 1'700'000'000 * Second;
 
-struct Rig {
+struct ResourceRig {
     core::SignalBus bus;
     model::Resources resources{.Gold = 500, .LastFreeClaimTime = LastClaim};
     match::WallClock clock{match::WallClock::DrivenAt{LastClaim}};
     ResourceController controller{resources, bus, clock};
     int resourceChanges = 0;
 
-    Rig()
+    ResourceRig()
     {
         core::DeclareBaseSignals(bus);
         bus.Subscribe<core::ModelChange>(this, [this](const core::ModelChange& c) {
@@ -74,7 +74,7 @@ TEST(ResourceController, FreeGoldTimerCountsWholeSecondsOnTheWallClock)
         {-3 * Second, -3, 14403, false},
     };
     for (const auto& c : cases) {
-        Rig rig;
+        ResourceRig rig;
         rig.clock.Set(LastClaim + c.sinceClaim);
         EXPECT_EQ(rig.controller.SecondsSinceClaim(), c.secondsSince) << c.sinceClaim;
         EXPECT_EQ(rig.controller.SecondsUntilClaim(), c.secondsUntil) << c.sinceClaim;
@@ -84,7 +84,7 @@ TEST(ResourceController, FreeGoldTimerCountsWholeSecondsOnTheWallClock)
 
 TEST(ResourceController, ReduceGoldLocalHasNoLowerBoundAndAnnouncesEachChange)
 {
-    Rig rig;
+    ResourceRig rig;
     rig.controller.ReduceGoldLocal(300);
     EXPECT_EQ(rig.resources.Gold, 200);
     EXPECT_EQ(rig.controller.GetGoldAsString(), "200");

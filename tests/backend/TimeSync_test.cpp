@@ -28,8 +28,8 @@ std::string Var(const wire::LogMsg& msg, const std::string& key)
     return "missing";
 }
 
-struct Rig {
-    explicit Rig(const ServerProcess& server) : device(server) {}
+struct TimeSyncRig {
+    explicit TimeSyncRig(const ServerProcess& server) : device(server) {}
 
     Device device;
     bool firstStart = (Logging::IsFirstStart = false);
@@ -42,7 +42,7 @@ struct Rig {
 TEST(TimeSync, MeasuresAServerTenSecondsAheadAtTheMiddleOfTheExchange)
 {
     ServerProcess server({.args = {"--clock-offset-ms", "10000"}, .testClock = false});
-    Rig rig(server);
+    TimeSyncRig rig(server);
     const double sent = RealSeconds();
     const double sentOnClock = rig.clock.Seconds();
     rig.sync.Initialize();
@@ -70,7 +70,7 @@ TEST(TimeSync, MeasuresAServerTenSecondsAheadAtTheMiddleOfTheExchange)
 TEST(TimeSync, AFailedMeasurementIsLoggedAndLeavesTheOffsetAtZero)
 {
     ServerProcess server;
-    Rig rig(server);
+    TimeSyncRig rig(server);
     server.Stop();
     rig.sync.Measure();
     ASSERT_TRUE(rig.device.RunUntil([&] { return rig.device.CountLog("time sync: server time request failed") == 1; }));

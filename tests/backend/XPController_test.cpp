@@ -21,14 +21,14 @@ public:
     int attempts = 0;
 };
 
-struct Rig {
+struct XPRig {
     core::SignalBus bus;
     model::Profile profile;
     MockSocialLogin social;
     XPController xp{profile, bus, social};
     std::vector<core::ModelChange::Kind> changes;
 
-    Rig()
+    XPRig()
     {
         core::DeclareBaseSignals(bus);
         bus.Subscribe<core::ModelChange>(this, [this](const core::ModelChange& c) { changes.push_back(c.kind); });
@@ -78,7 +78,7 @@ TEST(XPController, DisplayIdPutsADashAfterEveryThirdCharacter)
 
 TEST(XPController, ApiUpdateFillsTheModelAndAnnouncesIt)
 {
-    Rig rig;
+    XPRig rig;
     wire::Profile data = Record();
     data.gameId = "g-1";
     data.socialLogins.googleSignInId = "google-1";
@@ -115,7 +115,7 @@ TEST(XPController, StartsTheSocialSignInOnlyForAnAccountWithoutSocialLogin)
         int attempts;
     } cases[] = {{"", "", 1}, {"gc-1", "", 0}, {"", "google-1", 0}, {"gc-1", "google-1", 0}};
     for (const auto& c : cases) {
-        Rig rig;
+        XPRig rig;
         wire::Profile data = Record();
         data.socialLogins = {c.gameCenter, c.google};
         rig.xp.ApiUpdate(data);

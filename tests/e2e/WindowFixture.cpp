@@ -176,6 +176,11 @@ std::optional<std::array<int, 2>> FrontLabelCentre(const Shot& shot, const std::
     return found;
 }
 
+bool HasLabel(const Shot& shot, const std::string& text)
+{
+    return LabelCentre(shot, text).has_value();
+}
+
 bool HasLabelStarting(const Shot& shot, const std::string& start)
 {
     if (!shot.report.is_object() || !shot.report.contains("labels"))

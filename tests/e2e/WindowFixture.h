@@ -54,6 +54,8 @@ std::optional<std::array<int, 2>> LabelCentre(const Shot& shot, const std::strin
 std::optional<std::array<int, 2>> FrontLabelCentre(const Shot& shot, const std::string& text);
 // Whether some label's text starts with `start`.
 bool HasLabelStarting(const Shot& shot, const std::string& start);
+// Whether a label reads exactly `text`.
+bool HasLabel(const Shot& shot, const std::string& text);
 // Copies the shots to review/<test name>/<name>.png beside the test program, for a person to look at.
 void KeepForReview(const std::vector<std::pair<std::string, Shot>>& named);
 

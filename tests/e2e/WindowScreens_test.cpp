@@ -32,11 +32,6 @@ constexpr int SafeTop = 80;
 constexpr int SafeBottom = 80;
 const std::string SafeArea = std::to_string(SafeTop) + "," + std::to_string(SafeBottom);
 
-bool HasLabel(const Shot& shot, const std::string& text)
-{
-    return LabelCentre(shot, text).has_value();
-}
-
 // Every label of the picture lies inside the window and above the home bar.
 void ExpectInsideTheSafeArea(const Shot& shot)
 {

@@ -25,11 +25,6 @@ using namespace testing;
 using quadlo::testing::ServerProcess;
 namespace fs = std::filesystem;
 
-bool HasLabel(const Shot& shot, const std::string& text)
-{
-    return LabelCentre(shot, text).has_value();
-}
-
 TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow)
 {
     if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())

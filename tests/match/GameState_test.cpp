@@ -36,13 +36,13 @@ struct Started {
     void AnswerFetch(const wire::GameInfo& record) { app.api.getGame.Last().promise.Resolve(record); }
 
     MockApp app;
-    std::unique_ptr<MatchScene> scene = std::make_unique<MatchScene>(app);
+    std::unique_ptr<SyncScene> scene = std::make_unique<SyncScene>(app);
 };
 
 TEST(GameState, WithoutAServerMatchItFetchesOnceAndStartsNothing)
 {
     MockApp app;
-    MatchScene scene(app);
+    SyncScene scene(app);
     ASSERT_EQ(app.api.getGame.Count(), 1u) << "the scene's start fetches once";
     EXPECT_EQ(app.api.getGame[0].user, Me);
 
@@ -69,7 +69,7 @@ TEST(GameState, AFailedFetchChangesNothingAndIsLogged)
         if (level == core::log::Level::Error)
             errors.push_back(line);
     });
-    MatchScene scene(app);
+    SyncScene scene(app);
     app.api.getGame[0].promise.Reject(Unreachable());
 
     EXPECT_FALSE(scene.gameState.IsFetching());
@@ -95,7 +95,7 @@ TEST(GameState, TheFirstRecordStartsFollowingTheMatch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerA + std::string(" vs ") + c.playerB);
         MockApp app;
-        MatchScene scene(app);
+        SyncScene scene(app);
         wire::GameInfo record = Record({A(3), B(3)});
         record.player_a.id = c.playerA;
         record.player_b.id = c.playerB;
@@ -146,7 +146,7 @@ TEST(GameState, PollIntervalFollowsTheRecordsMoveTime)
 TEST(GameState, PollsWhenTheIntervalHasPassedAndOneFetchAtATime)
 {
     MockApp app;
-    MatchScene scene(app);
+    SyncScene scene(app);
     app.api.getGame[0].promise.Resolve(Record()); // no move yet: every 2 s
 
     scene.Frame(2.0);

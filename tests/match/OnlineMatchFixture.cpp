@@ -42,7 +42,7 @@ void OnlineApp::Pass(double seconds)
     device.Frame(seconds);
 }
 
-bool OnlineApp::Until(const std::function<bool()>& done, MatchScene* scene)
+bool OnlineApp::Until(const std::function<bool()>& done, SyncScene* scene)
 {
     return device.RunUntil([&] {
         if (scene)
@@ -105,7 +105,7 @@ OnlineMatch::OnlineMatch()
         throw std::runtime_error("the device did not find the match");
     app.matching.EndMatchMaking();
 
-    scene = std::make_unique<MatchScene>(app);
+    scene = std::make_unique<SyncScene>(app);
     scene->stageInfo.Columns = 7; // stage 0
     scene->stageInfo.Height = 6;
     if (!app.Until([&] { return scene->serverGame.GameInfo.gameid == gameId; }, scene.get()))

@@ -42,7 +42,7 @@ struct OnlineApp : OnlineServices, AppParts {
     void Pass(double seconds) override;
     // Runs frames without moving the clocks (ticking `scene` if given) until `done` holds;
     // false after Device::NetworkDeadlineSeconds of waiting for the network.
-    bool Until(const std::function<bool()>& done, MatchScene* scene = nullptr);
+    bool Until(const std::function<bool()>& done, SyncScene* scene = nullptr);
 
     std::string Id() const { return core::LocalStoreController::UniqueUserId(); }
     // The server's record of this device's match, read directly.
@@ -82,7 +82,7 @@ struct OnlineMatch {
     OnlineApp app{server};
     Opponent rival{server, "Rival"};
     std::string gameId;
-    std::unique_ptr<MatchScene> scene;
+    std::unique_ptr<SyncScene> scene;
 };
 
 } // namespace quadlo::match::testing

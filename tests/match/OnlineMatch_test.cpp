@@ -36,7 +36,7 @@ TEST(MatchMaking, FindsAnOpponentOnTheServerAndFetchesTheGame)
 TEST(GameState, BothSidesSeeEachOthersMovesThroughTheServer)
 {
     OnlineMatch m;
-    MatchScene& s = *m.scene;
+    SyncScene& s = *m.scene;
     EXPECT_EQ(s.serverGame.LocalPlayer, LocalPlayerInfo::PlayerA) << "the device waited longer";
     EXPECT_EQ(s.serverGame.EnemyId, m.rival.player.id);
     EXPECT_EQ(s.heard.gameStarts, 1);
@@ -57,7 +57,7 @@ TEST(GameState, BothSidesSeeEachOthersMovesThroughTheServer)
 TEST(GameState, AMoveTheServerRefusesDisappearsAndTheOpponentNeverSeesIt)
 {
     OnlineMatch m;
-    MatchScene& s = *m.scene;
+    SyncScene& s = *m.scene;
     // The server's turn ran out while the device's clock lagged: it still thinks it may move.
     m.server.Advance(std::chrono::seconds(25));
     ASSERT_TRUE(m.app.gameTurn.IsLocalPlayerTurn);
@@ -73,7 +73,7 @@ TEST(GameState, AMoveTheServerRefusesDisappearsAndTheOpponentNeverSeesIt)
 TEST(GameState, GivingUpEndsTheMatchOnBothSidesAndLeavingGoesOn)
 {
     OnlineMatch m;
-    MatchScene& s = *m.scene;
+    SyncScene& s = *m.scene;
     // A move each first: a match given up before that is called off as a draw.
     s.Drop(0);
     ASSERT_TRUE(m.UntilMoves(1));
@@ -98,7 +98,7 @@ TEST(GameState, GivingUpEndsTheMatchOnBothSidesAndLeavingGoesOn)
 TEST(GameState, AMatchGivenUpBeforeBothMovedEndsAsADrawOnTheDevice)
 {
     OnlineMatch m;
-    MatchScene& s = *m.scene;
+    SyncScene& s = *m.scene;
     s.Drop(0);
     ASSERT_TRUE(m.UntilMoves(1));
     ASSERT_EQ(m.rival.GiveUp(), 200);
@@ -111,7 +111,7 @@ TEST(GameState, AMatchGivenUpBeforeBothMovedEndsAsADrawOnTheDevice)
 TEST(GameState, TheOpponentGivingUpIsAWinWithoutALine)
 {
     OnlineMatch m;
-    MatchScene& s = *m.scene;
+    SyncScene& s = *m.scene;
     s.Drop(0);
     ASSERT_TRUE(m.UntilMoves(1));
     ASSERT_EQ(m.rival.Move(1), 200);
@@ -126,7 +126,7 @@ TEST(GameState, TheOpponentGivingUpIsAWinWithoutALine)
 TEST(SpectatorMode, AimsTravelBetweenTheSidesThroughTheServer)
 {
     OnlineMatch m;
-    MatchScene& s = *m.scene;
+    SyncScene& s = *m.scene;
     s.selection.SetCurrentColumn(5);
     s.Frame(0);
     ASSERT_TRUE(m.app.Until([&] { return s.spectator.LastColumn() == 5; }, &s)) << "the server accepted the aim";
@@ -155,7 +155,7 @@ TEST(GameState, AMatchAgainstABotIsPlayedToItsEnd)
     ASSERT_FALSE(app.otherProfileModel.Nick.empty()) << "a bot took the empty seat";
     app.matching.EndMatchMaking();
 
-    MatchScene s(app);
+    SyncScene s(app);
     ASSERT_TRUE(app.Until([&] { return !s.serverGame.GameInfo.gameid.empty(); }, &s));
     ASSERT_EQ(s.serverGame.LocalPlayer, LocalPlayerInfo::PlayerA);
     s.Frame(1.5);
@@ -203,7 +203,7 @@ TEST(GameState, ARestartedDeviceFindsItsRunningMatchAndRebuildsTheBoard)
         ASSERT_FALSE(gameId.empty());
         app.Pass(MatchMaking::PollIntervalSeconds + 0.01);
         ASSERT_TRUE(app.Until([&] { return !app.otherProfileModel.Nick.empty(); }));
-        MatchScene s(app);
+        SyncScene s(app);
         ASSERT_TRUE(app.Until([&] { return s.serverGame.GameInfo.gameid == gameId; }, &s));
         s.Frame(1.5);
         s.Drop(3);
@@ -217,7 +217,7 @@ TEST(GameState, ARestartedDeviceFindsItsRunningMatchAndRebuildsTheBoard)
     ASSERT_TRUE(again.Until([&] { return again.otherProfileModel.Nick == "Rival"; }))
         << "the first stage request names the running match";
     EXPECT_FALSE(again.matching.IsPolling());
-    MatchScene s(again);
+    SyncScene s(again);
     ASSERT_TRUE(again.Until([&] { return s.serverGame.GameInfo.gameid == gameId; }, &s));
     EXPECT_EQ(s.board.cubes, (std::vector<Cube>{{0, 3, 0}, {1, 3, 1}}));
     EXPECT_TRUE(again.gameTurn.IsLocalPlayerTurn);

@@ -27,7 +27,7 @@ struct Aiming {
     double Reported(std::size_t i) { return app.api.cameraAngle[i].a; }
 
     MockApp app;
-    std::unique_ptr<MatchScene> scene = std::make_unique<MatchScene>(app);
+    std::unique_ptr<SyncScene> scene = std::make_unique<SyncScene>(app);
 };
 
 TEST(SpectatorMode, ReportsTheAimAtMostOnceASecond)

@@ -201,8 +201,8 @@ struct MockApp : MockServices, AppParts {
 
 // One match scene: its bus under the application's, its models and controllers in the order
 // the match installer creates them.
-struct MatchScene {
-    explicit MatchScene(AppParts& app) : app(app)
+struct SyncScene {
+    explicit SyncScene(AppParts& app) : app(app)
     {
         stageInfo.Columns = 7;
         stageInfo.Height = 6;

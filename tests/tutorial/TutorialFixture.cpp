@@ -8,6 +8,19 @@
 
 namespace quadlo::tutorial::testing {
 
+namespace {
+
+// How many columns lie between `from` and `to`; on a ring field the way round may be shorter.
+// (A function rather than a lambda in TurnTo: a coroutine frame that holds a lambda, a type
+// without linkage, is refused when this file shares a unity batch.)
+int ColumnDistance(int from, int to, int columns, bool ring)
+{
+    const int d = std::abs(from - to);
+    return ring ? std::min(d, columns - d) : d;
+}
+
+} // namespace
+
 Tutorial::Tutorial(harness::GameUi::Options options) : game(std::move(options)), ui(game.ui)
 {}
 
@@ -57,17 +70,13 @@ engine::Task Tutorial::TurnTo(int column, int drags)
 {
     const int columns = game.SceneGet<match::model::StageInfo>().Columns;
     const bool ring = game.SceneGet<match::model::StageInfo>().WrapAround;
-    const auto distance = [columns, column, ring](int c) {
-        const int d = std::abs(c - column);
-        return ring ? std::min(d, columns - d) : d;
-    };
     // Which way a drag turns depends on the field; a drag that leads away turns back.
     float direction = 1;
     for (int i = 0; i < drags && Selection().CurrentColumn() != column; ++i) {
-        const int before = distance(Selection().CurrentColumn());
+        const int before = ColumnDistance(Selection().CurrentColumn(), column, columns, ring);
         co_await ui.Drag("TouchArea", {direction * 90.0f, 0.0f}, 6);
         co_await ui.Frames(10); // a flick comes to rest
-        if (distance(Selection().CurrentColumn()) > before)
+        if (ColumnDistance(Selection().CurrentColumn(), column, columns, ring) > before)
             direction = -direction;
     }
 }

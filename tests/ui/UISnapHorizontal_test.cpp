@@ -12,7 +12,7 @@ using engine::Node;
 using engine::Task;
 namespace eui = engine::ui;
 
-constexpr int Cards = 10;
+constexpr int CardCount = 10;
 constexpr float Step = 700; // pixels from one card to the next
 
 // Ten cards side by side in a screen-wide carousel, as the stage selection lays them out.
@@ -29,7 +29,7 @@ struct Cardboard : testing::ScreenFixture {
         snap->scrollRect = &scroll;
         snap->damping = 0.2f;
         snap->QuickSwipeTime = 0.3f;
-        snap->numElements = Cards;
+        snap->numElements = CardCount;
         Node& content = view.AddChild("Content");
         content.AddComponent<eui::Element>().SetAnchors({0, 0}, {0, 1}).SetOffsets({0, 0}, {1080 + Step * 9, 0});
         scroll.SetContent(&content);
@@ -54,7 +54,7 @@ TEST(UISnapHorizontal, AQuickSwipeGoesOneCardFurtherInItsDirectionThanTheNearest
     };
     const Case cases[] = {
         {3, -200, 10, 4}, // released before the middle: the next card all the same
-        {3, 200, 10, 2},  {Cards - 1, -200, 10, Cards - 1}, // nothing after the last card
+        {3, 200, 10, 2},  {CardCount - 1, -200, 10, CardCount - 1}, // nothing after the last card
         {0, 200, 10, 0},  {3, -200, 40, 3}, // a slow drag goes to the nearest card
         {3, -450, 40, 4},
     };
@@ -67,7 +67,7 @@ TEST(UISnapHorizontal, AQuickSwipeGoesOneCardFurtherInItsDirectionThanTheNearest
             co_await b.ui.Swipe({700, 960}, {700 + c.dx, 960}, c.frames);
             EXPECT_EQ(b.snap->Index(), c.to) << c.from << " by " << c.dx << " in " << c.frames << " frames";
             co_await b.Settle();
-            EXPECT_FLOAT_EQ(b.Position(), static_cast<float>(c.to) / (Cards - 1)) << "it rests exactly on the card";
+            EXPECT_FLOAT_EQ(b.Position(), static_cast<float>(c.to) / (CardCount - 1)) << "it rests exactly on the card";
             EXPECT_FLOAT_EQ(b.snap->IndexReal(), static_cast<float>(c.to));
         });
     }
@@ -92,13 +92,13 @@ TEST(UISnapHorizontal, SetIndexJumpsAtOnceAndStaysWithinTheCards)
     const struct {
         int asked;
         int shown;
-    } cases[] = {{5, 5}, {-3, 0}, {99, Cards - 1}};
+    } cases[] = {{5, 5}, {-3, 0}, {99, CardCount - 1}};
     for (const auto& c : cases) {
         Cardboard b;
         b.ui.Frame();
         b.snap->SetIndex(c.asked);
         EXPECT_EQ(b.snap->Index(), c.shown);
-        EXPECT_FLOAT_EQ(b.Position(), static_cast<float>(c.shown) / (Cards - 1));
+        EXPECT_FLOAT_EQ(b.Position(), static_cast<float>(c.shown) / (CardCount - 1));
     }
 }
 

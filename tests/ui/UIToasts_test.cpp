@@ -13,7 +13,7 @@ namespace quadlo::ui {
 namespace {
 
 using engine::Task;
-using Kind = core::ModelChange::Kind;
+using ChangeKind = core::ModelChange::Kind;
 
 struct Notices : testing::ScreenFixture {
     Notices()
@@ -29,7 +29,7 @@ struct Notices : testing::ScreenFixture {
     void Notify(std::vector<model::Notification> entries)
     {
         model.Entries = std::move(entries);
-        bus.Fire(core::ModelChange(Kind::Notifications));
+        bus.Fire(core::ModelChange(ChangeKind::Notifications));
     }
 
     model::Notifactions model;
@@ -51,7 +51,7 @@ TEST(UIToasts, NoticesOutOfOrderShowTheNewestInListOrderAndARepeatShowsNothingNe
         co_await n.ui.Tap("Toast");
         EXPECT_FALSE(n.ui.IsShown("Toast")) << "a tap hides it";
         n.Notify({{"five", 5}, {"nine", 9}, {"seven", 7}});
-        n.bus.Fire(core::ModelChange(Kind::Profile));
+        n.bus.Fire(core::ModelChange(ChangeKind::Profile));
         co_await n.ui.Frames(1);
         EXPECT_FALSE(n.ui.IsShown("Toast")) << "nothing newer came";
 

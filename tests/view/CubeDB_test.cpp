@@ -9,14 +9,14 @@ namespace {
 
 using fixtures::TempFolder;
 
-CubeDB SmallCatalogue()
+CubeDB SmallCubeCatalogue()
 {
     return CubeDB({{5, 100, "cube/five"}, {9, 250, "cube/nine"}, {2, 500, "cube/two"}});
 }
 
 TEST(CubeDB, GetFindsTheSkinOrFallsBackToTheFirst)
 {
-    auto cubes = SmallCatalogue();
+    auto cubes = SmallCubeCatalogue();
     EXPECT_EQ(cubes.Get(9).picture, "cube/nine");
     EXPECT_EQ(cubes.Get(2).cost, 500);
     EXPECT_EQ(cubes.Get(42).id, 5);
@@ -38,7 +38,7 @@ TEST(CubeDB, BrowsingFollowsTheListOrderAndStopsAtItsEnds)
         {5, +5, 2, false}, {2, -5, 5, false}, {42, +1, 5, true}, // an unknown skin counts as just before the first
         {42, 0, 5, false}, {42, +3, 2, true}, {9, 0, 9, true},
     };
-    auto cubes = SmallCatalogue();
+    auto cubes = SmallCubeCatalogue();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " offset " << c.offset);
         EXPECT_EQ(cubes.GetNextCube(c.id, c.offset), c.next);

@@ -20,6 +20,7 @@
 namespace quadlo::view {
 namespace {
 
+using fixtures::ExpectNear;
 using fixtures::FieldScene;
 using fixtures::PlatesAt;
 using fixtures::Row;
@@ -66,13 +67,6 @@ int QuarterTurnOf(const engine::Node& cube, const glm::quat& plate)
         if (std::abs(glm::dot(turn, Yaw(90.0f * static_cast<float>(k)))) > 0.9999f)
             return k;
     return -1;
-}
-
-void ExpectNear(glm::vec3 actual, glm::vec3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 // Four plates at odd places, each turned differently, below a moved parent.

@@ -20,22 +20,22 @@ namespace {
 using fixtures::FieldScene;
 namespace model = match::model;
 
-struct Shown {
+struct ShownCube {
     int column;
     int y;
     bool lit;
-    bool operator==(const Shown&) const = default;
+    bool operator==(const ShownCube&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Shown& s)
+std::ostream& operator<<(std::ostream& out, const ShownCube& s)
 {
     return out << "(" << s.column << ", " << s.y << (s.lit ? ", lit)" : ")");
 }
 
 // A player's cubes as they stand on the field.
-std::vector<Shown> CubesOf(FieldScene& s, int player)
+std::vector<ShownCube> ShownCubesOf(FieldScene& s, int player)
 {
-    std::vector<Shown> shown;
+    std::vector<ShownCube> shown;
     engine::Node& root = s.Find(player == 0 ? "Board/Cubes/PlayerA" : "Board/Cubes/PlayerB");
     const auto& info = s.Get<model::StageInfo>();
     for (const auto& cube : root.Children()) {
@@ -60,8 +60,8 @@ TEST(InGameScene, ALocalMatchPlayedThroughTheControllersShowsItsCubesAndLightsTh
         const char* name;
         int stage;
         std::vector<int> columns; // alternately A's and B's
-        std::vector<Shown> a;
-        std::vector<Shown> b;
+        std::vector<ShownCube> a;
+        std::vector<ShownCube> b;
     };
     const Case cases[] = {
         {"four in a row on a flat stage",
@@ -97,8 +97,8 @@ TEST(InGameScene, ALocalMatchPlayedThroughTheControllersShowsItsCubesAndLightsTh
         }
         s.Run(0.5);
 
-        EXPECT_EQ(CubesOf(s, 0), c.a);
-        EXPECT_EQ(CubesOf(s, 1), c.b);
+        EXPECT_EQ(ShownCubesOf(s, 0), c.a);
+        EXPECT_EQ(ShownCubesOf(s, 1), c.b);
         const auto& over = s.Get<model::GameOver>();
         EXPECT_TRUE(over.IsGameOver);
         EXPECT_TRUE(over.LocalPlayerWon()) << "a local match is the player's win";
@@ -117,10 +117,10 @@ TEST(InGameScene, AFullColumnTakesNoCubeAndShowsNoLandingMarker)
     for (int i = 0; i < 6; ++i)
         s.Play(5);
     s.Frame();
-    EXPECT_EQ(CubesOf(s, 0).size() + CubesOf(s, 1).size(), 6u);
+    EXPECT_EQ(ShownCubesOf(s, 0).size() + ShownCubesOf(s, 1).size(), 6u);
     s.Play(5);
     s.Frame();
-    EXPECT_EQ(CubesOf(s, 0).size() + CubesOf(s, 1).size(), 6u);
+    EXPECT_EQ(ShownCubesOf(s, 0).size() + ShownCubesOf(s, 1).size(), 6u);
     EXPECT_TRUE(s.Markers().HoverCube()->GetNode().ActiveInHierarchy());
     EXPECT_FALSE(s.Markers().wireframe->ActiveInHierarchy());
 }

@@ -63,7 +63,7 @@ public:
 
     match::testing::OnlineMatch match;
     match::testing::OnlineApp& app = match.app;
-    match::testing::MatchScene& scene = *match.scene;
+    match::testing::SyncScene& scene = *match.scene;
     core::SignalBus& bus = scene.bus;
 
     backend::model::Profile profile;

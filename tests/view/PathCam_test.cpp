@@ -13,6 +13,8 @@
 namespace quadlo::view {
 namespace {
 
+using fixtures::CameraOf;
+using fixtures::ExpectNear;
 using fixtures::FieldScene;
 namespace model = match::model;
 
@@ -39,18 +41,6 @@ FieldScene Path(std::function<void(PathCam&)> tune = {})
                             if (tune)
                                 tune(path);
                         }}});
-}
-
-engine::Node& CameraOf(FieldScene& s)
-{
-    return *s.Loader().Field()->Find("MainCamera");
-}
-
-void ExpectNear(glm::vec3 actual, glm::vec3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 TEST(PathCam, ItWalksThePathEvenlyPerStretchLookingAtTheMatchingTargets)

@@ -11,18 +11,12 @@
 namespace quadlo::view {
 namespace {
 
+using fixtures::ExpectNear;
 using fixtures::FieldScene;
 using fixtures::PlatesAt;
 namespace model = match::model;
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
-
-bool SameTurn(const glm::quat& a, const glm::quat& b)
+bool RoughlySameTurn(const glm::quat& a, const glm::quat& b)
 {
     return std::abs(glm::dot(a, b)) > 0.9999f;
 }
@@ -78,8 +72,8 @@ TEST(ShowSelection, TheHoveringCubeFloatsAboveTheAimedColumnInTheSkinOfThePlayer
         // One cube above the top of a column of 5 cells: centre at 2 x 5 + 1.
         ExpectNear(markers.hoverPlacement->WorldPosition(),
                    info.Positions[static_cast<std::size_t>(c.column)] + glm::vec3(0, 11, 0));
-        EXPECT_TRUE(
-            SameTurn(markers.hoverPlacement->WorldRotation(), info.Rotations[static_cast<std::size_t>(c.column)]));
+        EXPECT_TRUE(RoughlySameTurn(markers.hoverPlacement->WorldRotation(),
+                                    info.Rotations[static_cast<std::size_t>(c.column)]));
         EXPECT_EQ(markers.HoverCube()->LastType(), c.skin);
         EXPECT_TRUE(Shown(markers.HoverCube()->GetNode()));
         EXPECT_FALSE(Shown(*markers.wireframe)) << "the landing marker waits for its cell";
@@ -98,7 +92,7 @@ TEST(ShowSelection, TheLandingMarkerStandsInTheCellWhereTheCubeWouldLand)
     markers.UpdateWire(3);
     EXPECT_TRUE(Shown(*markers.wireframe));
     ExpectNear(markers.wireframe->WorldPosition(), info.Positions[1] + glm::vec3(0, 7, 0));
-    EXPECT_TRUE(SameTurn(markers.wireframe->WorldRotation(), info.Rotations[1]));
+    EXPECT_TRUE(RoughlySameTurn(markers.wireframe->WorldRotation(), info.Rotations[1]));
 
     markers.HideAll();
     EXPECT_FALSE(Shown(*markers.wireframe));

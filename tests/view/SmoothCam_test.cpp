@@ -14,6 +14,8 @@
 namespace quadlo::view {
 namespace {
 
+using fixtures::CameraOf;
+using fixtures::ExpectNear;
 using fixtures::FieldScene;
 namespace model = match::model;
 
@@ -34,18 +36,6 @@ FieldScene Orbit(std::function<void(SmoothCam&)> tune = {})
                             if (tune)
                                 tune(orbit);
                         }}});
-}
-
-engine::Node& CameraOf(FieldScene& s)
-{
-    return *s.Loader().Field()->Find("MainCamera");
-}
-
-void ExpectNear(glm::vec3 actual, glm::vec3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 void ExpectLooksAt(const engine::Node& camera, glm::vec3 target)

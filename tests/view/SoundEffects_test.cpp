@@ -15,7 +15,7 @@ namespace {
 
 using engine::Clip;
 using platform::AudioRequest;
-using Kind = platform::AudioRequest::Kind;
+using AudioKind = platform::AudioRequest::Kind;
 
 class SoundEffectsTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ TEST_F(SoundEffectsTest, EachEffectPlaysItsClipOnce)
         SCOPED_TRACE(c.name);
         _output.ClearRequests();
         c.play(*_sounds);
-        EXPECT_EQ(_output.Requests(), (std::deque<AudioRequest>{{Kind::PlayOnce, c.clip}}));
+        EXPECT_EQ(_output.Requests(), (std::deque<AudioRequest>{{AudioKind::PlayOnce, c.clip}}));
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(SoundEffectsTest, QuickDropsOverlapInsteadOfCuttingEachOtherOff)
     EXPECT_EQ(_output.PlayCount(Clip::Drop), 2);
     EXPECT_TRUE(_output.IsLooping(Clip::TickTack)) << "one-shots leave the ticking alone";
     for (const auto& request : _output.Requests()) {
-        EXPECT_NE(request.kind, Kind::StopLoop);
+        EXPECT_NE(request.kind, AudioKind::StopLoop);
     }
 }
 
@@ -69,8 +69,9 @@ TEST_F(SoundEffectsTest, TickingStartsOnceAndStopsOnce)
     _sounds->PlayTickTack(false);
     _sounds->PlayTickTack(false);
     EXPECT_FALSE(_output.IsLooping(Clip::TickTack));
-    EXPECT_EQ(_output.Requests(),
-              (std::deque<AudioRequest>{{Kind::StartLoop, Clip::TickTack}, {Kind::StopLoop, Clip::TickTack}}));
+    EXPECT_EQ(
+        _output.Requests(),
+        (std::deque<AudioRequest>{{AudioKind::StartLoop, Clip::TickTack}, {AudioKind::StopLoop, Clip::TickTack}}));
 }
 
 TEST_F(SoundEffectsTest, NothingPlaysWithSoundOffAndTheNextEffectPlaysOnceItIsOn)
@@ -88,7 +89,7 @@ TEST_F(SoundEffectsTest, NothingPlaysWithSoundOffAndTheNextEffectPlaysOnceItIsOn
 
     _store.SetSoundEnabled(true);
     _sounds->PlayDropSound();
-    EXPECT_EQ(_output.Requests(), (std::deque<AudioRequest>{{Kind::PlayOnce, Clip::Drop}}));
+    EXPECT_EQ(_output.Requests(), (std::deque<AudioRequest>{{AudioKind::PlayOnce, Clip::Drop}}));
 }
 
 TEST_F(SoundEffectsTest, SwitchingSoundOffSilencesARunningTicking)
@@ -124,8 +125,9 @@ TEST_F(SoundEffectsTest, AuthoredClipsReplaceTheDefaults)
     SoundEffects sounds(_store, _output, clips);
     sounds.PlayDropSound();
     sounds.PlayTickTack(true);
-    EXPECT_EQ(_output.Requests(),
-              (std::deque<AudioRequest>{{Kind::PlayOnce, Clip::ButtonClick}, {Kind::StartLoop, Clip::Alert}}));
+    EXPECT_EQ(
+        _output.Requests(),
+        (std::deque<AudioRequest>{{AudioKind::PlayOnce, Clip::ButtonClick}, {AudioKind::StartLoop, Clip::Alert}}));
     sounds.PlayTickTack(false);
 }
 

@@ -9,21 +9,9 @@
 namespace quadlo::view {
 namespace {
 
+using fixtures::Frame;
+using fixtures::SameTurn;
 using fixtures::Yaw;
-
-engine::Time Frame(double seconds)
-{
-    auto time = engine::Time::Driven();
-    time.BeginFrame();
-    time.Advance(seconds);
-    time.BeginFrame();
-    return time;
-}
-
-bool SameTurn(const glm::quat& a, const glm::quat& b)
-{
-    return std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) > 0.99999f;
-}
 
 const glm::quat Tilt = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
 

@@ -22,7 +22,7 @@ Stage MakeStage(int id, int columns, const std::string& name)
     return stage;
 }
 
-StageDB SmallCatalogue()
+StageDB SmallStageCatalogue()
 {
     auto ring = MakeStage(-1, 16, "ring");
     ring.WrapAround = true;
@@ -37,7 +37,7 @@ TEST(StageDB, LookUpsFindTheStageOrFallBackToTheFirst)
         const char* name;
     };
     const Case cases[] = {{3, "three"}, {0, "zero"}, {1, "three"}, {-1, "three"}, {17, "three"}};
-    auto stages = SmallCatalogue();
+    auto stages = SmallStageCatalogue();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(stages.GetStage(c.id).field, std::string("field/") + c.name);
@@ -49,7 +49,7 @@ TEST(StageDB, LookUpsFindTheStageOrFallBackToTheFirst)
 
 TEST(StageDB, TutorialFieldsAreFoundBySceneApartFromThePlayableStages)
 {
-    auto stages = SmallCatalogue();
+    auto stages = SmallStageCatalogue();
     EXPECT_EQ(stages.GetTutorialStage(2).field, "field/ring");
     EXPECT_EQ(stages.GetTutorialStage(3).Columns, 8);
     EXPECT_EQ(stages.GetTutorialStage(9).field, "field/ring");

@@ -15,7 +15,7 @@ namespace {
 
 using fixtures::FieldScene;
 using fixtures::Row;
-using Kind = core::ModelChange::Kind;
+using ChangeKind = core::ModelChange::Kind;
 namespace model = match::model;
 
 FieldScene TwoStages()
@@ -26,7 +26,7 @@ FieldScene TwoStages()
 void SetStage(FieldScene& s, int id)
 {
     s.Get<model::MatchMaking>().CurrentStage = id;
-    s.Bus().Fire(core::ModelChange(Kind::Stage));
+    s.Bus().Fire(core::ModelChange(ChangeKind::Stage));
 }
 
 TEST(StageLoader, TheCurrentStagesFieldIsLoadedWithTheScene)
@@ -37,7 +37,7 @@ TEST(StageLoader, TheCurrentStagesFieldIsLoadedWithTheScene)
     EXPECT_EQ(loader.Field()->Name(), "test-4");
     EXPECT_EQ(loader.Field()->Parent(), &loader.GetNode());
     EXPECT_EQ(s.Get<model::StageInfo>().Columns, 7);
-    EXPECT_EQ(s.Changes(Kind::GameStageInfo), 1);
+    EXPECT_EQ(s.Changes(ChangeKind::GameStageInfo), 1);
 }
 
 TEST(StageLoader, TheSameStageAgainKeepsTheFieldAndItsCubes)
@@ -49,7 +49,7 @@ TEST(StageLoader, TheSameStageAgainKeepsTheFieldAndItsCubes)
     s.Frame();
     EXPECT_EQ(s.Loader().Field(), field);
     EXPECT_FALSE(field->IsDestroyed());
-    EXPECT_EQ(s.Changes(Kind::GameStageInfo), 1);
+    EXPECT_EQ(s.Changes(ChangeKind::GameStageInfo), 1);
     EXPECT_EQ(s.Find("Board/Cubes/PlayerA").Children().size(), 1u);
 }
 
@@ -61,7 +61,7 @@ TEST(StageLoader, AnotherStageReplacesTheFieldAndItsGeometry)
     EXPECT_TRUE(old->IsDestroyed());
     ASSERT_NE(s.Loader().Field(), old);
     EXPECT_EQ(s.Loader().Field()->Name(), "test-9");
-    EXPECT_EQ(s.Changes(Kind::GameStageInfo), 2);
+    EXPECT_EQ(s.Changes(ChangeKind::GameStageInfo), 2);
     const auto& info = s.Get<model::StageInfo>();
     EXPECT_EQ(info.Columns, 10);
     EXPECT_EQ(info.Height, 8);

@@ -1,15 +1,42 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Time.h"
 #include "tests/view/FieldSceneFixture.h"
 #include "view/BaseField.h"
+#include "view/StageLoader.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
 
 namespace quadlo::view::fixtures {
+
+// A driven clock one frame of `seconds` after its start.
+inline engine::Time Frame(double seconds)
+{
+    auto time = engine::Time::Driven();
+    time.BeginFrame();
+    time.Advance(seconds);
+    time.BeginFrame();
+    return time;
+}
+
+inline bool SameTurn(const glm::quat& a, const glm::quat& b)
+{
+    return std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) > 0.99999f;
+}
+
+inline void ExpectNear(glm::vec3 actual, glm::vec3 expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
 
 inline glm::quat Yaw(float degrees)
 {
@@ -34,6 +61,12 @@ inline FieldScene::FieldBuild PlatesAt(std::vector<glm::vec3> places, std::vecto
             field.plates.push_back(&plate);
         }
     };
+}
+
+// The camera of the scene's current field.
+inline engine::Node& CameraOf(FieldScene& s)
+{
+    return *s.Loader().Field()->Find("MainCamera");
 }
 
 // Plates 3 units apart along x.

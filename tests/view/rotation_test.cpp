@@ -12,21 +12,9 @@
 namespace quadlo::view {
 namespace {
 
+using fixtures::Frame;
+using fixtures::SameTurn;
 using fixtures::Yaw;
-
-engine::Time Frame(double seconds)
-{
-    auto time = engine::Time::Driven();
-    time.BeginFrame();
-    time.Advance(seconds);
-    time.BeginFrame();
-    return time;
-}
-
-bool SameTurn(const glm::quat& a, const glm::quat& b)
-{
-    return std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) > 0.99999f;
-}
 
 TEST(rotation, ItTurnsAboutTheVerticalAxisThirtyDegreesASecondUnlessTold)
 {
