@@ -3,7 +3,6 @@
 #include "app/NicknameRefusalNotice.h"
 #include "app/Runtime.h"
 #include "app/Settings.h"
-#include "app/scenes/AlertPanel.h"
 #include "app/scenes/ShopScreens.h"
 #include "app/states/StateConnecting.h"
 #include "app/states/StateGameover.h"
@@ -44,7 +43,6 @@
 #include "match/Models.h"
 #include "match/RandomController.h"
 #include "match/WallClock.h"
-#include "platform/DesktopLinks.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopPushBridge.h"
 #include "platform/LibnotifyDisplay.h"
@@ -259,15 +257,8 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
                                                              c.Resolve<backend::Profile>(),
                                                              c.Resolve<core::SignalBus>(), std::move(packs));
     });
-    // The alert lives in the persistent scene: the request comes as the match scene goes.
-    c.Bind<ui::StoreRating>().AsSelf().Eager().From([](Container& c) {
-        auto& alert = scenes::AlertPanel(c.Resolve<engine::MainLoop>().PersistentScene().Root(), "RatingAlert");
-        // Buttons only: the menu below reads Enter and Escape itself.
-        return std::make_unique<ui::StoreRating>(
-            c.Resolve<core::SignalBus>(), c.Resolve<core::LocalStoreController>(), c.Resolve<backend::model::Profile>(),
-            alert, c.Resolve<Settings>().ratingUrl,
-            [](const std::string& url) { return platform::OpenWithDefaultHandler(url); });
-    });
+    c.Bind<ui::StoreRating>().AsSelf().Eager().From(
+        [](Container& c) { return std::make_unique<ui::StoreRating>(c.Resolve<core::SignalBus>()); });
     c.Bind<view::HapticEffects>().WithInterfaces<view::IHapticEffects>().From([](Container& c) {
         return std::make_unique<view::HapticEffects>(c.Resolve<core::LocalStoreController>(),
                                                      c.Resolve<engine::IHapticDevice>());

@@ -28,8 +28,6 @@ struct Settings {
     std::string websiteUrl = "https://quadlo.example.net";
     std::string communityUrl = "https://chat.quadlo.example.net/invite";
     std::string feedbackEmail = "feedback@quadlo.example.net";
-    // Where rating the game leads on the desktop, which has no app store: the website's page.
-    std::string ratingUrl = "https://quadlo.example.net/rate.html";
 
     // Points both URLs at one server: the pub/sub URL is derived from the REST base URL.
     void SetServer(const std::string& restBaseUrl);

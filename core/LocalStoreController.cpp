@@ -453,13 +453,4 @@ void LocalStoreController::SetLastStageIndex(int value)
     SetInt(KeyLastStageIndex, value);
 }
 
-bool LocalStoreController::RatingAsked() const
-{
-    return GetBool(KeyRatingAsked, false);
-}
-void LocalStoreController::SetRatingAsked(bool value)
-{
-    SetBool(KeyRatingAsked, value);
-}
-
 } // namespace quadlo::core

@@ -45,8 +45,6 @@ public:
     static constexpr std::string_view KeyApiToLoad = "api";
     static constexpr std::string_view KeyAppStarts = "starts";
     static constexpr std::string_view KeyLastStageIndex = "lsi";
-    // The player was asked to rate the game (whatever the answer): never again.
-    static constexpr std::string_view KeyRatingAsked = "rate";
 
     static constexpr std::string_view FileName = "store.json";
     // In protected storage: the accounts the server refused, as a JSON array of SetAsideAccount.
@@ -99,8 +97,6 @@ public:
     void SetAppStarts(int value);
     int LastStageIndex() const;
     void SetLastStageIndex(int value);
-    bool RatingAsked() const;
-    void SetRatingAsked(bool value);
 
     // Keeps a newly registered account: the secret and the token in one write of protected
     // storage first, the id last, so a crash or a full disk never leaves an id without its
