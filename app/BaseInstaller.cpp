@@ -43,6 +43,7 @@
 #include "match/Models.h"
 #include "match/RandomController.h"
 #include "match/WallClock.h"
+#include "platform/DesktopLinks.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/DesktopPushBridge.h"
 #include "platform/LibnotifyDisplay.h"
@@ -230,11 +231,13 @@ void BaseInstaller::Install(Container& c, const Runtime& rt)
                                                         c.Resolve<core::ILocalNotifications>(),
                                                         c.Resolve<backend::ResourceController>());
     });
-    // Nor a share sheet: texts go to the clipboard, pictures of the screen to the pictures folder.
+    // Nor a share sheet: texts go to the clipboard; pictures of the screen to the cache folder,
+    // with their link on the clipboard and their folder opened.
     c.Bind<ui::DesktopShareSheet>().AsSelf().WithInterfaces<ui::IShareSheet>().From([](Container& c) {
         return std::make_unique<ui::DesktopShareSheet>(
             c.Resolve<core::SignalBus>(), c.Resolve<ui::model::Notifactions>(),
-            [](const std::string& text) { return platform::CopyToClipboard(text); });
+            [](const std::string& text) { return platform::CopyToClipboard(text); },
+            [](const std::string& url) { return platform::OpenWithDefaultHandler(url); });
     });
     c.Bind<ui::DeepLinking>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<ui::DeepLinking>(c.Resolve<core::SignalBus>(), c.Resolve<core::MainThreadActions>(),

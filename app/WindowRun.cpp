@@ -123,7 +123,7 @@ int WindowRun::Run(std::ostream& out, std::ostream& err)
             return;
         const engine::render::Image frame = renderer.ReadFrame();
         if (!shares.empty()) {
-            const auto file = platform::NewScreenshotName(platform::PicturesFolder());
+            const auto file = platform::NewScreenshotName(platform::ShareFolder());
             const bool saved = platform::SaveScreenshot(file, frame);
             for (auto& done : std::exchange(shares, {}))
                 done(saved ? std::optional(file) : std::nullopt);

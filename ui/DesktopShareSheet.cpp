@@ -5,12 +5,29 @@
 #include "core/Signals.h"
 #include "ui/Models.h"
 
+#include <cctype>
 #include <utility>
 
 namespace quadlo::ui {
-DesktopShareSheet::DesktopShareSheet(core::SignalBus& bus, model::Notifactions& notifications, Copy copy)
-    : _bus(bus), _notifications(notifications), _copy(std::move(copy))
+DesktopShareSheet::DesktopShareSheet(core::SignalBus& bus, model::Notifactions& notifications, Copy copy, Open open)
+    : _bus(bus), _notifications(notifications), _copy(std::move(copy)), _open(std::move(open))
 {}
+
+std::string DesktopShareSheet::FileLink(const std::filesystem::path& file)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string link = "file://";
+    for (const char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) && byte < 0x80)
+            link += c;
+        else if (c == '-' || c == '.' || c == '_' || c == '~' || c == '/')
+            link += c;
+        else
+            link += {'%', Hex[byte >> 4], Hex[byte & 0xF]};
+    }
+    return link;
+}
 
 void DesktopShareSheet::ShareText(const std::string& text)
 {
@@ -37,8 +54,12 @@ void DesktopShareSheet::ShareScreenshot()
             return;
         }
         core::log::Info("share: screenshot " + file->string());
+        const bool copied = _copy && _copy(FileLink(*file));
+        if (!_open || !_open(FileLink(file->parent_path())))
+            core::log::Warning("share: the screenshot's folder did not open");
         // The folder's name and the file's: a whole path runs off the toast.
-        Notice(SavedText + file->parent_path().filename().string() + ":\n" + file->filename().string());
+        Notice(SavedText + file->parent_path().filename().string() + ":\n" + file->filename().string() +
+               (copied ? std::string("\n") + LinkCopiedText : std::string()));
     });
 }
 

@@ -52,6 +52,14 @@ std::filesystem::path PicturesFolder()
     return homeDir / "Pictures";
 }
 
+std::filesystem::path ShareFolder()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache && cache[0] == '/')
+        return std::filesystem::path(cache) / "quadlo" / "shared";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".cache" / "quadlo" / "shared";
+}
+
 std::filesystem::path NewScreenshotName(const std::filesystem::path& folder)
 {
     const std::time_t now = std::time(nullptr);

@@ -15,6 +15,9 @@ bool SaveScreenshot(const std::filesystem::path& file, const engine::render::Ima
 // ~/Pictures.
 std::filesystem::path PicturesFolder();
 
+// Where pictures to share are written: XDG_CACHE_HOME (else ~/.cache), folder quadlo/shared.
+std::filesystem::path ShareFolder();
+
 // "quadlo-20260101-120000.png" from the local time, "-2" and so on when taken twice a second.
 std::filesystem::path NewScreenshotName(const std::filesystem::path& folder);
 

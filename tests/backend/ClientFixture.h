@@ -138,7 +138,7 @@ struct Client {
     Friends friendsController{device.friends, device.bus, searchResult, friendIds, friendList};
     CurrentCube currentCube{device.bus, cubes, profile, resourceController, device.cubes};
     ui::model::Notifactions notices;
-    ui::DesktopShareSheet share{device.bus, notices, {}}; // no clipboard: the text is kept
+    ui::DesktopShareSheet share{device.bus, notices, {}, {}}; // no clipboard: the text is kept
     Profile profileController{device.api, xp,         friendsController, currentCube, profile,
                               resources,  device.bus, socialLogin,       share,       ProfileLinkPrefix};
     OtherProfile otherProfileController{device.api, device.bus, otherProfile};

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -36,7 +37,8 @@ TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow
     const fs::path shots = folder.Path() / "shots";
     SocialClient friendB(server, folder.Path() / "b", true);
     ClientProcess a({Shell("command -v env"), "DISPLAY=" + screen.Name(),
-                     "XDG_PICTURES_DIR=" + (shots / "pictures").string(), QUADLO_CLIENT_BIN, "--skip-tutorial",
+                     "XDG_PICTURES_DIR=" + (shots / "pictures").string(),
+                     "XDG_CACHE_HOME=" + (folder.Path() / "cache").string(), QUADLO_CLIENT_BIN, "--skip-tutorial",
                      "--server", server.RestUrl(), "--data", (folder.Path() / "a").string(), "--screenshots",
                      shots.string(), "--timeout", "200"});
     ASSERT_TRUE(a.WaitForText("state: Connecting -> Menu", Seconds(60))) << a.Transcript();
@@ -58,7 +60,7 @@ TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow
     };
 
     // The own profile passes on the invitation through the clipboard and a picture of itself
-    // through the pictures folder; the toast says so.
+    // through the cache folder, its link on the clipboard; the toast says so.
     click(showing("Profile"), "Profile");
     const Shot own = showing("Share a picture");
     click(own, "Your id (tap to invite a friend):");
@@ -71,10 +73,17 @@ TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow
     keep("own-profile-shared", saved);
     ExpectLabelsReadable(saved, {"Share a picture"});
     window.ClickAt({270, 200}); // the notice stays until tapped away
+    const auto notice = std::find_if(saved.report["labels"].begin(), saved.report["labels"].end(), [](const auto& l) {
+        return l["text"].is_string() &&
+            l["text"].template get<std::string>().starts_with(ui::DesktopShareSheet::SavedText);
+    });
+    ASSERT_NE(notice, saved.report["labels"].end());
+    EXPECT_NE((*notice)["text"].get<std::string>().find(ui::DesktopShareSheet::LinkCopiedText), std::string::npos)
+        << "the picture's link went on the window's clipboard: " << saved.png;
     int pictures = 0;
-    for (const auto& entry : fs::directory_iterator(shots / "pictures"))
+    for (const auto& entry : fs::directory_iterator(folder.Path() / "cache" / "quadlo" / "shared"))
         pictures += entry.path().extension() == ".png";
-    EXPECT_GE(pictures, 1) << "the shared picture is in the pictures folder";
+    EXPECT_EQ(pictures, 1) << "the shared picture is in the cache folder";
     window.ClickAt({270, 40}); // beside the profile's panel
     window.PictureUntil(
         shots, [&](const Shot& s) { return !HasLabel(s, "Share a picture"); }, "the home screen");

@@ -78,7 +78,7 @@ public:
     backend::Friends friends{app.device.friends, app.device.bus, searchResult, friendIds, friendList};
     backend::CurrentCube currentCube{app.device.bus, cubes, profile, resourceController, app.device.cubes};
     ui::model::Notifactions notices;
-    ui::DesktopShareSheet share{app.device.bus, notices, {}};
+    ui::DesktopShareSheet share{app.device.bus, notices, {}, {}};
     backend::Profile profileController{app.device.api, xp,          friends, currentCube, profile, resources,
                                        app.device.bus, socialLogin, share,   {}};
     ui::MockAds ads{app.device.bus, app.device.actions, app.device.loop.GetTime()};
