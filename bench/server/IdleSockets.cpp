@@ -20,11 +20,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server/LoadSupport.h"
 #include "protocol/Wire.h"
 #include "tests/server/support/TestClient.h"
 #include "tests/support/ServerProcess.h"
 
 namespace {
+
+using quadlo::bench::Account;
+using quadlo::bench::LoadAverage;
+using quadlo::bench::OnThreads;
+using quadlo::bench::RssKb;
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
@@ -33,24 +39,6 @@ using tcp = asio::ip::tcp;
 using namespace quadlo::server;
 namespace wire = quadlo::wire;
 using Clock = std::chrono::steady_clock;
-
-long RssKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 struct Listener {
     websocket::stream<beast::tcp_stream> ws;
@@ -70,25 +58,6 @@ struct Listener {
         });
     }
 };
-
-struct Account {
-    std::string id;
-    std::string secret;
-    std::string token;
-};
-
-template <class Job>
-void OnThreads(int count, int threads, Job job)
-{
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            for (int i = t; i < count; i += threads)
-                job(i);
-        });
-    for (auto& thread : pool)
-        thread.join();
-}
 
 } // namespace
 

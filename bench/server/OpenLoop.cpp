@@ -24,11 +24,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/server/LoadSupport.h"
 #include "protocol/Wire.h"
 #include "tests/server/support/TestClient.h"
 #include "tests/support/ServerProcess.h"
 
 namespace {
+
+using quadlo::bench::Account;
+using quadlo::bench::LoadAverage;
+using quadlo::bench::OnThreads;
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
@@ -39,14 +44,6 @@ namespace wire = quadlo::wire;
 using Clock = std::chrono::steady_clock;
 
 constexpr int MovesPerMatch = 10; // the column pattern below never lines up four within ten moves
-
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 // A player's push socket; keeps the arrival time of every MoveMade.
 struct Listener {
@@ -73,25 +70,6 @@ struct Listener {
         });
     }
 };
-
-struct Account {
-    std::string id;
-    std::string secret;
-    std::string token;
-};
-
-template <class Job>
-void OnThreads(int count, int threads, Job job)
-{
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            for (int i = t; i < count; i += threads)
-                job(i);
-        });
-    for (auto& thread : pool)
-        thread.join();
-}
 
 } // namespace
 

@@ -17,10 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server/LoadSupport.h"
 #include "protocol/Wire.h"
 #include "tests/server/support/TestServer.h"
 
 namespace {
+
+using quadlo::bench::RssKb;
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
@@ -33,16 +36,6 @@ using Clock = std::chrono::steady_clock;
 std::int64_t NowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-long RssKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
 }
 
 // One player's push socket; counts the notices and keeps the arrival time of the last one.

@@ -22,11 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server/LoadSupport.h"
 #include "protocol/Wire.h"
 #include "tests/server/support/TestClient.h"
 #include "tests/support/ServerProcess.h"
 
 namespace {
+
+using quadlo::bench::LoadAverage;
 
 using namespace quadlo::server;
 namespace wire = quadlo::wire;
@@ -97,14 +100,6 @@ Figures Load(std::uint16_t port, const std::string& target, const std::string& s
     std::sort(all.begin(), all.end());
     auto at = [&](double q) { return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
     return {all.size() / seconds, at(0.5), at(0.99)};
-}
-
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 double Median(std::vector<double> values)
