@@ -1,5 +1,7 @@
 #include "backend/Friends.h"
 
+#include <algorithm>
+
 #include "backend/IFriendsApi.h"
 #include "backend/Models.h"
 #include "core/Signals.h"
@@ -68,6 +70,13 @@ bool Friends::IsFriend(std::string_view id) const
 void Friends::Challenge(const std::string& id)
 {
     _bus.Fire(core::UIOpenStageSelection::Challenge(id));
+}
+
+bool Friends::IsListed(std::string_view id) const
+{
+    return _friendList.Entries &&
+        std::any_of(_friendList.Entries->begin(), _friendList.Entries->end(),
+                    [id](const auto& entry) { return entry.id == id; });
 }
 
 std::string Friends::GetNickOfFriend(std::string_view id) const

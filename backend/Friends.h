@@ -42,6 +42,8 @@ public:
     void Challenge(const std::string& id);
     // "unknown" when the fetched list has no such friend.
     std::string GetNickOfFriend(std::string_view id) const;
+    // Whether the fetched list of friends holds `id` (GetNickOfFriend knows the name).
+    bool IsListed(std::string_view id) const;
     // The friend ids of an own-account record replace the known ones; then the list is fetched.
     void UpdateFromRemote(const std::vector<std::string>& entries);
 

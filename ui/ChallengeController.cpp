@@ -111,6 +111,13 @@ void ChallengeController::OnConnection(const wire::FriendConnection& c)
     _s.connections.OpenChallenges.insert(other);
     if (c.challenge.waitingOnUser == other)
         return;
+    // A player who has only just added this device is not in its list of friends yet (the list
+    // is fetched as the friendship's notice comes): the toast waits for the list once, to name them.
+    if (!_s.friends.IsListed(other) && _nickAsked.insert(other).second) {
+        _s.friends.FetchList();
+        return;
+    }
+    _nickAsked.erase(other);
     const std::int64_t seconds = c.challenge.lastUpdate / 1'000'000'000;
     const std::string nick = _s.friends.GetNickOfFriend(other);
     _s.bus.Fire(c.challenge.initiatorId == other

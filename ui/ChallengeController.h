@@ -4,6 +4,7 @@
 #include "ui/IChallengeStarter.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,8 @@ private:
     // Counts the player's answers to challenges: a list of connections asked for before the
     // latest answer is stale and would raise the answered toast again.
     int _answers = 0;
+    // Challengers whose names the list of friends was asked for, before their toast shows.
+    std::set<std::string> _nickAsked;
     backend::Lifetime _lifetime;
 };
 

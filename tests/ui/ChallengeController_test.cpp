@@ -190,6 +190,22 @@ TEST(UIChallengeIncoming, AFreshChallengeOffersPlayAndAfterThirtySecondsAcceptWi
     });
 }
 
+TEST(UIChallengeIncoming, AChallengeFromAPlayerWhoHasJustAddedTheDeviceNamesThem)
+{
+    Challenged t;
+    t.game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(t.game);
+        // The rival adds the device and challenges it at once, and the device asks what stands
+        // before its list of friends has been fetched again.
+        EXPECT_EQ(t.rival.Get(t.server, "/friends/" + DeviceId() + "/add").status, 200);
+        const std::int64_t at = t.RivalChallenges(1);
+        testing::SetServerNow(t.game, at + 2 * Second);
+        t.challenges.RequestUpdate();
+        co_await t.game.ui.UntilShown("ChallengeIncoming");
+        EXPECT_EQ(t.game.ui.Text("ChallengeIncoming/Nick"), "Rival");
+    });
+}
+
 TEST(UIChallengeIncoming, PlayingNeedsTheFeeInGoldAndRejectingTellsTheFriend)
 {
     Challenged t;
