@@ -94,6 +94,8 @@ TEST(DesktopLinks, ALinkReachesTheHandlerAsOneArgumentAndTheHandlerIsWaitedFor)
     StandInHandler handler;
     const std::string link = "https://example.net/a b;touch x$(id)`id`'\"&c=1";
     ASSERT_TRUE(OpenWithDefaultHandler(link));
+    EXPECT_EQ(handler.Received(1), link + "\n");
+    // Only once the first has written, as two handlers run side by side.
     ASSERT_TRUE(OpenWithDefaultHandler("file:///tmp/picture.png"));
     EXPECT_EQ(handler.Received(2), link + "\nfile:///tmp/picture.png\n");
 
