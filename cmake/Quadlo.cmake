@@ -20,12 +20,12 @@ function(quadlo_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# How the tests share the machine when ctest is given the resource spec scripts/test writes (one
+# How the tests share the machine when ctest is given the resource file scripts/test writes (one
 # `cpu` slot per job, a few `waits` slots): a test holds a cpu slot while it runs, unless it spends
 # its time waiting on clocks and peers (bot moves, animations, turn time-outs); such a test holds
 # a waits slot instead and runs beside the others rather than keep a core idle. A heavy one (a
 # whole window drawn in software) also runs apart from the other heavy ones. Long tests start
-# first. Without a resource spec (a plain `ctest -j N`) N tests of any kind run at once.
+# first. Without a resource file (a plain `ctest -j N`) N tests of any kind run at once.
 # A test added with add_test() or a gtest_discover_tests() of its own takes one of these lists as
 # its properties: one that takes none holds no slot and so runs beside everything else.
 set(QUADLO_CPU_TEST RESOURCE_GROUPS cpu:1)

@@ -23,12 +23,12 @@ bool ServiceAnswers()
     char* name = nullptr;
     char* vendor = nullptr;
     char* version = nullptr;
-    char* spec = nullptr;
-    const bool answered = notify_get_server_info(&name, &vendor, &version, &spec);
+    char* protocolVersion = nullptr;
+    const bool answered = notify_get_server_info(&name, &vendor, &version, &protocolVersion);
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(protocolVersion);
     return answered;
 }
 

@@ -278,16 +278,16 @@ void Overlay(Node& root, const Authored& a, view::FieldCubes& cubes)
         NameInput(node);
 
     for (std::size_t i = 0; i < a.arrows.size(); ++i) {
-        const Arrow& spec = a.arrows[i];
-        Node& arrow = Box(canvas, "Arrow" + std::to_string(i), {0.5f, 0.5f}, spec.position, {160, 160});
+        const Arrow& placed = a.arrows[i];
+        Node& arrow = Box(canvas, "Arrow" + std::to_string(i), {0.5f, 0.5f}, placed.position, {160, 160});
         arrow.AddComponent<ui::Image>(engine::render::Picture{"ui/arrow"}, glm::vec4(1, 0.85f, 0.25f, 1))
             .SetRaycastTarget(false);
         auto& bob = arrow.AddComponent<anim::Animation>();
         bob.AddClip(Bob());
         bob.SetPlayAutomatically(true);
         auto& hintArrow = arrow.AddComponent<tutorial::TutorialArrow>();
-        hintArrow.StepMin = spec.from;
-        hintArrow.StepMax = spec.to;
+        hintArrow.StepMin = placed.from;
+        hintArrow.StepMax = placed.to;
         arrow.SetActive(false);
     }
 }
