@@ -490,6 +490,9 @@ net::Upgrade Api::HandleUpgrade(const net::Request& request)
     }
     if (user.empty())
         return {"", Response::Error(401, "unknown push channel")};
+    // Says which node holds a user's socket (the channel's secret stays out of the log).
+    if (log::Enabled(log::Level::Debug))
+        log::Debug("push-socket", {{"user", user}});
     return {user, {}};
 }
 
