@@ -132,6 +132,21 @@ bool IsOpen(Endpoint endpoint)
     }
 }
 
+// Requests that only read the user's records: answered on a read-only connection when the session
+// needs no write.
+bool IsRead(Endpoint endpoint)
+{
+    switch (endpoint) {
+    case Endpoint::GetProfile:
+    case Endpoint::GetOtherProfile:
+    case Endpoint::GetGame:
+    case Endpoint::FriendsSearch:
+    case Endpoint::FriendsList:
+    case Endpoint::FriendsConnections: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 Api::Api(Services services, Limits limits)
@@ -284,7 +299,7 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
             return Response::TooMany(*wait);
 
     // Reads of a signed-in user's records take the thread's own connection, without the game lock.
-    if (endpoint == Endpoint::GetProfile || endpoint == Endpoint::GetOtherProfile)
+    if (IsRead(endpoint))
         if (auto answer = Read(match, request))
             return std::move(*answer);
 
@@ -299,8 +314,7 @@ std::optional<net::Response> Api::Read(const wire::RouteMatch& match, const net:
 {
     const auto& user = match.Arg(1);
     auto& reader = _s.readers.ForThisThread();
-    std::optional<wire::Profile> own;
-    std::optional<wire::UserInfo> other;
+    std::optional<Reply> reply;
     {
         store::Snapshot snapshot(reader);
         auto allowed = _s.accounts.TryAuthorize(reader, user, request.session);
@@ -308,14 +322,30 @@ std::optional<net::Response> Api::Read(const wire::RouteMatch& match, const net:
             return std::nullopt;
         if (!*allowed)
             return Fail(allowed->Error());
-        if (auto wait = _users.Take(user))
-            return Response::TooMany(*wait);
-        if (match.endpoint() == Endpoint::GetProfile)
-            own = _s.accounts.Profile(reader, user);
-        else if (!(other = _s.accounts.Info(reader, match.Arg(2))))
-            return Response::Error(404, "no such player");
+        switch (match.endpoint()) {
+        case Endpoint::GetProfile: reply = Later(_s.accounts.Profile(reader, user)); break;
+        case Endpoint::GetOtherProfile: {
+            auto info = _s.accounts.Info(reader, match.Arg(2));
+            reply = info ? Later(*info) : Reply(Response::Error(404, "no such player"));
+            break;
+        }
+        case Endpoint::GetGame: {
+            auto current = _s.matches.Current(reader, user);
+            if (!current)
+                return std::nullopt; // a time-out is due: decided under the lock
+            reply = Answer(std::move(*current));
+            break;
+        }
+        case Endpoint::FriendsSearch: reply = Later(_s.social.Search(reader, user, match.Arg(2))); break;
+        case Endpoint::FriendsList: reply = Later(_s.social.List(reader, user)); break;
+        case Endpoint::FriendsConnections: reply = Later(_s.social.Connections(reader, user)); break;
+        default: return std::nullopt;
+        }
     }
-    return own ? Ok(*own) : Ok(*other);
+    // Counted once the read is answered here, not when it falls back to the lock.
+    if (auto wait = _users.Take(user))
+        return Response::TooMany(*wait);
+    return std::move(*reply).Done();
 }
 
 Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded)
@@ -435,8 +465,8 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
             return badNumber();
         return Answer(_s.matches.Chat(user, *after));
     }
-    case Endpoint::FriendsSearch: return Later(_s.social.Search(user, match.Arg(2)));
-    case Endpoint::FriendsList: return Later(_s.social.List(user));
+    case Endpoint::FriendsSearch: return Later(_s.social.Search(_s.world.db, user, match.Arg(2)));
+    case Endpoint::FriendsList: return Later(_s.social.List(_s.world.db, user));
     case Endpoint::FriendsAdd: {
         auto added = _s.social.Add(user, match.Arg(2));
         return added ? Empty() : Fail(added.Error());
@@ -445,7 +475,7 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
         auto removed = _s.social.Remove(user, match.Arg(2));
         return removed ? Empty() : Fail(removed.Error());
     }
-    case Endpoint::FriendsConnections: return Later(_s.social.Connections(user));
+    case Endpoint::FriendsConnections: return Later(_s.social.Connections(_s.world.db, user));
     case Endpoint::ChallengeNew: {
         auto stage = number(3);
         if (!stage)

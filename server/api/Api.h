@@ -94,8 +94,8 @@ private:
 
     net::Response Dispatch(const net::Request& request);
     net::Response Route(const wire::RouteMatch& match, const net::Request& request);
-    // A read of the user's records on the thread's own connection; none when the session needs
-    // the writer first.
+    // A read of the user's records on the thread's own connection (profiles, the current match,
+    // friends, search); none when the session or a due time-out needs the writer first.
     std::optional<net::Response> Read(const wire::RouteMatch& match, const net::Request& request);
     // Everything else, under the game lock.
     Reply Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded);

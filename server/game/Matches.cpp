@@ -130,16 +130,19 @@ std::size_t Matches::Running() const
         std::count_if(_live.begin(), _live.end(), [](const auto& entry) { return !entry.second.match.Over(); }));
 }
 
-bool Matches::Read(const std::string& matchId, Live& live)
+namespace {
+
+// The stored record of a match, on any connection.
+std::optional<Match> ReadMatch(store::Database& db, const std::string& matchId)
 {
-    auto& query = _world.db.Query(
+    auto& query = db.Query(
         "SELECT stage, player_a, player_b, move_ms, cube_a, cube_b, fee, challenge, created, start_time, move_time, "
         "move_count, timeouts_a, timeouts_b, over, winner, full, draw, combo_x, combo_y, combo_length, "
         "combo_direction, "
         "ended FROM matches WHERE id = ?");
     query.Bind(1, matchId);
     if (!query.Step())
-        return false;
+        return std::nullopt;
     Match m;
     m.id = matchId;
     m.stageId = static_cast<int>(query.Int(0));
@@ -163,11 +166,21 @@ bool Matches::Read(const std::string& matchId, Live& live)
     m.ended = query.Int(22);
     query.Reset();
 
-    auto& moves = _world.db.Query("SELECT player, col, turn, time FROM moves WHERE match_id = ? ORDER BY idx");
+    auto& moves = db.Query("SELECT player, col, turn, time FROM moves WHERE match_id = ? ORDER BY idx");
     moves.Bind(1, matchId);
     while (moves.Step())
         m.moves.push_back({static_cast<int>(moves.Int(0)), static_cast<int>(moves.Int(1)), moves.Int(2), moves.Int(3)});
-    live.match = std::move(m);
+    return m;
+}
+
+} // namespace
+
+bool Matches::Read(const std::string& matchId, Live& live)
+{
+    auto m = ReadMatch(_world.db, matchId);
+    if (!m)
+        return false;
+    live.match = std::move(*m);
     live.board.reset();
     live.storedMoves = static_cast<std::int64_t>(live.match.moves.size());
     live.chatCount = static_cast<std::int32_t>(
@@ -419,6 +432,24 @@ Result<wire::GameInfo> Matches::Current(const std::string& userId)
         return Refuse(Refused::NotFound, "no current match");
     Settle(*live, _world.clock.Now());
     return live->match.Record();
+}
+
+std::optional<Result<wire::GameInfo>> Matches::Current(store::Database& reader, const std::string& userId)
+{
+    auto& gameId = reader.Query("SELECT game_id FROM users WHERE id = ?").BindAll(userId);
+    std::string id;
+    if (gameId.Step())
+        id = gameId.Text(0);
+    gameId.Reset();
+    if (id.empty())
+        return Result<wire::GameInfo>(Refuse(Refused::NotFound, "no current match"));
+    auto m = ReadMatch(reader, id);
+    if (!m)
+        return Result<wire::GameInfo>(Refuse(Refused::NotFound, "no current match"));
+    // A time-out due now is decided by the writer before the record is answered.
+    if (!m->Over() && TimeoutLoser(*m, _world.clock.Now(), _world.rules.grace.count(), _world.rules.timeoutsToLose))
+        return std::nullopt;
+    return Result<wire::GameInfo>(m->Record());
 }
 
 Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t column)

@@ -1,7 +1,8 @@
 #pragma once
 // The matches, with the server as the authority: creation with the stakes, moves checked with
 // the rules library, time-outs computed from the record, give-up, leave, chat, aim relay and the
-// bots' turns. Callers hold World::lock, except for Wake which the scheduler runs.
+// bots' turns. Callers hold World::lock, except for Wake which the scheduler runs and the reads
+// that take a connection of their own.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,10 @@
 #include "server/game/Catalogue.h"
 #include "server/game/Match.h"
 #include "server/game/Result.h"
+
+namespace quadlo::server::store {
+class Database;
+}
 
 namespace quadlo::server::game {
 
@@ -38,6 +43,9 @@ public:
 
     // The user's current match (finished or not) until the user leaves it; NotFound without one.
     Result<wire::GameInfo> Current(const std::string& userId);
+    // The same on a read-only connection, without World::lock (inside the caller's Snapshot); none
+    // when a time-out is due, which Current decides under the lock.
+    std::optional<Result<wire::GameInfo>> Current(store::Database& reader, const std::string& userId);
     // Conflict unless it is the sender's turn, the column has room and the match is not over.
     Result<wire::GameInfo> Move(const std::string& userId, std::int64_t column);
     // Ends a running match as a loss of the user; a finished one is answered as it is.

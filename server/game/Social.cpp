@@ -40,7 +40,7 @@ std::string Upper(std::string_view text)
 
 } // namespace
 
-wire::FriendsListResponse Social::Search(const std::string& userId, std::string_view text)
+wire::FriendsListResponse Social::Search(store::Database& db, const std::string& userId, std::string_view text)
 {
     wire::FriendsListResponse result;
     constexpr std::string_view space = " \t\r\n";
@@ -58,8 +58,7 @@ wire::FriendsListResponse Social::Search(const std::string& userId, std::string_
 
     std::string id = Upper(text);
     id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-    auto& byId =
-        _world.db.Query("SELECT id, nick, country, level, lastlogin FROM users WHERE id = ? AND id <> ? AND bot = 0");
+    auto& byId = db.Query("SELECT id, nick, country, level, lastlogin FROM users WHERE id = ? AND id <> ? AND bot = 0");
     byId.BindAll(id, userId);
     read(byId);
     if (!result.entries.empty())
@@ -68,7 +67,7 @@ wire::FriendsListResponse Social::Search(const std::string& userId, std::string_
     // Nickname prefix, compared without ASCII case; U+10FFFF, the largest code point, bounds the range
     // (a byte such as 0xff would bound it too, but PostgreSQL refuses text that is not UTF-8).
     auto key = Lower(text);
-    auto& byNick = _world.db.Query(
+    auto& byNick = db.Query(
         "SELECT id, nick, country, level, lastlogin FROM users WHERE nick_key >= ?1 AND nick_key < ?2 AND id <> ?3 "
         "AND bot = 0 ORDER BY nick_key, id LIMIT 20");
     byNick.BindAll(key, key + "\xf4\x8f\xbf\xbf", userId);
@@ -76,10 +75,10 @@ wire::FriendsListResponse Social::Search(const std::string& userId, std::string_
     return result;
 }
 
-wire::FriendsListResponse Social::List(const std::string& userId)
+wire::FriendsListResponse Social::List(store::Database& db, const std::string& userId)
 {
     wire::FriendsListResponse result;
-    auto& query = _world.db.Query(
+    auto& query = db.Query(
         "SELECT u.id, u.nick, u.country, u.level, u.lastlogin FROM friends f JOIN users u ON u.id = f.friend_id "
         "WHERE f.user_id = ? ORDER BY u.nick_key, u.id");
     query.Bind(1, userId);
@@ -126,10 +125,10 @@ Status Social::Remove(const std::string& userId, const std::string& friendId)
     return Done{};
 }
 
-std::optional<wire::Challenge> Social::StoredChallenge(const std::string& a, const std::string& b)
+std::optional<wire::Challenge> Social::StoredChallenge(store::Database& db, const std::string& a, const std::string& b)
 {
     auto [id1, id2] = Ordered(a, b);
-    auto& query = _world.db.Query(
+    auto& query = db.Query(
         "SELECT initiator, stage, match_id, active, waiting_on, last_update FROM challenges WHERE id1 = ? AND id2 = ?");
     query.BindAll(id1, id2);
     if (!query.Step())
@@ -146,21 +145,21 @@ std::optional<wire::Challenge> Social::StoredChallenge(const std::string& a, con
 
 std::optional<wire::Challenge> Social::OpenChallenge(const std::string& a, const std::string& b)
 {
-    auto challenge = StoredChallenge(a, b);
+    auto challenge = StoredChallenge(_world.db, a, b);
     if (!challenge || !challenge->active)
         return std::nullopt;
     return challenge;
 }
 
-wire::FriendConnection Social::Connection(const std::string& userId, const std::string& friendId)
+wire::FriendConnection Social::Connection(store::Database& db, const std::string& userId, const std::string& friendId)
 {
     wire::FriendConnection connection;
     connection.id1 = userId;
     connection.id2 = friendId;
-    if (auto challenge = StoredChallenge(userId, friendId))
+    if (auto challenge = StoredChallenge(db, userId, friendId))
         connection.challenge = *challenge;
     // Called-off matches (a draw without a full field) were not played.
-    auto& stats = _world.db.Query(
+    auto& stats = db.Query(
         "SELECT COUNT(*), "
         "COALESCE(SUM(CASE WHEN draw = 0 AND ((winner = 0 AND player_a = ?1) OR (winner = 1 AND player_b = ?1)) THEN 1 "
         "ELSE 0 END), 0), "
@@ -178,16 +177,16 @@ wire::FriendConnection Social::Connection(const std::string& userId, const std::
     return connection;
 }
 
-wire::FriendConnections Social::Connections(const std::string& userId)
+wire::FriendConnections Social::Connections(store::Database& db, const std::string& userId)
 {
     wire::FriendConnections result;
     std::vector<std::string> friends;
-    auto& query = _world.db.Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY since, friend_id");
+    auto& query = db.Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY since, friend_id");
     query.Bind(1, userId);
     while (query.Step())
         friends.push_back(query.Text(0));
     for (const auto& friendId : friends)
-        result.items.push_back(Connection(userId, friendId));
+        result.items.push_back(Connection(db, userId, friendId));
     return result;
 }
 
@@ -205,7 +204,7 @@ Result<wire::FriendConnection> Social::ChallengeNew(const std::string& userId, c
         "match_id = '', active = 1, waiting_on = ?5, last_update = ?6",
         id1, id2, userId, stage, friendId, _world.clock.Now());
     _world.hub.Notify(friendId, wire::PubSubEventType::Challenge);
-    return Connection(userId, friendId);
+    return Connection(_world.db, userId, friendId);
 }
 
 Result<wire::FriendConnection> Social::ChallengeUpdate(const std::string& userId, const std::string& friendId)
@@ -218,7 +217,7 @@ Result<wire::FriendConnection> Social::ChallengeUpdate(const std::string& userId
     _world.db.Run("UPDATE challenges SET waiting_on = ?, last_update = ? WHERE id1 = ? AND id2 = ?", friendId,
                   _world.clock.Now(), id1, id2);
     _world.hub.Notify(friendId, wire::PubSubEventType::Challenge);
-    return Connection(userId, friendId);
+    return Connection(_world.db, userId, friendId);
 }
 
 Result<wire::FriendConnection> Social::ChallengeReject(const std::string& userId, const std::string& friendId)
@@ -231,7 +230,7 @@ Result<wire::FriendConnection> Social::ChallengeReject(const std::string& userId
                       id1, id2);
         _world.hub.Notify(friendId, wire::PubSubEventType::ChallengeRejected, 0, userId);
     }
-    return Connection(userId, friendId);
+    return Connection(_world.db, userId, friendId);
 }
 
 void Social::CloseChallenge(const std::string& a, const std::string& b, const std::string& matchId)

@@ -1,5 +1,6 @@
 #pragma once
-// Friends, player search and challenges between friends. Callers hold World::lock.
+// Friends, player search and challenges between friends. Callers hold World::lock, except for the
+// reads given a connection of their own (a reader, inside the caller's Snapshot).
 
 #include <optional>
 #include <string>
@@ -7,6 +8,10 @@
 
 #include "protocol/Friends.h"
 #include "server/game/Result.h"
+
+namespace quadlo::server::store {
+class Database;
+}
 
 namespace quadlo::server::game {
 
@@ -17,12 +22,12 @@ public:
     explicit Social(World& world) : _world(world) {}
 
     // By exact id (with or without the "-") or by nickname prefix; never oneself or a bot; at most 20.
-    wire::FriendsListResponse Search(const std::string& userId, std::string_view text);
-    wire::FriendsListResponse List(const std::string& userId);
+    wire::FriendsListResponse Search(store::Database& db, const std::string& userId, std::string_view text);
+    wire::FriendsListResponse List(store::Database& db, const std::string& userId);
     // Both players' lists follow; the other player is told over the push channel.
     Status Add(const std::string& userId, const std::string& friendId);
     Status Remove(const std::string& userId, const std::string& friendId);
-    wire::FriendConnections Connections(const std::string& userId);
+    wire::FriendConnections Connections(store::Database& db, const std::string& userId);
 
     Result<wire::FriendConnection> ChallengeNew(const std::string& userId, const std::string& friendId,
                                                 std::int64_t stage);
@@ -38,8 +43,8 @@ public:
     bool AreFriends(const std::string& a, const std::string& b);
 
 private:
-    wire::FriendConnection Connection(const std::string& userId, const std::string& friendId);
-    std::optional<wire::Challenge> StoredChallenge(const std::string& a, const std::string& b);
+    wire::FriendConnection Connection(store::Database& db, const std::string& userId, const std::string& friendId);
+    std::optional<wire::Challenge> StoredChallenge(store::Database& db, const std::string& a, const std::string& b);
 
     World& _world;
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/Wire.h"
+#include "tests/server/support/Db.h"
 #include "tests/server/support/TestServer.h"
 
 namespace quadlo::server::testing {
@@ -139,6 +142,35 @@ TEST(Matches, AMatchGoesOnAfterARestartWithTheFieldOfItsStoredMoves)
     EXPECT_TRUE(won["gameover"]["over"]) << "the fourth cube in column 0, two of them from before the restart";
     EXPECT_EQ(won["gameover"]["winner"], 0);
     EXPECT_EQ(won["moves"].size(), 7u);
+}
+
+TEST(Matches, TheMatchIsReadWhileAMoveWaitsForTheDatabase)
+{
+    TestServer server;
+    auto [a, b, id] = Paired(server);
+    server.Advance(WarmUp);
+    ASSERT_EQ(MoveStatus(a, 0), 200);
+    std::atomic<bool> answered{false};
+    int status = 0;
+    std::thread move;
+    {
+        WriteLock held(server.DbPath());
+        move = std::thread([&] {
+            HttpClient http(server.Port());
+            status = http.Get(wire::path::Move(b.id, 1), b.token).status;
+            answered = true;
+        });
+        std::this_thread::sleep_for(200ms); // the move reaches the server and waits for the database
+        auto seen = a.User("/game");
+        EXPECT_FALSE(answered) << "the move is still waiting";
+        ASSERT_EQ(seen.status, 200);
+        EXPECT_EQ(seen.Json()["gameid"], id);
+        EXPECT_EQ(seen.Json()["moveCount"], 1) << "the last commit, not the waiting move";
+        EXPECT_EQ(b.Get("/user/" + a.id + "/game").status, 403) << "the session is still checked";
+    }
+    move.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(Game(a)["moveCount"], 2);
 }
 
 TEST(Matches, RefusedMovesLeaveTheRecordUnchanged)

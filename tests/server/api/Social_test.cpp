@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "protocol/Wire.h"
+#include "tests/server/support/Db.h"
 #include "tests/server/support/TestServer.h"
 
 namespace quadlo::server::testing {
@@ -94,6 +97,39 @@ TEST(Social, FriendsAreMutualAndTheOtherPlayerIsTold)
     EXPECT_TRUE(Ids(a.Get(wire::path::FriendsList(a.id)).Json()).empty());
     EXPECT_TRUE(Ids(b.Get(wire::path::FriendsList(b.id)).Json()).empty());
     EXPECT_EQ(b.Get(wire::path::FriendsRemove(b.id, a.id)).status, 200);
+}
+
+TEST(Social, FriendsAndSearchAreReadWhileAChangeWaitsForTheDatabase)
+{
+    TestServer server;
+    auto anna = Register(server, "Anna");
+    auto ben = Register(server, "Ben");
+    BeFriends(anna, ben);
+    std::atomic<bool> answered{false};
+    int status = 0;
+    std::thread change;
+    {
+        WriteLock held(server.DbPath());
+        change = std::thread([&] {
+            HttpClient http(server.Port());
+            status = http.Get(wire::path::SetNickname(anna.id, "Annabel"), anna.token).status;
+            answered = true;
+        });
+        std::this_thread::sleep_for(200ms); // the change reaches the server and waits for the database
+        auto list = ben.Get(wire::path::FriendsList(ben.id));
+        auto found = ben.Get(wire::path::FriendsSearch(ben.id, "ann"));
+        auto connections = ben.Get(wire::path::FriendsConnections(ben.id));
+        EXPECT_FALSE(answered) << "the change is still waiting";
+        ASSERT_EQ(list.status, 200);
+        EXPECT_EQ(list.Json()["entries"][0]["nick"], "Anna") << "the last commit, not the waiting change";
+        EXPECT_EQ(Ids(found.Json()), std::vector<std::string>{anna.id});
+        ASSERT_EQ(connections.status, 200);
+        EXPECT_EQ(connections.Json()["items"].size(), 1u);
+        EXPECT_EQ(anna.Get(wire::path::FriendsList(ben.id)).status, 403) << "the session is still checked";
+    }
+    change.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(ben.Get(wire::path::FriendsList(ben.id)).Json()["entries"][0]["nick"], "Annabel");
 }
 
 TEST(Social, AChallengeIsPlayedOnceBothFriendsPollForIt)

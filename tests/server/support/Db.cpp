@@ -14,7 +14,7 @@ WriteLock::WriteLock(const std::string& db) : _db(std::make_unique<store::Databa
 {
     _transaction = std::make_unique<store::Transaction>(*_db);
     if (_db->Which() == store::Database::Kind::Postgres)
-        _db->Exec("LOCK TABLE users IN EXCLUSIVE MODE");
+        _db->Exec("LOCK TABLE users, matches IN EXCLUSIVE MODE");
 }
 
 WriteLock::~WriteLock()

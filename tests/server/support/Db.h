@@ -18,7 +18,7 @@ std::int64_t QueryInt(const std::string& db, const std::string& sql);
 
 // Holds the database's write lock from another connection for a scope, as a long writer would:
 // the server's own writes wait (SQLite: up to its busy time-out) while its reads go on. On
-// PostgreSQL it holds the users table, which every change of a player touches.
+// PostgreSQL it holds the users and matches tables, which every change of a player or a match touches.
 class WriteLock {
 public:
     explicit WriteLock(const std::string& db);
