@@ -45,8 +45,12 @@ Profile::~Profile()
 
 void Profile::Fetch()
 {
-    _api.GetProfile(UserId()).Done(_lifetime.Guard([this](const wire::Profile& data) { OnProfile(data); }),
-                                   [](const core::Error&) {});
+    ++_fetches;
+    _api.GetProfile(UserId()).Done(_lifetime.Guard([this](const wire::Profile& data) {
+        --_fetches;
+        OnProfile(data);
+    }),
+                                   _lifetime.Guard([this](const core::Error&) { --_fetches; }));
 }
 
 core::Promise<void> Profile::ChangeNickName(const std::string& nick)
@@ -67,42 +71,62 @@ void Profile::PurchasedGold(int amount, const std::string& receipt, const std::s
     _bus.Fire(core::PurchaseEvent::CreatePending());
     const wire::PurchasedRequest request{
         .platform = "google", .amount = amount, .id = id, .storeId = storeId, .receipt = receipt, .tId = transactionId};
-    _api.GoldPurchased(UserId(), request)
-        .Done(_lifetime.Guard([this, amount, id, transactionId](const wire::Resources& result) {
-            const int granted = Granted(result.gold, amount);
-            OnResources(result);
-            _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, id, transactionId));
-        }),
-              _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+    WithServerGold([this, request](std::int64_t goldBefore) {
+        _api.GoldPurchased(UserId(), request)
+            .Done(
+                _lifetime.Guard([this, goldBefore, id = request.id, tId = request.tId](const wire::Resources& result) {
+                    const int granted = Granted(result.gold, goldBefore);
+                    OnResources(result);
+                    _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, id, tId));
+                }),
+                _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+    });
 }
 
 void Profile::ClaimFree()
 {
     _bus.Fire(core::PurchaseEvent::CreatePending());
-    _api.ClaimFreeGold(UserId()).Done(_lifetime.Guard([this](const wire::Profile& data) {
-        const int granted = Granted(data.priv.resources.gold, FreeGoldShown);
-        OnProfile(data);
-        _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
-    }),
-                                      _lifetime.Guard([this](const core::Error&) {
-                                          _bus.Fire(core::PurchaseEvent::CreateFailed());
-                                          // A refusal means the server counts the time since the last claim differently
-                                          // (another device claimed, or the clocks differ): its record sets the
-                                          // countdown.
-                                          Fetch();
-                                      }));
+    WithServerGold([this](std::int64_t goldBefore) {
+        _api.ClaimFreeGold(UserId()).Done(_lifetime.Guard([this, goldBefore](const wire::Profile& data) {
+            const int granted = Granted(data.priv.resources.gold, goldBefore);
+            OnProfile(data);
+            _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
+        }),
+                                          _lifetime.Guard([this](const core::Error&) {
+                                              _bus.Fire(core::PurchaseEvent::CreateFailed());
+                                              // A refusal means the server counts the time since the last claim
+                                              // differently (another device claimed, or the clocks differ): its
+                                              // record sets the countdown.
+                                              Fetch();
+                                          }));
+    });
 }
 
 void Profile::ClaimAdReward(const std::string& name, int amount)
 {
     _bus.Fire(core::PurchaseEvent::CreatePending());
-    _api.ClaimAdReward(UserId(), {.name = name, .amount = amount})
-        .Done(_lifetime.Guard([this, amount](const wire::Profile& data) {
-            const int granted = Granted(data.priv.resources.gold, amount);
-            OnProfile(data);
-            _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
-        }),
-              _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+    WithServerGold([this, name, amount](std::int64_t goldBefore) {
+        _api.ClaimAdReward(UserId(), {.name = name, .amount = amount})
+            .Done(_lifetime.Guard([this, goldBefore](const wire::Profile& data) {
+                const int granted = Granted(data.priv.resources.gold, goldBefore);
+                OnProfile(data);
+                _bus.Fire(core::PurchaseEvent::CreateDone(true, granted, {}));
+            }),
+                  _lifetime.Guard([this](const core::Error&) { _bus.Fire(core::PurchaseEvent::CreateFailed()); }));
+    });
+}
+
+void Profile::WithServerGold(std::function<void(std::int64_t)> send)
+{
+    if (_serverGold) {
+        send(*_serverGold);
+        return;
+    }
+    // A report at start-up (a payment the store kept pending) comes before the first record:
+    // without the gold before it, its answer alone cannot tell a credit from one made earlier.
+    _waitingForGold.push_back(std::move(send));
+    if (_fetches == 0)
+        Fetch();
 }
 
 std::string Profile::ProfileLink() const
@@ -180,11 +204,9 @@ void Profile::OnProfile(const wire::Profile& data)
     OnResources(data.priv.resources);
 }
 
-int Profile::Granted(std::int64_t goldAfter, int asked) const
+int Profile::Granted(std::int64_t goldAfter, std::int64_t goldBefore)
 {
-    if (!_serverGold)
-        return asked;
-    const std::int64_t granted = goldAfter - *_serverGold;
+    const std::int64_t granted = goldAfter - goldBefore;
     return granted > 0 ? static_cast<int>(std::min<std::int64_t>(granted, std::numeric_limits<int>::max())) : 0;
 }
 
@@ -194,6 +216,8 @@ void Profile::OnResources(const wire::Resources& resources)
     _resources.Gold = resources.gold;
     _resources.LastFreeClaimTime = resources.lastfreetime;
     _bus.Fire(core::ModelChange(core::ModelChange::Kind::Resources));
+    for (auto& send : std::exchange(_waitingForGold, {}))
+        send(resources.gold);
 }
 
 } // namespace quadlo::backend

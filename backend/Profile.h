@@ -4,9 +4,11 @@
 #include "core/Promise.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quadlo::core {
 class SignalBus;
@@ -60,8 +62,10 @@ public:
     void PurchasedGold(int amount, const std::string& receipt, const std::string& id, const std::string& storeId,
                        const std::string& transactionId);
     // The Done event of each carries the gold the server granted: its answer's gold less the
-    // gold of the record before (0 when it granted nothing, as for a transaction credited
-    // before). A refused free claim fetches the account, whose record has the server's time.
+    // server's gold when the request was sent (0 when it granted nothing, as for a transaction
+    // credited before). A request made before any record came waits for the first one, fetching
+    // it when no fetch is under way, so that a record answered while the request is out cannot
+    // hide the gain. A refused free claim fetches the account, whose record has the server's time.
     void ClaimFree();
     void ClaimAdReward(const std::string& name, int amount);
 
@@ -88,8 +92,10 @@ private:
     void OnSocialLogin(const core::SocialLogin& signal);
     void OnProfile(const wire::Profile& data);
     void OnResources(const wire::Resources& resources);
-    // The gold an answer with `goldAfter` granted; `asked` before any record came.
-    int Granted(std::int64_t goldAfter, int asked) const;
+    // Runs `send` with the server's gold: at once when a record came, else once the first one has.
+    void WithServerGold(std::function<void(std::int64_t goldBefore)> send);
+    // The gold an answer with `goldAfter` granted, against the gold before the request.
+    static int Granted(std::int64_t goldAfter, std::int64_t goldBefore);
 
     IBackendApi& _api;
     XPController& _xp;
@@ -103,6 +109,9 @@ private:
     std::string _profileLinkPrefix;
     // The gold of the last record from the server: the local gold may be lowered meanwhile.
     std::optional<std::int64_t> _serverGold;
+    // Gold requests made before the first record, in the order they were made.
+    std::vector<std::function<void(std::int64_t)>> _waitingForGold;
+    int _fetches = 0; // account fetches under way
     Lifetime _lifetime;
 };
 

@@ -1,5 +1,6 @@
 #include "backend/Profile.h"
 
+#include "protocol/Codec.h"
 #include "tests/backend/ClientFixture.h"
 #include "ui/DeepLinking.h"
 
@@ -213,6 +214,50 @@ TEST(Profile, APurchaseReportedAgainIsDoneWithNoGoldGranted)
         client.profileController.PurchasedGold(32500, "receipt-1", "gold_tier5", "store-5", "t-5");
         ASSERT_TRUE(client.device.RunUntil([&] { return client.Has(expected); }));
         EXPECT_EQ(client.resources.Gold, 33500) << "credited once";
+    }
+}
+
+// A payment the store kept pending is reported again at the next start, before the account's
+// first record: the gain shown is the server's credit, also when an earlier report made it.
+TEST(Profile, AReportMadeBeforeTheFirstRecordShowsTheGoldItGranted)
+{
+    const struct {
+        bool creditedBefore;
+        const char* done;
+    } cases[] = {
+        {false, "PurchaseEvent Done true 12500 gold_tier2"},
+        {true, "PurchaseEvent Done true 0 gold_tier2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.creditedBefore);
+        ServerProcess server({.args = {"--dev-store"}});
+        Client client(server);
+        // Signed in without Login, which would fetch the account: no record has come yet.
+        auto made = client.device.Take(client.device.api.Register(203));
+        ASSERT_TRUE(made);
+        core::LocalStoreController::SetUniqueUserId(made->uniqueUserId);
+        client.device.api.SetSessionToken(made->session.token);
+        const std::string body = wire::Encode(wire::PurchasedRequest{.platform = "google",
+                                                                     .amount = 12500,
+                                                                     .id = "gold_tier2",
+                                                                     .storeId = "store-1",
+                                                                     .receipt = "receipt-1",
+                                                                     .tId = "t-1"});
+        if (c.creditedBefore) {
+            const auto answer =
+                server.Http("POST", "/user/" + made->uniqueUserId + "/gold/purchased", body, made->session.token);
+            ASSERT_EQ(answer.status, 200) << answer.body;
+        }
+
+        client.profileController.PurchasedGold(12500, "receipt-1", "gold_tier2", "store-1", "t-1");
+        ASSERT_TRUE(client.device.RunUntil([&] {
+            for (const auto& s : client.signals)
+                if (s.starts_with("PurchaseEvent Done"))
+                    return true;
+            return false;
+        }));
+        EXPECT_TRUE(client.Has(c.done)) << ::testing::PrintToString(client.signals);
+        EXPECT_EQ(client.resources.Gold, 13500) << "credited once";
     }
 }
 
