@@ -101,6 +101,7 @@ void PubSub::OnOpened(std::uint64_t socket)
     _state.IssueCommand(PubSubStateCmd::Open);
     if (!_taskRunner.IsRunning(_pingTask))
         _pingTask = _taskRunner.Start([this] { return PingLoop(); }, "pubsub-ping");
+    _signalBus.Fire(core::PubSubOpened{});
 }
 
 void PubSub::OnClosed(std::uint64_t socket)

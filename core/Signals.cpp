@@ -8,6 +8,7 @@ void DeclareBaseSignals(SignalBus& bus)
     bus.Declare<GameInput>();
     bus.Declare<ModelChange>();
     bus.Declare<PubSubEvent>();
+    bus.Declare<PubSubOpened>();
     bus.Declare<UIControlEvent>();
     bus.Declare<UIOpenStageSelection>();
     bus.Declare<UIChatEvent>();

@@ -91,6 +91,10 @@ struct PubSubEvent {
     wire::PubSubEvent msg;
 };
 
+// The push channel is open, at first or again after a drop: notices sent while it was down are
+// lost, so whoever follows pushed state fetches it.
+struct PubSubOpened {};
+
 // Screens open and close on these.
 struct UIControlEvent {
     enum class Kind : std::int32_t {

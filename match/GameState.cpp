@@ -110,11 +110,19 @@ void GameState::OnPubSubEvent(const core::PubSubEvent& event)
         Fetch();
 }
 
+void GameState::OnPubSubOpened()
+{
+    // A move made while the channel was down was pushed to no socket: without this fetch it
+    // would wait for the next poll.
+    Fetch();
+}
+
 void GameState::FollowMatch()
 {
     StopFollowing();
     _bus.Subscribe<core::MoveAdded>(this, &GameState::OnMoveAdded);
     _bus.Subscribe<core::PubSubEvent>(this, &GameState::OnPubSubEvent);
+    _bus.Subscribe<core::PubSubOpened>(this, &GameState::OnPubSubOpened);
     _polling = true;
 }
 
@@ -122,6 +130,7 @@ void GameState::StopFollowing()
 {
     _bus.Unsubscribe<core::MoveAdded>(this, &GameState::OnMoveAdded);
     _bus.Unsubscribe<core::PubSubEvent>(this, &GameState::OnPubSubEvent);
+    _bus.Unsubscribe<core::PubSubOpened>(this, &GameState::OnPubSubOpened);
     _polling = false;
 }
 

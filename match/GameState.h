@@ -34,9 +34,9 @@ struct ServerGameInfo;
 // The GameState controller (not the GameState model nor the state enumeration): keeps the
 // device's copy of the server's game record in ServerGameInfo. It fetches the record when the
 // match scene starts, polls it while the match runs, fetches at once when the push channel
-// reports a move, sends the local player's moves, and sends give-up and leave requests. Each
-// applied record goes to TurnController (timers) and, through ModelChange ServerGameInfo, to
-// the board and the outcome.
+// reports a move or opens again after a drop, sends the local player's moves, and sends give-up and leave requests.
+// Each applied record goes to TurnController (timers) and, through ModelChange ServerGameInfo, to the board and the
+// outcome.
 //
 // A move the server refuses leaves the server's record as it was, so after a failed move the
 // record is fetched at once and applied even when it equals the stored one: the board then
@@ -74,6 +74,7 @@ public:
 private:
     void OnMoveAdded(const core::MoveAdded& added);
     void OnPubSubEvent(const core::PubSubEvent& event);
+    void OnPubSubOpened();
     void FollowMatch();
     void StopFollowing();
     void Apply(const wire::GameInfo& record);

@@ -54,6 +54,28 @@ TEST(GameState, BothSidesSeeEachOthersMovesThroughTheServer)
     EXPECT_EQ(m.app.gameTurn.CurrentTurn, 2);
 }
 
+TEST(GameState, AMoveMadeWhileThePushChannelWasDownIsFetchedWhenItOpensAgain)
+{
+    OnlineMatch m;
+    SyncScene& s = *m.scene;
+    s.Drop(3);
+    ASSERT_TRUE(m.UntilMoves(1));
+
+    // A restart drops the device's socket; the match stays in the server's database.
+    m.server.Stop();
+    m.server.Start();
+    ASSERT_TRUE(m.app.Until([&] { return m.app.device.pubSub.State() != backend::PubSubState::Opened; }, &s));
+    ASSERT_EQ(m.rival.Move(4), 200) << "pushed to no socket of the device";
+
+    // The channel opens again after its wait, well before the next poll is due.
+    s.Frame(backend::PubSub::WaitSeconds + 0.1);
+    ASSERT_TRUE(m.app.Until([&] { return m.app.device.pubSub.State() == backend::PubSubState::Opened; }, &s));
+    ASSERT_LT(backend::PubSub::WaitSeconds + 1.6, GameState::PollInterval(s.serverGame.GameInfo));
+    ASSERT_TRUE(m.UntilMoves(2)) << "fetched when the channel opened; no clock moved";
+    EXPECT_EQ(s.board.cubes, (std::vector<Cube>{{0, 3, 0}, {1, 4, 0}}));
+    EXPECT_TRUE(m.app.gameTurn.IsLocalPlayerTurn);
+}
+
 TEST(GameState, AMoveTheServerRefusesDisappearsAndTheOpponentNeverSeesIt)
 {
     OnlineMatch m;
