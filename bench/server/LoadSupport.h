@@ -1,9 +1,12 @@
 #pragma once
-// What the server's load programs share: the machine's load, a process's memory, the accounts
-// they register and a simple way to spread that work over threads.
+// What the server's load programs share: the machine's load, a process's memory, the cores they
+// pin processes to, the accounts they register and a simple way to spread that work over threads.
 
+#include <sched.h>
 #include <sys/types.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -29,6 +32,39 @@ inline long RssKb(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stol(line.substr(6));
     return 0;
+}
+
+// A list of cores such as "3-5" or "3,4,5".
+inline cpu_set_t CpuSet(const std::string& list)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::size_t pos = 0;
+    while (pos < list.size()) {
+        auto end = list.find(',', pos);
+        auto item = list.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        auto dash = item.find('-');
+        int first = std::stoi(item.substr(0, dash));
+        int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+        for (int cpu = first; cpu <= last; ++cpu)
+            CPU_SET(cpu, &set);
+        pos = end == std::string::npos ? list.size() : end + 1;
+    }
+    return set;
+}
+
+// The cores an environment variable names, or `fallback` when it is unset or empty.
+inline std::string CpuList(const char* variable, const char* fallback)
+{
+    const char* text = std::getenv(variable);
+    return text && *text ? text : fallback;
+}
+
+// Every thread of a process onto `cpus` (threads it starts later inherit it from theirs).
+inline void PinAll(pid_t pid, const cpu_set_t& cpus)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        sched_setaffinity(std::stoi(task.path().filename().string()), sizeof cpus, &cpus);
 }
 
 // A registered player: the id, the push socket's secret and the REST session token.

@@ -1,0 +1,33 @@
+#pragma once
+// Move-to-push latency under an open-loop load: moves are sent at a fixed rate, each at its own
+// scheduled time whatever the answers to earlier ones did, and a move's latency runs from its
+// scheduled time (not from when it could be sent) to the opponent's socket receiving MoveMade, so a
+// stalled server shows in the figures instead of slowing the load down (no coordinated omission).
+
+#include <cstdint>
+#include <vector>
+
+namespace quadlo::bench {
+
+struct MoveLoad {
+    int matches = 1000;
+    double rate = 2000; // moves a second, over all matches
+    int senders = 32; // threads sending moves, each on a connection of its own
+};
+
+struct MoveFigures {
+    std::vector<double> latencies; // ms, sorted
+    double seconds = 0; // from the first move's time to the last one sent
+    int refused = 0;
+    int lost = 0; // pushes that never arrived
+    long long late = 0; // moves sent over 1 ms after their time (the load generator fell behind)
+
+    double At(double quantile) const;
+    double Rate() const { return seconds > 0 ? latencies.size() / seconds : 0; }
+};
+
+// Registers two players a match on the server at `port`, pairs them (a server that runs no bots),
+// opens every player's push socket there and plays 10 moves a match; throws when a pair does not meet.
+MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load);
+
+} // namespace quadlo::bench
