@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "protocol/Wire.h"
@@ -110,62 +112,6 @@ TEST(Cluster, AChallengeCrossesTheNodes)
     EXPECT_EQ(Game(b)["stageId"], 2);
 }
 
-// Every node watches every running match; a time-out is still decided once.
-TEST(Cluster, ATimeOutIsDecidedOnceWhileEveryNodeWatches)
-{
-    Cluster cluster(2);
-    auto a = Register(cluster.Node(0), "Alice");
-    auto b = Register(cluster.Node(1), "Bob");
-    auto id = PairAcrossNodes(cluster, a, b);
-    ASSERT_FALSE(id.empty());
-    cluster.Advance(WarmUp);
-    ASSERT_EQ(a.Get(wire::path::Move(a.id, 0)).status, 200);
-    cluster.Advance(1s);
-    ASSERT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 200);
-    // Then nobody moves: Alice's turns run out one by one until she has lost.
-    for (int i = 0; i < 8; ++i)
-        cluster.Advance(Turn);
-    cluster.Advance(Grace);
-    EXPECT_EQ(Game(a)["gameover"]["over"], true);
-    EXPECT_EQ(Game(b)["gameover"]["winner"], 1);
-    EXPECT_EQ(Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + id + "'"), 1);
-    EXPECT_EQ(b.Gold(), 1050);
-    ExpectLedgerBalances(cluster.Db());
-}
-
-// The node holding the match dies; the other takes its timers up, and the players finish there.
-TEST(Cluster, AKilledNodesMatchRunsOutOnTheOtherNode)
-{
-    Cluster cluster(2);
-    auto a = Register(cluster.Node(0), "Alice");
-    auto b = Register(cluster.Node(0), "Bob");
-    auto id = PairAcrossNodes(cluster, a, b);
-    ASSERT_FALSE(id.empty());
-    cluster.Advance(WarmUp);
-    ASSERT_EQ(a.Get(wire::path::Move(a.id, 0)).status, 200);
-    cluster.Advance(1s);
-    ASSERT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 200);
-    cluster.Kill(0);
-
-    // Both reconnect to the node left; Alice's next move is answered there.
-    a.http = cluster.Node(1).Client();
-    b.http = cluster.Node(1).Client();
-    PushSocket pushB(cluster.Node(1).Port(), b.secret);
-    cluster.Advance(2s); // the other node adopts the match within a second
-    auto moved = a.Get(wire::path::Move(a.id, 0));
-    ASSERT_EQ(moved.status, 200) << moved.body;
-    EXPECT_EQ(moved.Json()["moveCount"], 3) << "nothing answered before the kill is lost";
-    EXPECT_EQ(pushB.NextType(), MoveMade);
-    // Then Bob stops playing: his turns run out on the node left.
-    for (int i = 0; i < 8; ++i)
-        cluster.Advance(Turn);
-    EXPECT_EQ(Game(b)["gameover"]["over"], true);
-    EXPECT_EQ(Game(a)["gameover"]["winner"], 0);
-    EXPECT_EQ(a.Gold(), 1050);
-    EXPECT_EQ(Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + id + "'"), 1);
-    ExpectLedgerBalances(cluster.Db());
-}
-
 Player RegisterAt(std::uint16_t port, const std::string& nick)
 {
     Player player{"", "", "", HttpClient(port)};
@@ -182,6 +128,99 @@ std::int64_t OpenSockets(TestServer& node)
     auto metrics = node.Client().Get("/metrics").body;
     auto at = metrics.find("\nquadlo_open_sockets ");
     return at == std::string::npos ? -1 : std::stoll(metrics.substr(at + 21));
+}
+
+// Two players whose match has begun: each has made one move (Alice in column 0, Bob in column 1).
+struct OpenedMatch {
+    OpenedMatch(Cluster& cluster, Player alice, Player bob) : a(std::move(alice)), b(std::move(bob))
+    {
+        id = PairAcrossNodes(cluster, a, b);
+        cluster.Advance(WarmUp);
+        EXPECT_EQ(a.Get(wire::path::Move(a.id, 0)).status, 200);
+        cluster.Advance(1s);
+        EXPECT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 200);
+    }
+
+    Player a;
+    Player b;
+    std::string id;
+};
+
+// Every node watches every running match; a time-out is still decided once.
+TEST(Cluster, ATimeOutIsDecidedOnceWhileEveryNodeWatches)
+{
+    Cluster cluster(2);
+    OpenedMatch match(cluster, Register(cluster.Node(0), "Alice"), Register(cluster.Node(1), "Bob"));
+    ASSERT_FALSE(match.id.empty());
+    // Then nobody moves: Alice's turns run out one by one until she has lost.
+    for (int i = 0; i < 8; ++i)
+        cluster.Advance(Turn);
+    cluster.Advance(Grace);
+    EXPECT_EQ(Game(match.a)["gameover"]["over"], true);
+    EXPECT_EQ(Game(match.b)["gameover"]["winner"], 1);
+    EXPECT_EQ(
+        Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + match.id + "'"), 1);
+    EXPECT_EQ(match.b.Gold(), 1050);
+    ExpectLedgerBalances(cluster.Db());
+}
+
+// The players know only HAProxy's address. A node dies mid-match: HAProxy's health checks take it
+// out, the player whose push socket it held opens another through HAProxy, nothing answered before
+// the kill is lost, the turn that runs out on the node left passes once, and they finish the match.
+TEST(Cluster, AKilledNodesPlayersReconnectThroughTheLoadBalancerAndFinishTheMatch)
+{
+    Cluster cluster(2, {"--trusted-proxy", "127.0.0.2"});
+    auto port = cluster.StartProxy();
+    auto alice = RegisterAt(port, "Alice");
+    auto bob = RegisterAt(port, "Bob");
+    std::array<std::string, 2> secrets = {alice.secret, bob.secret};
+    std::array<std::unique_ptr<PushSocket>, 2> pushes;
+    for (int i = 0; i < 2; ++i) {
+        pushes[i] = std::make_unique<PushSocket>(port, secrets[i]);
+        ASSERT_TRUE(pushes[i]->Ping());
+    }
+    ASSERT_EQ(OpenSockets(cluster.Node(0)), 1) << "one push socket on each node";
+    OpenedMatch match(cluster, std::move(alice), std::move(bob));
+    ASSERT_FALSE(match.id.empty());
+    auto& [a, b, id] = match;
+    ASSERT_EQ(a.Get(wire::path::Move(a.id, 0)).status, 200);
+    cluster.Advance(1s);
+
+    cluster.Kill(0);
+    ASSERT_TRUE(cluster.AwaitProxyStatus(0, "DOWN")) << cluster.ProxyStatus(0);
+    int reconnected = 0;
+    for (int i = 0; i < 2; ++i)
+        if (!pushes[i]->Ping(2s)) {
+            pushes[i] = std::make_unique<PushSocket>(port, secrets[i]);
+            ASSERT_TRUE(pushes[i]->Ping());
+            ++reconnected;
+        }
+    EXPECT_EQ(reconnected, 1) << "the socket on the dead node closed, the other stayed";
+    EXPECT_EQ(OpenSockets(cluster.Node(1)), 2);
+    auto nextMove = [](PushSocket& push) {
+        int type = push.NextType();
+        while (type == GameStarted)
+            type = push.NextType();
+        return type;
+    };
+
+    // Bob's turn runs out on the node left: once, so Alice is at turn.
+    cluster.Advance(Turn + Grace);
+    auto moved = a.Get(wire::path::Move(a.id, 0));
+    ASSERT_EQ(moved.status, 200) << moved.body;
+    EXPECT_EQ(moved.Json()["moveCount"], 5) << "three turns answered before the kill, one run out, this move";
+    EXPECT_EQ(nextMove(*pushes[1]), MoveMade);
+    cluster.Advance(1s);
+    ASSERT_EQ(b.Get(wire::path::Move(b.id, 1)).status, 200);
+    EXPECT_EQ(nextMove(*pushes[0]), MoveMade);
+    cluster.Advance(1s);
+    auto won = a.Get(wire::path::Move(a.id, 0)).Json();
+    EXPECT_EQ(won["gameover"]["over"], true) << "four of Alice's in column 0";
+    EXPECT_EQ(won["gameover"]["winner"], 0);
+    EXPECT_EQ(nextMove(*pushes[1]), MoveMade);
+    EXPECT_EQ(a.Gold(), 1050);
+    EXPECT_EQ(Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + id + "'"), 1);
+    ExpectLedgerBalances(cluster.Db());
 }
 
 // Players who only know the load balancer's address: any request may reach any node.

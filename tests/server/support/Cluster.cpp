@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -48,6 +49,7 @@ std::uint16_t Cluster::StartProxy()
 {
     _proxyFolder = std::make_unique<TempFolder>();
     auto port = FreeLoopbackPort();
+    _statsPort = FreeLoopbackPort();
     auto config = _proxyFolder->path + "/haproxy.cfg";
     {
         std::ofstream out(config);
@@ -59,6 +61,7 @@ std::uint16_t Cluster::StartProxy()
         for (std::size_t i = 0; i < _nodes.size(); ++i)
             out << "  server node" << i << " 127.0.0.1:" << _nodes[i]->Port()
                 << " source 127.0.0.2 check inter 200ms fall 1 rise 1\n";
+        out << "listen stats\n  bind 127.0.0.1:" << _statsPort << "\n  stats enable\n  stats uri /stats\n";
     }
     _proxy = std::make_unique<quadlo::testing::ChildProcess>(
         std::vector<std::string>{"/usr/sbin/haproxy", "-db", "-f", config});
@@ -79,6 +82,40 @@ std::uint16_t Cluster::StartProxy()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     throw std::runtime_error("haproxy did not start: " + _proxy->Text(quadlo::testing::ChildProcess::Stream::Err));
+}
+
+std::string Cluster::ProxyStatus(int index)
+{
+    // CSV: a header line "# pxname,svname,...,status,..." then one line per proxy and server.
+    auto csv = HttpClient(_statsPort).Get("/stats;csv").body;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line.starts_with("# ") ? line.substr(2) : line);
+        for (std::string cell; std::getline(fields, cell, ',');)
+            cells.push_back(cell);
+        rows.push_back(std::move(cells));
+    }
+    if (rows.empty())
+        return "";
+    auto status = std::find(rows[0].begin(), rows[0].end(), "status") - rows[0].begin();
+    auto name = "node" + std::to_string(index);
+    for (const auto& row : rows)
+        if (row.size() > static_cast<std::size_t>(status) && row[0] == "nodes" && row[1] == name)
+            return row[static_cast<std::size_t>(status)];
+    return "";
+}
+
+bool Cluster::AwaitProxyStatus(int index, const std::string& status, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (ProxyStatus(index) != status) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 } // namespace quadlo::server::testing

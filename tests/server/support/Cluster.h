@@ -28,11 +28,17 @@ public:
     // them from 127.0.0.2 with X-Forwarded-For; start the nodes with --trusted-proxy 127.0.0.2);
     // the port players connect to.
     std::uint16_t StartProxy();
+    // HAProxy's view of a node from its health checks: "UP", "DOWN", ... (its stats page).
+    std::string ProxyStatus(int index);
+    // Waits until HAProxy's health checks hold the node `index` for `status`; false if they do not in time.
+    bool AwaitProxyStatus(int index, const std::string& status,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
     RedisServer _redis;
     std::string _db;
     std::vector<std::unique_ptr<TestServer>> _nodes;
+    std::uint16_t _statsPort = 0;
     std::unique_ptr<TempFolder> _proxyFolder;
     std::unique_ptr<quadlo::testing::ChildProcess> _proxy;
 };
