@@ -187,6 +187,10 @@ net::Response Api::Handle(const net::Request& request)
     game::GameLock::DeferDurability(true);
     try {
         response = Dispatch(request);
+        if (_databaseAway.load(std::memory_order_relaxed) && response.status < 500 && _databaseAway.exchange(false))
+            log::Info("database-back", {});
+    } catch (const store::UnavailableError& e) {
+        response = DatabaseAway(e);
     } catch (const std::exception& e) {
         log::Error("request-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
         response = Response::Error(500, "internal error");
@@ -243,10 +247,22 @@ net::Response Api::HandleOperator(const net::Request& request)
         return Response::Error(404, "not found");
     try {
         return Operator(request);
+    } catch (const store::UnavailableError& e) {
+        return DatabaseAway(e);
     } catch (const std::exception& e) {
         log::Error("request-failed", {{"target", wire::RedactTarget(request.target)}, {"error", e.what()}});
         return Response::Error(500, "internal error");
     }
+}
+
+net::Response Api::DatabaseAway(const store::UnavailableError& error)
+{
+    // Logged once while it lasts: every request fails the same way meanwhile.
+    if (!_databaseAway.exchange(true))
+        log::Error("database-unavailable", {{"error", error.what()}});
+    auto response = Response::Error(503, "the database is unavailable, try again shortly");
+    response.headers.emplace_back("Retry-After", "1");
+    return response;
 }
 
 net::Response Api::Operator(const net::Request& request)

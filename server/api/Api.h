@@ -25,7 +25,8 @@ class PushHub;
 
 namespace quadlo::server::store {
 class Readers;
-}
+struct UnavailableError;
+} // namespace quadlo::server::store
 
 namespace quadlo::server::game {
 struct World;
@@ -100,6 +101,9 @@ private:
     // Everything else, under the game lock.
     Reply Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded);
     net::Response Operator(const net::Request& request);
+    // 503 with Retry-After while the database cannot be reached: the change was not made (or, when
+    // the answer to its COMMIT was lost, is not known to be), so the client may try it again.
+    net::Response DatabaseAway(const store::UnavailableError& error);
     net::Response Metrics();
     net::Response TestClock(std::string_view target);
 
@@ -111,6 +115,7 @@ private:
     std::atomic<std::uint64_t> _requests{0};
     std::atomic<std::uint64_t> _refused{0};
     std::atomic<std::uint64_t> _failed{0};
+    std::atomic<bool> _databaseAway{false};
 };
 
 } // namespace quadlo::server::api

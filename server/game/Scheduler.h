@@ -1,7 +1,8 @@
 #pragma once
 // Runs keyed tasks when the server clock reaches their time. Each key holds at most one task,
 // so a match simply re-arms its one wake-up after every change. Tasks run without any lock of
-// the scheduler held and take the game lock themselves.
+// the scheduler held and take the game lock themselves. A task that throws runs again a second
+// later unless it set or cancelled its own key first.
 
 #include <condition_variable>
 #include <cstdint>
@@ -46,7 +47,9 @@ private:
         Task task;
     };
 
-    bool PopDue(Task& task);
+    bool PopDue(std::string& key, Task& task);
+    // Runs a popped task; sets it again when it failed without re-arming itself.
+    void Run(const std::string& key, Task& task);
     void Loop();
 
     const Clock& _clock;
@@ -54,6 +57,7 @@ private:
     std::condition_variable _changed;
     std::unordered_map<std::string, Entry> _entries;
     std::set<std::tuple<std::int64_t, std::uint64_t, std::string>> _order;
+    std::unordered_map<std::string, bool> _running; // keys of running tasks: set or cancelled since
     std::uint64_t _sequence = 0;
     bool _stopped = false;
     std::thread _thread;

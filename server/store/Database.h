@@ -20,6 +20,13 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Raised when the database cannot be reached or the connection to it broke: nothing of the
+// statement or of its transaction was done (or, for a broken COMMIT, it is not known), and the
+// same request may succeed once the database is back.
+struct UnavailableError : Error {
+    using Error::Error;
+};
+
 // Raised when a statement breaks a UNIQUE, CHECK or other constraint.
 struct ConstraintError : Error {
     using Error::Error;

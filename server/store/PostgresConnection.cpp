@@ -163,7 +163,7 @@ PostgresConnection::PostgresConnection(const std::string& url) : _url(url)
         std::string message = "cannot open database " + Redacted(url) + ": " + ErrorOf(_conn, nullptr);
         PQfinish(_conn);
         _conn = nullptr;
-        throw Error(message);
+        throw UnavailableError(message);
     }
     // Notices (such as "relation already exists, skipping") are not errors; keep them off stderr.
     PQsetNoticeProcessor(
@@ -211,7 +211,7 @@ pg_conn* PostgresConnection::Live()
     if (!_broken && PQstatus(_conn) == CONNECTION_OK)
         return _conn;
     if (_inTransaction)
-        throw Error("the connection to the database broke during a transaction");
+        throw UnavailableError("the connection to the database broke during a transaction");
     PQreset(_conn);
     _broken = false;
     if (PQstatus(_conn) == CONNECTION_OK && !_sessionSetup.empty()) {
@@ -220,11 +220,11 @@ pg_conn* PostgresConnection::Live()
         PQclear(result);
         if (!done) {
             _broken = true;
-            throw Error("cannot set up the connection to the database again");
+            throw UnavailableError("cannot set up the connection to the database again");
         }
     }
     if (PQstatus(_conn) != CONNECTION_OK)
-        throw Error("cannot reach the database: " + ErrorOf(_conn, nullptr));
+        throw UnavailableError("cannot reach the database: " + ErrorOf(_conn, nullptr));
     ++_generation;
     return _conn;
 }
@@ -254,13 +254,17 @@ pg_result* PostgresConnection::Finish(pg_result* result, std::string_view what)
     std::string message = std::string(what.substr(0, 120)) + ": " + ErrorOf(_conn, result);
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     bool constraint = state && std::strncmp(state, "23", 2) == 0;
-    // No state: libpq's own failure (the socket closed). 08: connection, 57: the server shut down.
-    if (!state || std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57", 2) == 0)
+    // No state: libpq's own failure (the socket closed). 08: connection, 57: the server shut down
+    // or is starting up.
+    bool unavailable = !state || std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57", 2) == 0;
+    if (unavailable)
         _broken = true;
     if (result)
         PQclear(result);
     if (constraint)
         throw ConstraintError(message);
+    if (unavailable)
+        throw UnavailableError(message);
     throw Error(message);
 }
 
@@ -288,7 +292,7 @@ void PostgresConnection::Commit()
     _inTransaction = false;
     // Not Live(): on a connection opened again, COMMIT would find no transaction and still succeed.
     if (_broken || PQstatus(_conn) != CONNECTION_OK)
-        throw Error("the connection to the database broke before the commit");
+        throw UnavailableError("the connection to the database broke before the commit");
     pg_result* result = PQexec(_conn, "COMMIT");
     // A failed transaction answers COMMIT with ROLLBACK instead of an error.
     bool rolledBack =

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "protocol/Wire.h"
 #include "tests/server/support/Cluster.h"
 #include "tests/server/support/Db.h"
+#include "tests/server/support/PostgresServer.h"
 
 namespace quadlo::server::testing::cluster {
 namespace {
@@ -260,6 +267,280 @@ TEST(Cluster, AMatchThroughTheLoadBalancerWithItsPlayersOnTwoNodes)
     EXPECT_EQ(Game(b)["gameover"]["winner"], 0);
     EXPECT_EQ(a.Gold(), 1050);
     ExpectLedgerBalances(cluster.Db());
+}
+
+// The first work of each node after PostgreSQL restarted meets the broken connection: its periodic
+// look for the matches of other nodes fails once and must go on, so that a match made afterwards on
+// a node that then dies still runs out on the node left.
+TEST(Cluster, AfterAPostgresRestartANodeStillTakesUpTheMatchesOfADeadOne)
+{
+    Cluster cluster(2);
+    PostgresServer::Shared().Restart();
+    cluster.Advance(2s);
+    OpenedMatch match(cluster, Register(cluster.Node(1), "Alice"), Register(cluster.Node(1), "Bob"));
+    ASSERT_FALSE(match.id.empty());
+    cluster.Advance(2s);
+    cluster.Kill(1);
+    for (int i = 0; i < 8; ++i)
+        cluster.Advance(Turn);
+    cluster.Advance(Grace);
+    // Read from the database: a request to the node would load the match and settle it itself.
+    EXPECT_EQ(Count(cluster.Db(), "SELECT over FROM matches WHERE id = '" + match.id + "'"), 1)
+        << "the node left decided the time-outs";
+    EXPECT_EQ(
+        Count(cluster.Db(), "SELECT COUNT(*) FROM ledger WHERE reason = 'match-pot' AND ref = '" + match.id + "'"), 1);
+    ExpectLedgerBalances(cluster.Db());
+}
+
+// What the nodes answered while PostgreSQL restarted: the changes answered as done, and how the
+// rest were answered.
+struct Answers {
+    std::mutex mutex;
+    std::map<std::string, std::vector<int>> moves; // match id: its columns up to the last answered move
+    std::vector<std::pair<std::string, std::string>> purchases; // player, transaction id
+    std::vector<std::pair<std::string, int>> cubes; // player, skin bought
+    std::vector<std::pair<std::string, std::string>> friends; // player, friend added
+    std::map<int, int> failures; // status (0: none) of every answer but 200, and how many
+    std::chrono::steady_clock::duration slowest{};
+    std::atomic<int> done{0};
+    std::atomic<bool> restarting{false};
+    std::atomic<bool> stop{false};
+
+    // Sends through `send`, noting how it was answered.
+    template <class Send>
+    HttpResult Note(Send send)
+    {
+        auto started = std::chrono::steady_clock::now();
+        HttpResult answer;
+        try {
+            answer = send();
+        } catch (const std::exception&) {
+            answer.status = 0;
+        }
+        auto took = std::chrono::steady_clock::now() - started;
+        std::lock_guard lock(mutex);
+        slowest = std::max(slowest, took);
+        if (answer.status == 200)
+            ++done;
+        else
+            ++failures[answer.status];
+        return answer;
+    }
+};
+
+// A worker's answers done since PostgreSQL came back.
+struct Progress {
+    std::atomic<int> afterRestart{0};
+    void Count(Answers& answers, const HttpResult& answer)
+    {
+        if (answer.status == 200 && !answers.restarting)
+            ++afterRestart;
+    }
+};
+
+void Pause()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Matches back to back between a player on each node, the columns taken from the record again
+// after any failed move (a move answered with an error may still have been made).
+void PlayMatches(Player a, Player b, int stage, Answers& answers, Progress& progress)
+{
+    const std::string path = "/match/" + std::to_string(stage) + "?d=0";
+    auto poll = [&](Player& p) {
+        auto answer = answers.Note([&] { return p.User(path); });
+        return answer.status == 200 ? answer.Json()["gameid"].get<std::string>() : std::string("?");
+    };
+    while (!answers.stop) {
+        std::string id;
+        while (!answers.stop && id.empty()) {
+            poll(a);
+            auto found = poll(b);
+            if (!found.empty() && found != "?" && poll(a) == found)
+                id = found;
+            else
+                Pause();
+        }
+        std::vector<int> columns;
+        std::vector<int> heights(7, 0);
+        bool over = false;
+        while (!answers.stop && !over) {
+            auto& player = columns.size() % 2 == 0 ? a : b;
+            int column = (static_cast<int>(columns.size()) * 3 + static_cast<int>(id[0])) % 7;
+            while (heights[column] == 6)
+                column = (column + 1) % 7;
+            auto moved = answers.Note([&] { return player.Get(wire::path::Move(player.id, column)); });
+            progress.Count(answers, moved);
+            if (moved.status == 200) {
+                ++heights[column];
+                columns.push_back(column);
+                over = moved.Json()["gameover"]["over"];
+                std::lock_guard lock(answers.mutex);
+                answers.moves[id] = columns;
+                continue;
+            }
+            // Whatever the answer, the record says which moves were made.
+            for (;;) {
+                auto game = answers.Note([&] { return player.User("/game"); });
+                if (game.status == 200) {
+                    auto record = game.Json();
+                    columns.clear();
+                    std::fill(heights.begin(), heights.end(), 0);
+                    for (const auto& move : record["moves"]) {
+                        columns.push_back(move["c"]);
+                        ++heights[columns.back()];
+                    }
+                    over = record["gameover"]["over"];
+                    break;
+                }
+                if (answers.stop)
+                    return;
+                Pause();
+            }
+        }
+        for (auto* p : {&a, &b})
+            while (!answers.stop && answers.Note([&] { return p->User("/game/leave"); }).status != 200)
+                Pause();
+    }
+}
+
+// Buys gold and skins by turns.
+void ChangeGold(Player player, int worker, Answers& answers, Progress& progress)
+{
+    for (int i = 0; !answers.stop; ++i) {
+        if (i % 2 == 0) {
+            auto tid = "t-" + std::to_string(worker) + "-" + std::to_string(i);
+            auto bought = answers.Note([&] {
+                return player.Post(wire::path::GoldPurchased(player.id),
+                                   wire::Encode(wire::PurchasedRequest{"google", 0, "gold_tier2", "s", "r", tid}));
+            });
+            progress.Count(answers, bought);
+            if (bought.status == 200) {
+                std::lock_guard lock(answers.mutex);
+                answers.purchases.emplace_back(player.id, tid);
+            }
+        } else {
+            int cube = 2 + (i / 2 + worker) % 34;
+            auto bought = answers.Note([&] { return player.User("/cubes/" + std::to_string(cube) + "/buy"); });
+            progress.Count(answers, bought);
+            if (bought.status == 200) {
+                std::lock_guard lock(answers.mutex);
+                answers.cubes.emplace_back(player.id, cube);
+            }
+        }
+    }
+}
+
+// Befriends the players of `pool` one by one, a few a second as people do.
+void AddFriends(Player player, const std::vector<std::string>& pool, Answers& answers, Progress& progress)
+{
+    for (std::size_t i = 0; !answers.stop; ++i) {
+        const auto& other = pool[i % pool.size()];
+        auto added = answers.Note([&] { return player.Get(wire::path::FriendsAdd(player.id, other)); });
+        progress.Count(answers, added);
+        if (added.status == 200) {
+            std::lock_guard lock(answers.mutex);
+            answers.friends.emplace_back(player.id, other);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+}
+
+// PostgreSQL restarts (stopped at once, as a crash would) while both nodes take a steady load of
+// moves, purchases, skins and friendships: while it is down every request is answered at once
+// with an error, afterwards each kind succeeds again, and every change answered as done is in the
+// database, with the ledger balanced.
+TEST(Cluster, APostgresRestartUnderLoadLosesNothingAnsweredAndIsAnsweredWithErrorsMeanwhile)
+{
+    TempFolder assetsFolder;
+    auto assets = WriteAssets(assetsFolder.path, R"([
+    {"stageId":0,"columns":7,"height":6,"moveTimeInMs":20000,"fee":10},
+    {"stageId":1,"columns":7,"height":6,"moveTimeInMs":20000,"fee":10}])");
+    Cluster cluster(2,
+                    {"--wall-clock", "--dev-store", "--warm-up", "0", "--bot-after", "3600", "--user-burst", "0",
+                     "--register-burst", "0", "--assets", assets});
+    auto on = [&](int node) { return Register(cluster.Node(node % 2)); };
+    std::vector<Player> players;
+    for (int i = 0; i < 4; ++i)
+        players.push_back(on(i));
+    std::vector<std::string> pool;
+    for (int i = 0; i < 12; ++i)
+        pool.push_back(on(i).id);
+
+    Answers answers;
+    constexpr int Workers = 8;
+    std::array<Progress, Workers> progress;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 2; ++i)
+        workers.emplace_back([&, i, a = std::move(players[2 * i]), b = std::move(players[2 * i + 1])]() mutable {
+            PlayMatches(std::move(a), std::move(b), i, answers, progress[i]);
+        });
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([&, i] { ChangeGold(on(i), i, answers, progress[2 + i]); });
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([&, i] { AddFriends(on(i), pool, answers, progress[5 + i]); });
+
+    while (answers.done < 400)
+        Pause();
+    answers.restarting = true;
+    PostgresServer::Shared().Restart();
+    answers.restarting = false;
+    // Every worker gets on again.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::any_of(progress.begin(), progress.end(), [](const Progress& p) { return p.afterRestart < 5; }))
+        Pause();
+    answers.stop = true;
+    for (auto& worker : workers)
+        worker.join();
+
+    for (std::size_t i = 0; i < progress.size(); ++i)
+        EXPECT_GE(progress[i].afterRestart, 5) << "worker " << i << " succeeds again after the restart";
+    EXPECT_GT(answers.failures.size(), 0u) << "the restart came in the middle of the load";
+    for (const auto& [status, count] : answers.failures)
+        EXPECT_TRUE(status == 503) << count << " answers with status " << status
+                                   << ": a client must see that the server is unavailable for now";
+    EXPECT_LT(answers.slowest, std::chrono::seconds(5)) << "no request waits for the database to come back";
+    EXPECT_TRUE(cluster.Node(0).Running() && cluster.Node(1).Running());
+
+    const auto& db = cluster.Db();
+    for (const auto& [id, columns] : answers.moves) {
+        ASSERT_GE(Count(db, "SELECT COUNT(*) FROM moves WHERE match_id = '" + id + "'"),
+                  static_cast<std::int64_t>(columns.size()))
+            << id;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            ASSERT_EQ(Count(db, "SELECT col FROM moves WHERE match_id = '" + id + "' AND idx = " + std::to_string(i)),
+                      columns[i]);
+    }
+    for (const auto& [player, tid] : answers.purchases)
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM purchases WHERE tid = '" + tid + "' AND user_id = '" + player + "'"),
+                  1);
+    for (const auto& [player, cube] : answers.cubes)
+        EXPECT_EQ(Count(db,
+                        "SELECT COUNT(*) FROM cubes_owned WHERE user_id = '" + player +
+                            "' AND cube = " + std::to_string(cube)),
+                  1);
+    for (const auto& [player, other] : answers.friends)
+        EXPECT_EQ(
+            Count(db, "SELECT COUNT(*) FROM friends WHERE user_id = '" + player + "' AND friend_id = '" + other + "'"),
+            1);
+    EXPECT_GT(answers.moves.size(), 0u);
+    EXPECT_GT(answers.purchases.size(), 0u);
+    EXPECT_GT(answers.friends.size(), 0u);
+    ExpectLedgerBalances(db);
+    EXPECT_EQ(Count(db,
+                    "SELECT COUNT(*) FROM users u WHERE gold <> "
+                    "(SELECT balance FROM ledger l WHERE l.user_id = u.id ORDER BY id DESC LIMIT 1)"),
+              0);
+    EXPECT_EQ(
+        Count(db,
+              "SELECT COUNT(*) FROM matches m WHERE (SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE ref = m.id) "
+              "<> CASE WHEN over = 1 THEN 0 ELSE -2 * fee END"),
+        0);
+    EXPECT_EQ(Count(db, "SELECT MIN(gold) >= 0 FROM users"), 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(cluster.Node(i).Client().Get("/healthz").status, 200);
 }
 
 } // namespace

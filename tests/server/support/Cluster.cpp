@@ -23,6 +23,8 @@ Cluster::Cluster(int nodes, std::vector<std::string> args)
         nodeArgs.insert(nodeArgs.end(), {"--redis", _redis.Url(), "--node", "node" + std::to_string(i)});
         _nodes.push_back(std::make_unique<TestServer>(nodeArgs, "", _db));
     }
+    if (std::find(args.begin(), args.end(), "--wall-clock") != args.end())
+        return;
     // Each manual clock stands at its node's start: bring the earlier ones up to the latest.
     std::vector<std::int64_t> now;
     for (auto& node : _nodes)

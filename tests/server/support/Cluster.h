@@ -1,7 +1,7 @@
 #pragma once
 // Several quadlo-server nodes on one PostgreSQL database (a fresh one in the shared PostgreSQL)
-// and one Redis of their own, each with a manual clock; the clocks are brought level at start and
-// moved together.
+// and one Redis of their own, each with a manual clock (unless `args` says "--wall-clock"); the
+// clocks are brought level at start and moved together.
 
 #include <chrono>
 #include <memory>
@@ -20,7 +20,7 @@ public:
 
     TestServer& Node(int index) { return *_nodes.at(static_cast<std::size_t>(index)); }
     const std::string& Db() const { return _db; }
-    // Moves the clock of every running node by `step`.
+    // Moves the manual clock of every running node by `step`.
     void Advance(std::chrono::milliseconds step);
     // SIGKILL: the node ends at once, without closing its sockets.
     void Kill(int index);
