@@ -11,6 +11,7 @@
 
 #include "server/Log.h"
 #include "server/api/Api.h"
+#include "server/api/SharedBuckets.h"
 #include "server/game/Accounts.h"
 #include "server/game/Bots.h"
 #include "server/game/Catalogue.h"
@@ -130,9 +131,19 @@ net::HttpOptions OperatorHttpOf(const Options& options)
     return http;
 }
 
-api::Limits LimitsOf(const Options& options)
+// In a cluster the rate limits are counted in Redis, so that a client the load balancer spreads
+// over N nodes does not get N times them.
+std::unique_ptr<api::SharedBuckets> SharedBucketsOf(const Options& options)
+{
+    if (options.redis.empty())
+        return nullptr;
+    return std::make_unique<api::SharedBuckets>(push::RedisRelay::Parse(options.redis).value());
+}
+
+api::Limits LimitsOf(const Options& options, api::SharedBuckets* shared)
 {
     api::Limits limits;
+    limits.shared = shared;
     limits.registerBurst = options.registerBurst;
     limits.registerPerSecond = options.registerPerHour / 3600;
     limits.userBurst = options.userBurst;
@@ -159,6 +170,7 @@ struct Server::Parts {
     push::PushHub hub;
     std::string node;
     std::unique_ptr<push::RedisRelay> relay;
+    std::unique_ptr<api::SharedBuckets> sharedBuckets;
     game::Random random;
     game::World world;
     game::Accounts accounts;
@@ -178,10 +190,12 @@ struct Server::Parts {
         : options(o), descriptors(RaiseDescriptorLimit()), db(o.db), readers(o.db),
           catalogue(game::Catalogue::Load(o.assets, o.moveTimeMs)),
           clock(o.clockOffsetMs * game::Clock::Millisecond, o.testClock), scheduler(clock), node(NodeName(o)),
-          relay(RelayOf(o, node, hub)), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}},
+          relay(RelayOf(o, node, hub)),
+          sharedBuckets(SharedBucketsOf(o)), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}},
           accounts(world), economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2),
           matches(world, bots, workers), social(world), matchmaking(world, matches, bots, social), logs(world),
-          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub, readers}, LimitsOf(o)),
+          api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub, readers},
+              LimitsOf(o, sharedBuckets.get())),
           settler(world), http(
                               HttpOf(o, descriptors), [this](const net::Request& r) { return api.Handle(r); },
                               [this](const net::Request& r) { return api.HandleUpgrade(r); }, hub)

@@ -152,7 +152,12 @@ bool IsRead(Endpoint endpoint)
 Api::Api(Services services, Limits limits)
     : _s(services), _limits(limits), _registrations(limits.registerBurst, limits.registerPerSecond),
       _users(limits.userBurst, limits.userPerSecond)
-{}
+{
+    if (limits.shared) {
+        _registrations.Share(*limits.shared, "register");
+        _users.Share(*limits.shared, "user");
+    }
+}
 
 std::size_t Api::BodyLimit(std::string_view target) const
 {

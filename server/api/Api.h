@@ -52,6 +52,8 @@ struct Services {
     store::Readers& readers;
 };
 
+class SharedBuckets;
+
 // Limits against floods; a burst of 0 turns one off.
 struct Limits {
     double registerBurst = 10; // registrations of one peer address
@@ -60,6 +62,8 @@ struct Limits {
     double userPerSecond = 30;
     // /metrics and /healthz are served by HandleOperator on an address of their own.
     bool separateOperator = false;
+    // The buckets the nodes of a cluster share (Redis), or none for the node's own in memory.
+    SharedBuckets* shared = nullptr;
 };
 
 class Api {

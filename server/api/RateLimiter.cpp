@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "server/api/SharedBuckets.h"
+
 namespace quadlo::server::api {
 
 double RateLimiter::Level(const Bucket& bucket, Clock::time_point now) const
@@ -16,6 +18,9 @@ std::optional<std::chrono::seconds> RateLimiter::Take(const std::string& key, Cl
 {
     if (_burst <= 0)
         return std::nullopt;
+    if (_shared)
+        if (auto wait = _shared->Take(_name, key, _burst, _perSecond))
+            return *wait > std::chrono::seconds::zero() ? std::optional(*wait) : std::nullopt;
     std::lock_guard lock(_mutex);
     auto [it, made] = _buckets.try_emplace(key, Bucket{_burst, now});
     auto& bucket = it->second;

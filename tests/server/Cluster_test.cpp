@@ -269,6 +269,58 @@ TEST(Cluster, AMatchThroughTheLoadBalancerWithItsPlayersOnTwoNodes)
     ExpectLedgerBalances(cluster.Db());
 }
 
+std::int64_t Refused(TestServer& node)
+{
+    auto metrics = node.Client().Get("/metrics").body;
+    auto at = metrics.find("\nquadlo_requests_refused_total ");
+    return at == std::string::npos ? -1 : std::stoll(metrics.substr(at + 31));
+}
+
+// Behind HAProxy one client's requests reach both nodes by turns. The limits are counted in Redis, so
+// a client over one is refused whichever node it lands on: registrations of one address, requests of
+// one user.
+TEST(Cluster, AClientOverALimitIsRefusedWhicheverNodeItLandsOn)
+{
+    Cluster cluster(
+        2, {"--trusted-proxy", "127.0.0.2", "--register-burst", "3", "--user-burst", "4", "--user-per-second", "0.01"});
+    auto port = cluster.StartProxy();
+    std::vector<int> registered;
+    std::vector<Player> players;
+    for (int i = 0; i < 6; ++i) {
+        auto answer = HttpClient(port).Get(wire::path::Register(203));
+        registered.push_back(answer.status);
+        if (answer.status == 200)
+            players.push_back({answer.Json()["uniqueUserId"], "", answer.Json()["session"]["token"], HttpClient(port)});
+    }
+    EXPECT_EQ(registered, (std::vector<int>{200, 200, 200, 429, 429, 429})) << "a burst of 3 from one address";
+    ASSERT_FALSE(players.empty());
+    auto refused = std::array{Refused(cluster.Node(0)), Refused(cluster.Node(1))};
+    EXPECT_GT(refused[0], 0);
+    EXPECT_GT(refused[1], 0);
+
+    std::vector<int> answered;
+    for (int i = 0; i < 6; ++i)
+        answered.push_back(players[0].User("/profile").status);
+    EXPECT_EQ(answered, (std::vector<int>{200, 200, 200, 200, 429, 429})) << "a burst of 4 requests of one user";
+    EXPECT_GT(Refused(cluster.Node(0)), refused[0]);
+    EXPECT_GT(Refused(cluster.Node(1)), refused[1]);
+    ASSERT_GT(players.size(), 1u);
+    EXPECT_EQ(players[1].User("/profile").status, 200) << "another user has an allowance of their own";
+}
+
+// Without Redis each node counts the limits on its own again: a client the load balancer spreads over
+// two nodes gets up to twice them, but no more, and nothing else stops.
+TEST(Cluster, WithoutRedisEachNodeKeepsItsOwnLimits)
+{
+    Cluster cluster(2, {"--trusted-proxy", "127.0.0.2", "--register-burst", "2"});
+    auto port = cluster.StartProxy();
+    cluster.StopRedis();
+    std::vector<int> registered;
+    for (int i = 0; i < 6; ++i)
+        registered.push_back(HttpClient(port).Get(wire::path::Register(203)).status);
+    EXPECT_EQ(registered, (std::vector<int>{200, 200, 200, 200, 429, 429})) << "a burst of 2 on each node";
+}
+
 // The first work of each node after PostgreSQL restarted meets the broken connection: its periodic
 // look for the matches of other nodes fails once and must go on, so that a match made afterwards on
 // a node that then dies still runs out on the node left.

@@ -22,6 +22,8 @@ public:
     const std::string& Db() const { return _db; }
     // Moves the manual clock of every running node by `step`.
     void Advance(std::chrono::milliseconds step);
+    // Redis goes away: the nodes lose what they share through it.
+    void StopRedis() { _redis.Stop(); }
     // SIGKILL: the node ends at once, without closing its sockets.
     void Kill(int index);
     // Starts HAProxy in front of the nodes (round robin, health checks on /healthz, connecting to

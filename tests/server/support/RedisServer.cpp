@@ -47,6 +47,13 @@ RedisServer::RedisServer()
         throw std::runtime_error("redis-server did not start");
 }
 
+void RedisServer::Stop()
+{
+    if (_process)
+        _process->Terminate();
+    _process.reset();
+}
+
 RedisServer::~RedisServer()
 {
     if (_process)

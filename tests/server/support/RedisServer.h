@@ -23,6 +23,8 @@ public:
 
     std::uint16_t Port() const { return _port; }
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(_port); }
+    // Ends the server (as an outage would); its port stays closed.
+    void Stop();
 
 private:
     std::uint16_t _port = 0;
