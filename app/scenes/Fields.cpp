@@ -43,6 +43,11 @@ struct Look {
     float startPos; // where the camera starts along its sweep
     float columnsPerSecond; // how fast a held arrow key turns the camera
     Decor decor;
+    // Whether the players' badges and the pot stand over the field: the camera then looks
+    // high enough to keep the hovering cube below them, which sets the field low on the
+    // screen. The tutorial shows neither: its cameras look at the columns' middle from a little
+    // farther back, so that the lessons' texts on the ground leave the bottom row in sight.
+    bool underBadges = true;
 };
 
 constexpr Look Looks[] = {
@@ -64,10 +69,10 @@ constexpr Look Looks[] = {
     {"field/arena-16", 2.6f, 14, 7, 0.0f, 6.0f, Decor::Orbits},
     {"field/volcano", 2.6f, 14, 8, 0.0f, 6.0f, Decor::Embers},
     {"field/arena-18", 2.6f, 14, 8, 0.0f, 6.5f, Decor::Orbits},
-    {"field/tutorial-2", 2.6f, 11, 4, 0.0f, 4.0f, Decor::Clouds},
-    {"field/tutorial-3", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
-    {"field/tutorial-4", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
-    {"field/tutorial-5", 2.4f, 13, 4, 0.5f, 4.0f, Decor::None},
+    {"field/tutorial-2", 2.6f, 11, 4, 0.0f, 4.0f, Decor::Clouds, false},
+    {"field/tutorial-3", 2.4f, 16, 4, 0.5f, 4.0f, Decor::None, false},
+    {"field/tutorial-4", 2.4f, 16, 4, 0.5f, 4.0f, Decor::None, false},
+    {"field/tutorial-5", 2.4f, 16, 4, 0.5f, 4.0f, Decor::None, false},
 };
 
 // A field the table does not know still plays, with the plain look of its kind.
@@ -169,6 +174,8 @@ constexpr float HoverTopAtMost = 0.72f;
 float AimHeight(const view::Stage& stage, const Look& look, float aimDistance)
 {
     const float top = 2.0f * static_cast<float>(stage.Height);
+    if (!look.underBadges)
+        return 0.5f * top;
     const float eye = top + look.rise;
     const float hoverTop = top + 2.0f + HoverBob;
     const float below = std::atan((eye - hoverTop) / look.distance);
