@@ -267,6 +267,10 @@ engine::fx::ParticleSettings Embers(float reach)
     return s;
 }
 
+// How far beyond the camera's circle round the field a cloud's middle stays: more than half a
+// cloud's width.
+constexpr float CloudClearance = 4.0f;
+
 void Decorate(Node& root, const view::Stage& stage, const Look& look, float reach, Node& centre)
 {
     Node& decor = root.AddChild("Decor");
@@ -274,13 +278,15 @@ void Decorate(Node& root, const view::Stage& stage, const Look& look, float reac
     switch (look.decor) {
     case Decor::None: break;
     case Decor::Clouds:
-        // Clouds drift round the field, each at its own pace.
+        // Clouds drift round the field, each at its own pace, beyond the camera's reach: one
+        // passing between the camera and the field would hide the field behind a white wall.
         for (int i = 0; i < 5; ++i) {
             Node& pivot = decor.AddChild("Cloud" + std::to_string(i));
             pivot.SetLocalRotation(Yaw(72.0f * static_cast<float>(i)));
             pivot.AddComponent<view::Rotator>(6.0f, view::Space::World);
             Node& puff = pivot.AddChild("Puff");
-            puff.SetLocalPosition({0.0f, top + 3.0f + static_cast<float>(i % 2), reach + 8.0f});
+            puff.SetLocalPosition(
+                {0.0f, top + 3.0f + static_cast<float>(i % 2), reach + look.distance + CloudClearance});
             puff.SetLocalScale({2.5f, 1.2f, 1.6f});
             engine::render::Material cloud;
             cloud.color = {1.0f, 1.0f, 1.0f, 0.9f};

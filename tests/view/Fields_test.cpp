@@ -15,9 +15,11 @@
 #include "view/StageDB.h"
 #include "view/StageLoader.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -161,6 +163,39 @@ TEST(Fields, TheCameraFacesTheColumnItAimsAtOnEveryStage)
             EXPECT_EQ(NearestPlate(s), column) << "aimed at " << column;
         }
     }
+}
+
+// A drifting cloud never passes between the camera and the field: wherever the player turns the
+// camera, every cloud's path round the field stays farther out than the camera stands.
+TEST(Fields, CloudsDriftBeyondTheCameraOnEveryStage)
+{
+    // Half a cloud's width: the mesh is about 2.2 wide, scaled 2.5 times.
+    constexpr float CloudHalfWidth = 3.0f;
+    const auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+    int clouded = 0;
+    const StageDB db = StageDB::Load();
+    for (const Stage& stage : db.Stages()) {
+        SCOPED_TRACE(stage.field);
+        FieldScene s(stage.stageId);
+        engine::Node& field = *s.Loader().Field();
+        engine::Node* decor = field.Find("Decor");
+        if (!decor || !decor->Find("Cloud0"))
+            continue;
+        ++clouded;
+        s.Get<model::GameTurn>().IsLocalPlayerTurn = true;
+        float farthest = 0.0f;
+        for (int column = 0; column < stage.Columns; ++column) {
+            s.Aim(column);
+            s.Frame();
+            const glm::vec3 eye = field.Find("MainCamera")->WorldPosition();
+            farthest = std::max(farthest, glm::length(flat(eye) - flat(decor->WorldPosition())));
+        }
+        for (int i = 0; engine::Node* cloud = decor->Find("Cloud" + std::to_string(i)); ++i) {
+            const float orbit = glm::length(flat(cloud->Find("Puff")->WorldPosition()) - flat(cloud->WorldPosition()));
+            EXPECT_GT(orbit - CloudHalfWidth, farthest) << "cloud " << i << " drifts through the camera's path";
+        }
+    }
+    EXPECT_GT(clouded, 0) << "no stage has clouds";
 }
 
 TEST(Fields, TheStagesBackgroundFillsTheViewInsideTheFarPlane)
