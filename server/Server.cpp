@@ -89,15 +89,20 @@ std::string NodeName(const Options& options)
     return std::string(host) + "-" + std::to_string(getpid());
 }
 
+push::RedisRelay::Endpoint RedisOf(const Options& options)
+{
+    auto endpoint = push::RedisRelay::Parse(options.redis).value();
+    if (const char* password = std::getenv("QUADLO_REDIS_PASSWORD"); endpoint.password.empty() && password)
+        endpoint.password = password;
+    return endpoint;
+}
+
 std::unique_ptr<push::RedisRelay> RelayOf(const Options& options, const std::string& node, push::PushHub& hub)
 {
     if (options.redis.empty())
         return nullptr;
-    auto endpoint = push::RedisRelay::Parse(options.redis).value();
-    if (const char* password = std::getenv("QUADLO_REDIS_PASSWORD"); endpoint.password.empty() && password)
-        endpoint.password = password;
     return std::make_unique<push::RedisRelay>(
-        std::move(endpoint), node,
+        RedisOf(options), node,
         [&hub](const std::string& userId, const std::string& text) { hub.Deliver(userId, text); });
 }
 
@@ -137,7 +142,7 @@ std::unique_ptr<api::SharedBuckets> SharedBucketsOf(const Options& options)
 {
     if (options.redis.empty())
         return nullptr;
-    return std::make_unique<api::SharedBuckets>(push::RedisRelay::Parse(options.redis).value());
+    return std::make_unique<api::SharedBuckets>(RedisOf(options));
 }
 
 api::Limits LimitsOf(const Options& options, api::SharedBuckets* shared)
@@ -208,8 +213,17 @@ struct Server::Parts {
             [this](std::uint64_t commits, std::function<void()> then) { settler.After(commits, std::move(then)); });
         api.SetCounters([this] { return http.Counters(); });
         hub.SetSocketsPerUser(static_cast<std::size_t>(std::max(0, o.socketsPerUser)));
-        if (relay)
+        if (relay) {
             hub.SetRelay([this](const std::string& userId, const std::string& text) { relay->Publish(userId, text); });
+            hub.SetSharedSockets(
+                {node,
+                 [this](const std::string& userId, const std::string& id, std::size_t perUser) {
+                     return relay->Claim(userId, id, perUser);
+                 },
+                 [this](const std::string& userId, const std::string& id) { relay->Release(userId, id); },
+                 [this](const std::string& id) { relay->CloseElsewhere(id); }});
+            relay->SetClose([this](const std::string& id) { hub.CloseById(id); });
+        }
         if (!o.opsAddress.empty())
             operatorHttp.emplace(
                 OperatorHttpOf(o), [this](const net::Request& r) { return api.HandleOperator(r); },

@@ -27,6 +27,13 @@ namespace quadlo::server::api {
 
 namespace {
 
+// The pace of one player's chat and aims across the nodes of a cluster: each node allows 4 chat
+// messages a second and 30 a minute, and 4 aims a second, in its own copy of the match.
+constexpr double SharedChatBurst = 4;
+constexpr double SharedChatsPerSecond = 30.0 / 60;
+constexpr double SharedAimBurst = 4;
+constexpr double SharedAimsPerSecond = 4;
+
 using net::Response;
 using wire::Endpoint;
 
@@ -151,11 +158,14 @@ bool IsRead(Endpoint endpoint)
 
 Api::Api(Services services, Limits limits)
     : _s(services), _limits(limits), _registrations(limits.registerBurst, limits.registerPerSecond),
-      _users(limits.userBurst, limits.userPerSecond)
+      _users(limits.userBurst, limits.userPerSecond), _chats(SharedChatBurst, SharedChatsPerSecond),
+      _aims(SharedAimBurst, SharedAimsPerSecond)
 {
     if (limits.shared) {
         _registrations.Share(*limits.shared, "register");
         _users.Share(*limits.shared, "user");
+        _chats.Share(*limits.shared, "chat");
+        _aims.Share(*limits.shared, "aim");
     }
 }
 
@@ -470,6 +480,10 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
         auto column = match.FloatArg(2);
         if (!column)
             return Response::Error(400, "expected a number");
+        // Beyond the pace the aim is dropped quietly, as a node drops it: the next one shows where
+        // the player looks.
+        if (_limits.shared && _aims.Take(user))
+            return Empty();
         auto relayed = _s.matches.Aim(user, *column);
         return relayed ? Empty() : Fail(relayed.Error());
     }
@@ -477,6 +491,9 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
         auto type = number(2);
         if (!type)
             return badNumber();
+        if (_limits.shared)
+            if (auto wait = _chats.Take(user))
+                return Response::TooMany(*wait);
         auto sent = _s.matches.SendChat(user, *type);
         return sent ? Later(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
     }

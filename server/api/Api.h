@@ -115,6 +115,10 @@ private:
     Limits _limits;
     RateLimiter _registrations;
     RateLimiter _users;
+    // In a cluster a player's chat and aims reach several nodes, each pacing them in its copy of
+    // the match: these hold the player to one pace across the nodes (unused on a single node).
+    RateLimiter _chats;
+    RateLimiter _aims;
     std::function<net::HttpCounters()> _counters;
     std::atomic<std::uint64_t> _requests{0};
     std::atomic<std::uint64_t> _refused{0};

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "server/Log.h"
+
 namespace quadlo::server::push {
 
 void PushHub::Add(const std::string& userId, const std::shared_ptr<ISocket>& socket)
 {
     std::vector<std::shared_ptr<ISocket>> evicted;
+    std::string id;
     {
         std::lock_guard lock(_mutex);
         auto& list = _sockets[userId];
@@ -18,25 +21,73 @@ void PushHub::Add(const std::string& userId, const std::shared_ptr<ISocket>& soc
             list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(extra));
             _count -= extra;
         }
+        if (_shared && _perUser > 0) {
+            id = _shared->node + ":" + std::to_string(++_lastId);
+            _ids[socket.get()] = id;
+            _byId[id] = socket;
+        }
     }
     for (auto& old : evicted)
         old->Close();
+    if (id.empty())
+        return;
+    // The user's sockets on the other nodes count too: the oldest beyond the cap close wherever they are.
+    auto beyond = _shared->claim(userId, id, _perUser);
+    {
+        std::lock_guard lock(_mutex);
+        if (!beyond != _sharedAway) {
+            _sharedAway = !beyond;
+            if (_sharedAway)
+                log::Warn("shared-sockets-unreachable", {{"perUser", _perUser}});
+        }
+    }
+    for (const auto& other : beyond.value_or(std::vector<std::string>{}))
+        if (other.starts_with(_shared->node + ":"))
+            CloseById(other);
+        else
+            _shared->closeElsewhere(other);
+}
+
+void PushHub::CloseById(const std::string& id)
+{
+    std::shared_ptr<ISocket> socket;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _byId.find(id); it != _byId.end())
+            socket = it->second.lock();
+    }
+    if (socket)
+        socket->Close();
 }
 
 void PushHub::Remove(const std::string& userId, const ISocket* socket)
 {
-    std::lock_guard lock(_mutex);
-    auto it = _sockets.find(userId);
-    if (it == _sockets.end())
-        return;
-    auto& list = it->second;
-    auto found = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == socket; });
-    if (found == list.end())
-        return;
-    list.erase(found);
-    --_count;
-    if (list.empty())
-        _sockets.erase(it);
+    std::string id;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto known = _ids.find(socket); known != _ids.end()) {
+            id = std::move(known->second);
+            _ids.erase(known);
+            _byId.erase(id);
+        }
+        if (auto it = _sockets.find(userId); it != _sockets.end()) {
+            auto& list = it->second;
+            auto found = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == socket; });
+            if (found != list.end()) {
+                list.erase(found);
+                --_count;
+                if (list.empty())
+                    _sockets.erase(it);
+            }
+        }
+    }
+    Release(userId, id);
+}
+
+void PushHub::Release(const std::string& userId, const std::string& id)
+{
+    if (!id.empty() && _shared)
+        _shared->release(userId, id);
 }
 
 void PushHub::Notify(const std::string& userId, const wire::PubSubEvent& event)

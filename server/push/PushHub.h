@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,22 @@ public:
     void SetRelay(Relay relay) { _relay = std::move(relay); }
     // A notice another node made: straight to this node's sockets of the user. Thread-safe.
     void Deliver(const std::string& userId, const std::string& text);
+
+    // A user's sockets counted across the nodes of a cluster (set before serving): `claim` adds one
+    // and answers the ids of those beyond the cap, oldest first (none when it cannot be asked, and
+    // then only this node's count holds); `release` forgets one; `closeElsewhere` asks the node
+    // holding one to close it. Ids are this node's `node` name, ':' and a number.
+    struct SharedSockets {
+        std::string node;
+        std::function<std::optional<std::vector<std::string>>(const std::string& userId, const std::string& id,
+                                                              std::size_t perUser)>
+            claim;
+        std::function<void(const std::string& userId, const std::string& id)> release;
+        std::function<void(const std::string& id)> closeElsewhere;
+    };
+    void SetSharedSockets(SharedSockets shared) { _shared = std::move(shared); }
+    // Closes this node's socket `id` (another node's claim put it beyond its user's cap). Thread-safe.
+    void CloseById(const std::string& id);
 
     void Add(const std::string& userId, const std::shared_ptr<ISocket>& socket);
     void Remove(const std::string& userId, const ISocket* socket);
@@ -66,11 +83,19 @@ private:
     };
     static constexpr std::uint64_t Unsealed = UINT64_MAX;
 
+    // Forgets a socket's id among the user's sockets on every node (outside _mutex).
+    void Release(const std::string& userId, const std::string& id);
+
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::vector<std::shared_ptr<ISocket>>> _sockets;
     std::size_t _count = 0;
     std::size_t _perUser = 0;
     Relay _relay;
+    std::optional<SharedSockets> _shared;
+    std::unordered_map<const ISocket*, std::string> _ids; // with _shared: each socket's id
+    std::unordered_map<std::string, std::weak_ptr<ISocket>> _byId;
+    std::uint64_t _lastId = 0;
+    bool _sharedAway = false;
     std::deque<Pending> _pending;
     std::mutex _flushMutex; // one flush at a time keeps the order of notices
 };

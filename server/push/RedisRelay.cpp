@@ -20,6 +20,28 @@ struct ReplyDeleter {
 };
 using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 
+// Among the notices, a request to close a socket (the text is its id); no user has this id.
+constexpr std::string_view CloseSocket = "!close";
+
+// KEYS[1]: the user's sockets; ARGV: the new socket's id, the cap. Answers the ids put beyond it.
+constexpr const char* ClaimScript = R"(
+local order = redis.call('INCR', 'quadlo:sockets:order')
+redis.call('ZADD', KEYS[1], order, ARGV[1])
+redis.call('EXPIRE', KEYS[1], 86400)
+local beyond = redis.call('ZCARD', KEYS[1]) - tonumber(ARGV[2])
+if beyond <= 0 then
+  return {}
+end
+local old = redis.call('ZRANGE', KEYS[1], 0, beyond - 1)
+redis.call('ZREMRANGEBYRANK', KEYS[1], 0, beyond - 1)
+return old
+)";
+
+std::string SocketsKey(const std::string& userId)
+{
+    return "quadlo:sockets:" + userId;
+}
+
 } // namespace
 
 std::optional<RedisRelay::Endpoint> RedisRelay::Parse(std::string_view url)
@@ -164,6 +186,11 @@ void RedisRelay::Read()
             auto second = first == std::string_view::npos ? first : payload.find('\n', first + 1);
             if (second == std::string_view::npos || payload.substr(0, first) == _node)
                 continue;
+            if (payload.substr(first + 1, second - first - 1) == CloseSocket) {
+                if (_close)
+                    _close(std::string(payload.substr(second + 1)));
+                continue;
+            }
             ++_received;
             _deliver(std::string(payload.substr(first + 1, second - first - 1)),
                      std::string(payload.substr(second + 1)));
@@ -201,6 +228,66 @@ void RedisRelay::Publish(const std::string& userId, const std::string& text)
     }
     if (_dropped++ == 0)
         log::Warn("relay-publish-failed", {{"host", _endpoint.host}, {"port", _endpoint.port}});
+}
+
+void RedisRelay::ReplyDeleter::operator()(void* reply) const
+{
+    freeReplyObject(reply);
+}
+
+std::unique_ptr<void, RedisRelay::ReplyDeleter> RedisRelay::Command(const std::vector<std::string>& args)
+{
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const auto& arg : args) {
+        argv.push_back(arg.data());
+        lengths.push_back(arg.size());
+    }
+    std::lock_guard lock(_publishMutex);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!_publisher)
+            _publisher = Connect();
+        if (!_publisher)
+            break;
+        auto* reply = static_cast<redisReply*>(
+            redisCommandArgv(_publisher, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+        if (reply && reply->type != REDIS_REPLY_ERROR)
+            return std::unique_ptr<void, ReplyDeleter>(reply);
+        if (reply) {
+            // The command itself failed: the connection is fine.
+            log::Error("relay-command-failed",
+                       {{"command", args.front()}, {"error", std::string(reply->str, reply->len)}});
+            freeReplyObject(reply);
+            return nullptr;
+        }
+        redisFree(_publisher); // broken: connect again once
+        _publisher = nullptr;
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<std::string>> RedisRelay::Claim(const std::string& userId, const std::string& socketId,
+                                                          std::size_t perUser)
+{
+    auto raw = Command({"EVAL", ClaimScript, "1", SocketsKey(userId), socketId, std::to_string(perUser)});
+    auto* reply = static_cast<redisReply*>(raw.get());
+    if (!reply || reply->type != REDIS_REPLY_ARRAY)
+        return std::nullopt;
+    std::vector<std::string> beyond;
+    for (std::size_t i = 0; i < reply->elements; ++i)
+        if (reply->element[i]->type == REDIS_REPLY_STRING)
+            beyond.emplace_back(reply->element[i]->str, reply->element[i]->len);
+    return beyond;
+}
+
+void RedisRelay::Release(const std::string& userId, const std::string& socketId)
+{
+    Command({"ZREM", SocketsKey(userId), socketId});
+}
+
+void RedisRelay::CloseElsewhere(const std::string& socketId)
+{
+    Publish(std::string(CloseSocket), socketId);
 }
 
 } // namespace quadlo::server::push

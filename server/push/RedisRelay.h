@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 struct redisContext;
 
@@ -46,6 +48,17 @@ public:
     // Thread-safe; a notice that cannot be published is dropped and counted.
     void Publish(const std::string& userId, const std::string& text);
 
+    // A user's push sockets on every node, counted in Redis in the order they opened (thread-safe):
+    // adds socket `socketId` of `userId` and answers the ids of the oldest beyond `perUser`, which
+    // it forgets; none when Redis cannot be reached.
+    std::optional<std::vector<std::string>> Claim(const std::string& userId, const std::string& socketId,
+                                                  std::size_t perUser);
+    void Release(const std::string& userId, const std::string& socketId);
+    // Asks every node to close socket `socketId`: the one holding it does (SetClose).
+    void CloseElsewhere(const std::string& socketId);
+    // What closes one of this node's sockets by id when another node asks; set before Start.
+    void SetClose(std::function<void(const std::string& socketId)> close) { _close = std::move(close); }
+
     // The reader is subscribed now.
     bool Subscribed() const { return _subscribed.load(); }
     std::uint64_t Published() const { return _published.load(); }
@@ -55,10 +68,16 @@ public:
 private:
     redisContext* Connect() const;
     void Read();
+    struct ReplyDeleter {
+        void operator()(void* reply) const;
+    };
+    // Runs one command on the publishing connection (connecting again once); none when it fails.
+    std::unique_ptr<void, ReplyDeleter> Command(const std::vector<std::string>& args);
 
     Endpoint _endpoint;
     std::string _node;
     Deliver _deliver;
+    std::function<void(const std::string&)> _close;
     std::mutex _publishMutex;
     redisContext* _publisher = nullptr;
     std::mutex _readerMutex;

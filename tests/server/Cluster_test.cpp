@@ -308,6 +308,59 @@ TEST(Cluster, AClientOverALimitIsRefusedWhicheverNodeItLandsOn)
     EXPECT_EQ(players[1].User("/profile").status, 200) << "another user has an allowance of their own";
 }
 
+// A player's chat and aims spread over both nodes are paced once: 4 chat messages at once, then
+// 429; 4 aims a second reach the opponent, the others are dropped.
+TEST(Cluster, AMatchsChatAndAimsArePacedAcrossTheNodes)
+{
+    Cluster cluster(2, {"--trusted-proxy", "127.0.0.2"});
+    auto port = cluster.StartProxy();
+    auto alice = RegisterAt(port, "Alice");
+    auto bob = RegisterAt(port, "Bob");
+    PushSocket pushB(port, bob.secret);
+    ASSERT_TRUE(pushB.Ping());
+    OpenedMatch match(cluster, std::move(alice), std::move(bob));
+    ASSERT_FALSE(match.id.empty());
+    auto& a = match.a;
+
+    std::vector<int> chats;
+    for (int i = 0; i < 6; ++i)
+        chats.push_back(a.Get(wire::path::SendChat(a.id, 1)).status);
+    EXPECT_EQ(chats, (std::vector<int>{200, 200, 200, 200, 429, 429}));
+
+    const int CamUpdate = static_cast<int>(wire::PubSubEventType::CamUpdate);
+    while (pushB.Next(500ms)) {
+        // What the opponent had been told so far: the start, moves, chat.
+    }
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(a.Get(wire::path::CameraAngle(a.id, 1.0f + 0.1f * static_cast<float>(i))).status, 200);
+    int aims = 0;
+    for (int type = pushB.NextType(1s); type >= 0; type = pushB.NextType(1s))
+        aims += type == CamUpdate;
+    // Each node alone would relay all 8; a token may come back while they are sent.
+    EXPECT_GE(aims, 4);
+    EXPECT_LE(aims, 5);
+}
+
+// A user's push sockets count on every node: a new one closes the oldest beyond the cap, on
+// whichever node that one is.
+TEST(Cluster, ANewPushSocketClosesTheUsersOldestOnAnotherNode)
+{
+    Cluster cluster(2, {"--sockets-per-user", "1"});
+    auto alice = Register(cluster.Node(0), "Alice");
+    PushSocket first(cluster.Node(0).Port(), alice.secret);
+    ASSERT_TRUE(first.Ping());
+    PushSocket second(cluster.Node(1).Port(), alice.secret);
+    ASSERT_TRUE(second.Ping());
+    EXPECT_FALSE(first.Next(5s)) << "the socket on the other node closes";
+    EXPECT_TRUE(first.Closed());
+    PushSocket third(cluster.Node(0).Port(), alice.secret);
+    ASSERT_TRUE(third.Ping());
+    EXPECT_FALSE(second.Next(5s));
+    EXPECT_TRUE(second.Closed());
+    EXPECT_TRUE(third.Ping()) << "the newest stays open";
+    EXPECT_EQ(OpenSockets(cluster.Node(0)) + OpenSockets(cluster.Node(1)), 1);
+}
+
 // Without Redis each node counts the limits on its own again: a client the load balancer spreads over
 // two nodes gets up to twice them, but no more, and nothing else stops.
 TEST(Cluster, WithoutRedisEachNodeKeepsItsOwnLimits)
