@@ -24,8 +24,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,15 +47,114 @@ namespace wire = quadlo::wire;
 using quadlo::server::testing::HttpClient;
 using quadlo::testing::ChildProcess;
 
+// CPU seconds of the cluster's processes while the moves ran.
+struct CpuShare {
+    double nodes = 0;
+    double relays = 0; // the nodes' Redis readers (threads "quadlo-relay"), included in nodes
+    double postgres = 0;
+    double redis = 0;
+    double haproxy = 0;
+};
+
 struct Run {
     Figures gets;
     MoveFigures moves;
+    CpuShare cpu;
 };
 
 struct Setup {
     std::string name;
     int nodes = 1; // 0: one node on SQLite, reached directly
 };
+
+// utime + stime of a process or thread (its /proc/.../stat), in seconds.
+double CpuSeconds(const std::string& stat)
+{
+    std::ifstream file(stat);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')'); // the command name may hold spaces
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; rest >> field && i <= 15; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string Comm(const std::string& folder)
+{
+    std::ifstream file(folder + "/comm");
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+pid_t PidIn(const std::string& file)
+{
+    std::ifstream in(file);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+}
+
+// The processes of a cluster started by scripts/cluster in `folder`, for their CPU time.
+class ClusterCpu {
+public:
+    ClusterCpu(const std::string& folder, int nodes)
+    {
+        for (int i = 1; i <= nodes; ++i)
+            _nodes.push_back(PidIn(folder + "/node" + std::to_string(i) + ".pid"));
+        _redis = PidIn(folder + "/redis.pid");
+        _haproxy = PidIn(folder + "/haproxy.pid");
+        _postmaster = PidIn(folder + "/pg/data/postmaster.pid");
+    }
+
+    CpuShare Now() const
+    {
+        CpuShare share;
+        for (auto pid : _nodes) {
+            auto base = "/proc/" + std::to_string(pid);
+            share.nodes += CpuSeconds(base + "/stat");
+            for (const auto& task : std::filesystem::directory_iterator(base + "/task"))
+                if (Comm(task.path().string()) == "quadlo-relay")
+                    share.relays += CpuSeconds(task.path().string() + "/stat");
+        }
+        share.redis = CpuSeconds("/proc/" + std::to_string(_redis) + "/stat");
+        share.haproxy = CpuSeconds("/proc/" + std::to_string(_haproxy) + "/stat");
+        // The postmaster and its backends (one per node connection).
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            auto name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream file(entry.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            auto close = text.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(text.substr(close + 2));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            if (std::stoi(name) == _postmaster || parent == _postmaster)
+                share.postgres += CpuSeconds((entry.path() / "stat").string());
+        }
+        return share;
+    }
+
+private:
+    std::vector<pid_t> _nodes;
+    pid_t _redis = 0;
+    pid_t _haproxy = 0;
+    pid_t _postmaster = 0;
+};
+
+CpuShare operator-(const CpuShare& a, const CpuShare& b)
+{
+    return {a.nodes - b.nodes, a.relays - b.relays, a.postgres - b.postgres, a.redis - b.redis, a.haproxy - b.haproxy};
+}
 
 bool PortFree(std::uint16_t port)
 {
@@ -93,8 +195,10 @@ std::string Script(const std::vector<std::string>& args, const std::string& cpus
     return script.Text(ChildProcess::Stream::Out);
 }
 
-// The players of a run: a profile GET load on one of them, then the open-loop moves.
-Run Measure(std::uint16_t port, double seconds, int clients, const MoveLoad& load)
+// The players of a run: a profile GET load on one of them, then the open-loop moves (with the
+// CPU time `cpu` reads, if any, taken over the moves alone).
+Run Measure(std::uint16_t port, double seconds, int clients, const MoveLoad& load,
+            const std::function<CpuShare()>& cpu = {})
 {
     HttpClient http(port);
     auto made = http.Get(wire::path::Register(203)).Json();
@@ -102,7 +206,13 @@ Run Measure(std::uint16_t port, double seconds, int clients, const MoveLoad& loa
     std::string token = made["session"]["token"];
     Run run;
     run.gets = LoadGets(port, wire::path::GetProfile(id), token, clients, seconds);
-    run.moves = OpenLoopMoves(port, load);
+    CpuShare before;
+    auto timed = load;
+    if (cpu) {
+        timed.started = [&] { before = cpu(); };
+        timed.finished = [&] { run.cpu = cpu() - before; };
+    }
+    run.moves = OpenLoopMoves(port, timed);
     return run;
 }
 
@@ -191,7 +301,8 @@ int main(int argc, char** argv)
                     pid >> node;
                     PinAll(node, CpuSet(nodeCpus[static_cast<std::size_t>(i)]));
                 }
-                results[setup.name].push_back(Measure(port, seconds, clients, load));
+                ClusterCpu cpu(folder, setup.nodes);
+                results[setup.name].push_back(Measure(port, seconds, clients, load, [&] { return cpu.Now(); }));
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s, round %d: %s\n", setup.name.c_str(), round + 1, e.what());
                 return 1;
@@ -215,5 +326,24 @@ int main(int argc, char** argv)
             median([](const Run& r) { return r.moves.At(0.5); }), median([](const Run& r) { return r.moves.At(0.99); }),
             median([](const Run& r) { return r.moves.At(1.0); }),
             median([](const Run& r) { return static_cast<double>(r.moves.lost + r.moves.refused); }));
+    }
+    // Where the cluster's time goes while the moves run (registration and pairing left out).
+    std::printf("\n%-20s | CPU seconds during the moves: %s\n", "setup",
+                "nodes (their Redis readers), postgres, redis, haproxy");
+    for (const auto& setup : setups) {
+        if (setup.nodes == 0)
+            continue;
+        const auto& runs = results[setup.name];
+        auto median = [&](auto value) {
+            std::vector<double> values;
+            for (const auto& run : runs)
+                values.push_back(value(run));
+            return Median(values);
+        };
+        std::printf("%-20s | nodes %.2f (readers %.2f), postgres %.2f, redis %.2f, haproxy %.2f\n", setup.name.c_str(),
+                    median([](const Run& r) { return r.cpu.nodes; }), median([](const Run& r) { return r.cpu.relays; }),
+                    median([](const Run& r) { return r.cpu.postgres; }),
+                    median([](const Run& r) { return r.cpu.redis; }),
+                    median([](const Run& r) { return r.cpu.haproxy; }));
     }
 }

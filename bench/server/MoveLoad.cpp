@@ -99,6 +99,8 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
     }
     std::thread io([&] { ioc.run(); });
 
+    if (load.started)
+        load.started();
     // Move k overall is due at start + k / rate: match k % matches, its move k / matches.
     auto start = Clock::now() + std::chrono::milliseconds(200);
     auto due = [&](int match, int move) {
@@ -122,7 +124,21 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
             }
     });
     auto sent = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // the last pushes
+    // The last pushes: until every answered move's push is in, for at most 10 s (an overloaded
+    // server's late pushes count in the latencies, not as missing).
+    auto expected = static_cast<std::size_t>(matches) * MovesPerMatch - static_cast<std::size_t>(refused.load());
+    for (auto deadline = sent + std::chrono::seconds(10); Clock::now() < deadline;) {
+        std::size_t arrived = 0;
+        for (auto& listener : listeners) {
+            std::lock_guard lock(listener->mutex);
+            arrived += listener->moves.size();
+        }
+        if (arrived >= expected)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (load.finished)
+        load.finished();
     ioc.stop();
     io.join();
 

@@ -5,6 +5,7 @@
 // stalled server shows in the figures instead of slowing the load down (no coordinated omission).
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quadlo::bench {
@@ -13,6 +14,10 @@ struct MoveLoad {
     int matches = 1000;
     double rate = 2000; // moves a second, over all matches
     int senders = 32; // threads sending moves, each on a connection of its own
+    // Called just before the first move is due and once the last push had time to arrive, so a
+    // caller can measure the moves alone (registrations, pairing and sockets come before).
+    std::function<void()> started;
+    std::function<void()> finished;
 };
 
 struct MoveFigures {

@@ -1,6 +1,7 @@
 #include "server/push/RedisRelay.h"
 
 #include <hiredis/hiredis.h>
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <charconv>
@@ -126,7 +127,11 @@ redisContext* RedisRelay::Connect() const
 void RedisRelay::Start()
 {
     _stopping = false;
-    _thread = std::thread([this] { Read(); });
+    _thread = std::thread([this] {
+        // Named for top -H and for the cluster benchmark, which reads its share of the node's time.
+        pthread_setname_np(pthread_self(), "quadlo-relay");
+        Read();
+    });
 }
 
 void RedisRelay::Stop()
