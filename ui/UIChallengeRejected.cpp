@@ -29,7 +29,7 @@ void UIChallengeRejected::OnEvent(const core::UIChallengeEvent& event)
         return;
     GetNode().SetActive(false);
     if (Text)
-        Text->SetText(event.data.userNick + " cannot play right now");
+        Text->SetPlainText(event.data.userNick + " cannot play right now");
     GetNode().SetActive(true);
     if (_sounds)
         _sounds->PlayToast();

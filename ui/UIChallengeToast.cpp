@@ -59,7 +59,7 @@ void UIChallengeToast::OnEvent(const core::UIChallengeEvent& event)
     GetNode().SetActive(false);
     _data = event.data;
     if (Nick)
-        Nick->SetText(_data.userNick);
+        Nick->SetPlainText(_data.userNick);
     _fee = _stages ? _stages->GetStage(_data.stageId).Fee : 0;
     _isLate = false;
     Refresh();

@@ -64,7 +64,7 @@ void UIFriendsList::ShowResults(const std::optional<std::vector<wire::FriendEntr
         if (!entry)
             continue;
         if (entry->Nickname)
-            entry->Nickname->SetText(e.nick);
+            entry->Nickname->SetPlainText(e.nick);
         entry->UserId = e.id;
         if (entry->Status)
             entry->Status->SetStatus(now, e.lastlogin);

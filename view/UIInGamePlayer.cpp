@@ -40,8 +40,8 @@ void UIInGamePlayer::Refresh()
     const auto* profile = PlayerType == match::model::PlayerSide::Local ? _own : _other;
     if (!profile)
         return;
-    if (Name && Name->Text() != profile->Nick)
-        Name->SetText(profile->Nick);
+    if (Name && (Name->Text() != profile->Nick || Name->RichText()))
+        Name->SetPlainText(profile->Nick);
     if (Flag)
         Flag->SetFlag(profile->Country);
 }

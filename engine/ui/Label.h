@@ -32,6 +32,13 @@ public:
 
     const std::string& Text() const { return _text; }
     void SetText(std::string text) { _text = std::move(text); }
+    // Text from outside the game (a player's nickname) shown exactly as written: a "<size=400>"
+    // in it is no markup for the renderer.
+    void SetPlainText(std::string text)
+    {
+        _text = std::move(text);
+        _richText = false;
+    }
     // The text without markup ("<b>4</b> left" reads "4 left"); <br> becomes a line break.
     std::string PlainText() const;
 

@@ -156,6 +156,36 @@ TEST(ChallengeController, TheFriendsRejectionShowsTheirNameAndAStrangersShowsUnk
     });
 }
 
+// A friend's nickname is their own text: what looks like markup in it reaches the toasts as
+// written, so a name cannot fill the screen or vanish.
+TEST(UIChallengeIncoming, AFriendsNicknameThatLooksLikeMarkupIsShownAsWritten)
+{
+    const std::string nick = "<size=400>Rival";
+    Challenged t;
+    t.rival = RegisterPlayer(t.server, nick);
+    t.game.ui.Run([&]() -> Task {
+        co_await testing::UntilHome(t.game);
+        co_await testing::Befriend(t.game, t.rival);
+        co_await t.game.ui.Tap("FriendsButton");
+        co_await t.game.ui.UntilShown("FriendsList/Nickname");
+        EXPECT_EQ(t.game.ui.Text("FriendsList/Nickname"), nick);
+        t.game.Get<core::SignalBus>().Fire(core::UIControlEvent(core::UIControlEvent::Kind::ToggleFriends));
+
+        const std::int64_t at = t.RivalChallenges(1);
+        testing::SetServerNow(t.game, at + 2 * Second);
+        co_await t.game.ui.UntilShown("ChallengeIncoming");
+        EXPECT_EQ(t.game.ui.Text("ChallengeIncoming/Nick"), nick);
+
+        // The device's own challenge takes the place of the rival's, and the rival turns it down.
+        t.challenges.SendChallenge(0, t.rival.id);
+        co_await t.game.ui.UntilAnswered([&] { return !t.server.Seen("/user/" + DeviceId() + "/challenge/").empty(); },
+                                         "the challenge");
+        EXPECT_EQ(t.rival.Get(t.server, "/challenge/" + DeviceId() + "/reject").status, 200);
+        co_await t.game.ui.UntilShown("ChallengeRejected");
+        EXPECT_EQ(t.game.ui.Text("ChallengeRejected/Text"), nick + " cannot play right now");
+    });
+}
+
 TEST(UIChallengeIncoming, AFreshChallengeOffersPlayAndAfterThirtySecondsAcceptWithItsAge)
 {
     Challenged t;

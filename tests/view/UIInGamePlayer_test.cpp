@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quadlo::view {
 namespace {
 
@@ -67,6 +69,21 @@ TEST(UIInGamePlayer, EachBadgeShowsItsPlayersNameAndFlag)
     EXPECT_EQ(badges.Name(badges.local), "Me") << "other changes leave the badge";
     hud.Fire(core::ModelChange(core::ModelChange::Kind::Profile));
     EXPECT_EQ(badges.Name(badges.local), "Me again");
+}
+
+// A nickname is the other player's own text: what looks like markup in it is shown as written,
+// never drawn as a giant, invisible or broken name over the match.
+TEST(UIInGamePlayer, ANicknameThatLooksLikeMarkupIsShownAsWritten)
+{
+    for (const std::string nick : {"<size=400>Huge", "<color=#00000000>Ghost", "Two<br>Lines", "<b>Bold</b>"}) {
+        SCOPED_TRACE(nick);
+        Hud hud;
+        hud.other.Nick = nick;
+        Badges badges(hud);
+        hud.Frame();
+        EXPECT_EQ(badges.other->Name->PlainText(), nick);
+        EXPECT_FALSE(badges.other->Name->RichText());
+    }
 }
 
 TEST(UIInGamePlayer, TappingTheOpponentsBadgeOpensItsProfile)
