@@ -11,7 +11,7 @@ namespace quadlo::server::store {
 namespace {
 
 // Each entry moves the schema one version up; never edit a released step, append a new one.
-constexpr std::array<const char*, 2> Steps = {
+constexpr std::array<const char*, 3> Steps = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -181,6 +181,11 @@ CREATE TABLE waiting (
   last_poll INTEGER NOT NULL
 );
 CREATE INDEX waiting_stage ON waiting (stage, since);
+)sql",
+    // A player's matches are looked up by either seat (the reward for the last one, say):
+    // without this, every such lookup read the whole history of matches.
+    R"sql(
+CREATE INDEX matches_player_b ON matches (player_b);
 )sql",
 };
 

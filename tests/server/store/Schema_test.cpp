@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,23 @@ TEST_P(SchemaTest, MigratesANewDatabaseAndIsANoOpTheSecondTime)
     Migrate(db);
     EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM schema_version"), 1);
     EXPECT_EQ(db.QueryInt("SELECT gold FROM users WHERE id = 'U'"), 5);
+}
+
+// History grows with every match played; finding one player's matches, in either seat, must not
+// read all of it.
+TEST_P(SchemaTest, APlayersMatchesAreFoundWithoutReadingEveryMatch)
+{
+    if (GetParam() != Database::Kind::Sqlite)
+        GTEST_SKIP() << "PostgreSQL's planner scans a small table whatever its indexes";
+    Database db(_location);
+    Migrate(db);
+    auto& plan = db.Query("EXPLAIN QUERY PLAN SELECT id FROM matches WHERE over = 1 AND (player_a = ?1 OR "
+                          "player_b = ?1) ORDER BY ended DESC LIMIT 1");
+    plan.Bind(1, "U");
+    std::string steps;
+    while (plan.Step())
+        steps += plan.Text(3) + "\n";
+    EXPECT_EQ(steps.find("SCAN matches"), std::string::npos) << steps;
 }
 
 // Nodes started together on one new database each migrate it at start.
