@@ -11,9 +11,33 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+
+namespace {
+
+// Why the game could not keep its data in `folder`, if it could not: it would start afresh on
+// every run, a new account each time, the old one's gold and skins out of reach.
+std::optional<std::string> UnwritableBecause(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return "it cannot be made: " + error.message();
+    const auto probe = folder / ".quadlo-write-check";
+    {
+        std::ofstream file(probe, std::ios::trunc);
+        if (!(file << "ok") || !file.flush())
+            return std::string("nothing can be written in it");
+    }
+    std::filesystem::remove(probe, error);
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -120,6 +144,12 @@ int main(int argc, char** argv)
         options.links.push_back(link);
     options.dataFolder =
         dataFolder.empty() ? core::LocalStoreController::DefaultFolder() : std::filesystem::path(dataFolder);
+
+    if (const auto why = UnwritableBecause(options.dataFolder)) {
+        std::cerr << "quadlo: the data folder " << options.dataFolder.string() << " cannot be used, " << *why
+                  << "; the game keeps the account there. Give a folder it can write with --data DIR\n";
+        return 1;
+    }
 
     // One game runs per data folder and takes the links opened on the desktop; a start with a link
     // while that game runs hands the link over and ends, a start without one is refused.

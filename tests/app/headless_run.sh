@@ -30,6 +30,14 @@ for args in "--until Nowhere" "--server ftp://example.org" "--timeout -1"; do
 done
 [[ ! -e "$work/bad" ]] || fail "a refused command line touched the data folder"
 
+# A data folder the game cannot write would lose the account when the game ends: refused with a message.
+touch "$work/file"
+if "$quadlo" --headless --data "$work/file/sub" --until Menu --timeout 20 >"$work/out" 2>"$work/err"; then
+    fail "quadlo with a data folder below a file succeeded"
+fi
+grep -q "data folder" "$work/err" || fail "no word of the data folder: $(cat "$work/err")"
+[[ ! -s "$work/out" ]] || fail "quadlo with an unusable data folder started: $(cat "$work/out")"
+
 # Without --headless and without a display the window cannot open: a clear message and a failure status.
 if env -u DISPLAY -u WAYLAND_DISPLAY "$quadlo" --data "$work/nowindow" 2>"$work/err"; then fail "quadlo without a display succeeded"; fi
 grep -q -- "--headless" "$work/err" || fail "no hint at --headless: $(cat "$work/err")"
