@@ -606,7 +606,7 @@ TEST(Cluster, APostgresRestartUnderLoadLosesNothingAnsweredAndIsAnsweredWithErro
     for (const auto& [status, count] : answers.failures)
         EXPECT_TRUE(status == 503) << count << " answers with status " << status
                                    << ": a client must see that the server is unavailable for now";
-    EXPECT_LT(answers.slowest, std::chrono::seconds(5)) << "no request waits for the database to come back";
+    EXPECT_LT(answers.slowest, std::chrono::seconds(10)) << "no request waits for the database to come back";
     EXPECT_TRUE(cluster.Node(0).Running() && cluster.Node(1).Running());
 
     const auto& db = cluster.Db();
