@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "server/store/Checkpointer.h"
 #include "server/store/Database.h"
 #include "server/store/GroupCommit.h"
 
@@ -134,6 +135,7 @@ void SqliteConnection::Open(int flags)
 
 SqliteConnection::~SqliteConnection()
 {
+    _checkpointer.reset();
     _group.reset();
     if (_db && !_readOnly)
         sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -192,6 +194,7 @@ void SqliteConnection::GroupCommits()
     // log makes up for; checkpoints still sync the log before copying it back.
     Exec("PRAGMA synchronous=NORMAL");
     _group = std::make_unique<GroupCommit>(_path + "-wal", Commits());
+    _checkpointer = std::make_unique<Checkpointer>(_path, _db);
 }
 
 void SqliteConnection::Written(std::uint64_t commits)

@@ -1,5 +1,6 @@
 #pragma once
-// A connection to a SQLite file in WAL mode, with full synchronous commits until GroupCommits.
+// A connection to a SQLite file in WAL mode, with full synchronous commits until GroupCommits
+// (which also moves its checkpoints to a thread of their own).
 
 #include <atomic>
 #include <memory>
@@ -11,6 +12,7 @@ struct sqlite3;
 
 namespace quadlo::server::store {
 
+class Checkpointer;
 class GroupCommit;
 
 class SqliteConnection : public Connection {
@@ -50,6 +52,7 @@ private:
     bool _readOnly = false;
     std::atomic<std::uint64_t> _commits{0};
     std::unique_ptr<GroupCommit> _group;
+    std::unique_ptr<Checkpointer> _checkpointer;
 };
 
 } // namespace quadlo::server::store
