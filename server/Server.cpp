@@ -198,7 +198,7 @@ struct Server::Parts {
           relay(RelayOf(o, node, hub)),
           sharedBuckets(SharedBucketsOf(o)), world{db, clock, scheduler, catalogue, hub, random, RulesOf(o), {}},
           accounts(world), economy(world), bots(world, accounts), workers(o.testClock ? 0 : 2),
-          matches(world, bots, workers), social(world), matchmaking(world, matches, bots, social), logs(world),
+          matches(world, bots, workers, readers), social(world), matchmaking(world, matches, bots, social), logs(world),
           api(api::Services{world, accounts, economy, matches, matchmaking, social, logs, hub, readers},
               LimitsOf(o, sharedBuckets.get())),
           settler(world), http(

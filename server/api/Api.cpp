@@ -154,6 +154,21 @@ bool IsRead(Endpoint endpoint)
     }
 }
 
+// Requests about the user's current match.
+bool IsPlay(Endpoint endpoint)
+{
+    switch (endpoint) {
+    case Endpoint::GetGame:
+    case Endpoint::Move:
+    case Endpoint::Leave:
+    case Endpoint::Giveup:
+    case Endpoint::CameraAngle:
+    case Endpoint::SendChat:
+    case Endpoint::GetChat: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 Api::Api(Services services, Limits limits)
@@ -334,6 +349,10 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
         if (auto answer = Read(match, request))
             return std::move(*answer);
 
+    // A match's requests take the match's own lock, and the writer only for their transactions.
+    if (IsPlay(endpoint))
+        return Play(match, request);
+
     Reply reply = [&] {
         game::GameLock lock(world);
         return Change(match, request, decoded);
@@ -464,45 +483,6 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
         auto found = _s.matchmaking.Poll(user, *stage);
         return found ? Later(wire::MatchingResponse{found.Value()}) : Fail(found.Error());
     }
-    case Endpoint::GetGame: return Answer(_s.matches.Current(user));
-    case Endpoint::Move: {
-        auto column = number(2);
-        if (!column)
-            return badNumber();
-        return Answer(_s.matches.Move(user, *column));
-    }
-    case Endpoint::Leave: {
-        auto left = _s.matches.Leave(user);
-        return left ? Empty() : Fail(left.Error());
-    }
-    case Endpoint::Giveup: return Answer(_s.matches.GiveUp(user));
-    case Endpoint::CameraAngle: {
-        auto column = match.FloatArg(2);
-        if (!column)
-            return Response::Error(400, "expected a number");
-        // Beyond the pace the aim is dropped quietly, as a node drops it: the next one shows where
-        // the player looks.
-        if (_limits.shared && _aims.Take(user))
-            return Empty();
-        auto relayed = _s.matches.Aim(user, *column);
-        return relayed ? Empty() : Fail(relayed.Error());
-    }
-    case Endpoint::SendChat: {
-        auto type = number(2);
-        if (!type)
-            return badNumber();
-        if (_limits.shared)
-            if (auto wait = _chats.Take(user))
-                return Response::TooMany(*wait);
-        auto sent = _s.matches.SendChat(user, *type);
-        return sent ? Later(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
-    }
-    case Endpoint::GetChat: {
-        auto after = number(2);
-        if (!after)
-            return badNumber();
-        return Answer(_s.matches.Chat(user, *after));
-    }
     case Endpoint::FriendsSearch: return Later(_s.social.Search(_s.world.db, user, match.Arg(2)));
     case Endpoint::FriendsList: return Later(_s.social.List(_s.world.db, user));
     case Endpoint::FriendsAdd: {
@@ -544,6 +524,72 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
     }
     default: return Response::Error(404, "not found");
     }
+}
+
+net::Response Api::Play(const wire::RouteMatch& match, const net::Request& request)
+{
+    const auto& user = match.Arg(1);
+    std::optional<game::Status> allowed;
+    {
+        auto& reader = _s.readers.ForThisThread();
+        store::Snapshot snapshot(reader);
+        allowed = _s.accounts.TryAuthorize(reader, user, request.session);
+    }
+    if (!allowed) { // the session needs a write first
+        game::GameLock lock(_s.world);
+        allowed = _s.accounts.Authorize(user, request.session);
+    }
+    if (!*allowed)
+        return Fail(allowed->Error());
+    if (auto wait = _users.Take(user))
+        return Response::TooMany(*wait);
+    auto number = [&](int n) { return match.IntArg(n); };
+    auto badNumber = [] { return Response::Error(400, "expected a whole number"); };
+    auto reply = [&]() -> Reply {
+        switch (match.endpoint()) {
+        case Endpoint::GetGame: return Answer(_s.matches.Current(user));
+        case Endpoint::Move: {
+            auto column = number(2);
+            if (!column)
+                return badNumber();
+            return Answer(_s.matches.Move(user, *column));
+        }
+        case Endpoint::Leave: {
+            auto left = _s.matches.Leave(user);
+            return left ? Empty() : Fail(left.Error());
+        }
+        case Endpoint::Giveup: return Answer(_s.matches.GiveUp(user));
+        case Endpoint::CameraAngle: {
+            auto column = match.FloatArg(2);
+            if (!column)
+                return Response::Error(400, "expected a number");
+            // Beyond the pace the aim is dropped quietly, as a node drops it: the next one shows where
+            // the player looks.
+            if (_limits.shared && _aims.Take(user))
+                return Empty();
+            auto relayed = _s.matches.Aim(user, *column);
+            return relayed ? Empty() : Fail(relayed.Error());
+        }
+        case Endpoint::SendChat: {
+            auto type = number(2);
+            if (!type)
+                return badNumber();
+            if (_limits.shared)
+                if (auto wait = _chats.Take(user))
+                    return Response::TooMany(*wait);
+            auto sent = _s.matches.SendChat(user, *type);
+            return sent ? Later(wire::ChatSendResponse{sent.Value()}) : Fail(sent.Error());
+        }
+        case Endpoint::GetChat: {
+            auto after = number(2);
+            if (!after)
+                return badNumber();
+            return Answer(_s.matches.Chat(user, *after));
+        }
+        default: return Response::Error(404, "not found");
+        }
+    }();
+    return std::move(reply).Done();
 }
 
 net::Upgrade Api::HandleUpgrade(const net::Request& request)

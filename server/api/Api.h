@@ -1,6 +1,7 @@
 #pragma once
 // The endpoints: routes every request by the protocol's URL table, checks the session, calls
-// the game services under the game lock and encodes their answers as wire records.
+// the game services under the game lock (a match's requests under the match's own lock, reads
+// on the thread's read-only connection) and encodes their answers as wire records.
 
 #include <atomic>
 #include <cstddef>
@@ -102,6 +103,8 @@ private:
     // A read of the user's records on the thread's own connection (profiles, the current match,
     // friends, search); none when the session or a due time-out needs the writer first.
     std::optional<net::Response> Read(const wire::RouteMatch& match, const net::Request& request);
+    // The user's current match: under the match's own lock (Matches takes it), not the game lock.
+    net::Response Play(const wire::RouteMatch& match, const net::Request& request);
     // Everything else, under the game lock.
     Reply Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded);
     net::Response Operator(const net::Request& request);

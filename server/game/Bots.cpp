@@ -36,8 +36,10 @@ Bots::Bots(World& world, Accounts& accounts) : _world(world), _accounts(accounts
 void Bots::Restore()
 {
     auto& query = _world.db.Query("SELECT id FROM users WHERE bot = 1");
-    while (query.Step())
+    while (query.Step()) {
+        std::lock_guard lock(_idsLock);
         _ids.insert(query.Text(0));
+    }
 }
 
 std::string Bots::Create()
@@ -73,7 +75,10 @@ std::string Bots::Pick(std::int64_t fee)
     if (gold < fee)
         ledger::Change(_world.db, id, BankrollStakes * fee - gold, ledger::BotBankroll, "", _world.clock.Now());
     transaction.Commit();
-    _ids.insert(id);
+    {
+        std::lock_guard lock(_idsLock);
+        _ids.insert(id);
+    }
     return id;
 }
 

@@ -4,6 +4,7 @@
 // after a human-like pause.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -22,7 +23,12 @@ public:
 
     // Loads the bot ids (at start, before serving).
     void Restore();
-    bool IsBot(const std::string& userId) const { return _ids.count(userId) > 0; }
+    // Thread-safe: matches ask it under their own lock.
+    bool IsBot(const std::string& userId) const
+    {
+        std::lock_guard lock(_idsLock);
+        return _ids.count(userId) > 0;
+    }
 
     // An idle bot that can pay `fee` (creating one, or topping one up from the house, when
     // needed). Runs its own transaction; the caller holds World::lock.
@@ -42,6 +48,7 @@ private:
 
     World& _world;
     Accounts& _accounts;
+    mutable std::mutex _idsLock;
     std::unordered_set<std::string> _ids;
 };
 

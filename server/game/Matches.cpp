@@ -18,6 +18,7 @@
 #include "server/game/World.h"
 #include "server/push/PushHub.h"
 #include "server/store/Database.h"
+#include "server/store/Readers.h"
 
 namespace quadlo::server::game {
 
@@ -95,7 +96,8 @@ wire::GameOverInfo Forfeited(const Match& match, int loser)
 
 } // namespace
 
-Matches::Matches(World& world, Bots& bots, Workers& workers) : _world(world), _bots(bots), _workers(workers)
+Matches::Matches(World& world, Bots& bots, Workers& workers, store::Readers& readers)
+    : _world(world), _bots(bots), _workers(workers), _readers(readers)
 {}
 
 rules::Board* Matches::BoardOf(Live& live, const Stage& stage)
@@ -119,15 +121,17 @@ void Matches::Restore()
     auto& query = _world.db.Query("SELECT id FROM matches WHERE over = 0");
     while (query.Step())
         ids.push_back(query.Text(0));
+    // Before serving: nobody else holds a match yet.
     for (const auto& id : ids)
-        if (auto* live = Load(id))
+        if (auto live = Load(_world.db, id))
             Arm(*live);
 }
 
 std::size_t Matches::Running() const
 {
+    std::lock_guard lock(_liveLock);
     return static_cast<std::size_t>(
-        std::count_if(_live.begin(), _live.end(), [](const auto& entry) { return !entry.second.match.Over(); }));
+        std::count_if(_live.begin(), _live.end(), [](const auto& entry) { return !entry.second->over; }));
 }
 
 namespace {
@@ -175,23 +179,37 @@ std::optional<Match> ReadMatch(store::Database& db, const std::string& matchId)
 
 } // namespace
 
-bool Matches::Read(const std::string& matchId, Live& live)
+bool Matches::Read(store::Database& db, const std::string& matchId, Live& live)
 {
-    auto m = ReadMatch(_world.db, matchId);
+    auto m = ReadMatch(db, matchId);
     if (!m)
         return false;
     live.match = std::move(*m);
     live.board.reset();
     live.storedMoves = static_cast<std::int64_t>(live.match.moves.size());
     live.chatCount = static_cast<std::int32_t>(
-        _world.db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId).value_or(0));
+        db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId).value_or(0));
+    Mirror(live);
     return true;
 }
 
-bool Matches::Changed(const Live& live)
+bool Matches::Reread(Live& live)
 {
-    auto& query = _world.db.Query("SELECT move_count, timeouts_a, timeouts_b, over FROM matches WHERE id = ?")
-                      .BindAll(live.match.id);
+    auto& reader = _readers.ForThisThread();
+    store::Snapshot snapshot(reader);
+    return Read(reader, live.match.id, live);
+}
+
+void Matches::Mirror(Live& live)
+{
+    live.over = live.match.Over();
+    live.ended = live.match.ended;
+}
+
+bool Matches::Changed(store::Database& db, const Live& live)
+{
+    auto& query =
+        db.Query("SELECT move_count, timeouts_a, timeouts_b, over FROM matches WHERE id = ?").BindAll(live.match.id);
     if (!query.Step())
         return true;
     const auto& m = live.match;
@@ -201,23 +219,61 @@ bool Matches::Changed(const Live& live)
     return changed;
 }
 
-Matches::Live* Matches::Load(const std::string& matchId)
+std::shared_ptr<Matches::Live> Matches::Find(const std::string& matchId)
+{
+    std::lock_guard lock(_liveLock);
+    auto it = _live.find(matchId);
+    return it == _live.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Matches::Live> Matches::Load(store::Database& db, const std::string& matchId)
 {
     if (matchId.empty())
         return nullptr;
-    if (auto it = _live.find(matchId); it != _live.end()) {
-        // Another node may have moved on: read the record again when it did.
-        if (_world.rules.sharedStore && Changed(it->second) && !Read(matchId, it->second)) {
-            _world.scheduler.Cancel(matchId);
-            _live.erase(it);
-            return nullptr;
-        }
-        return &it->second;
-    }
-    Live live;
-    if (!Read(matchId, live))
+    if (auto live = Find(matchId))
+        return live;
+    auto live = std::make_shared<Live>();
+    if (!Read(db, matchId, *live))
         return nullptr;
-    return &_live.emplace(matchId, std::move(live)).first->second;
+    // Another thread may have read it meanwhile: the first copy stays.
+    std::lock_guard lock(_liveLock);
+    return _live.emplace(matchId, std::move(live)).first->second;
+}
+
+void Matches::Drop(Live& live)
+{
+    live.gone = true;
+    std::lock_guard lock(_liveLock);
+    if (auto it = _live.find(live.match.id); it != _live.end() && it->second.get() == &live)
+        _live.erase(it);
+}
+
+Matches::Held Matches::Hold(const std::string& matchId)
+{
+    for (;;) {
+        auto live = Find(matchId);
+        if (!live) {
+            auto& reader = _readers.ForThisThread();
+            store::Snapshot snapshot(reader);
+            live = Load(reader, matchId);
+        }
+        if (!live)
+            return {};
+        Held held{live, std::unique_lock(live->lock)};
+        if (live->gone)
+            continue;
+        // Another node may have moved on: read the record again when it did.
+        if (_world.rules.sharedStore) {
+            auto& reader = _readers.ForThisThread();
+            store::Snapshot snapshot(reader);
+            if (Changed(reader, *live) && !Read(reader, matchId, *live)) {
+                _world.scheduler.Cancel(matchId);
+                Drop(*live);
+                return {};
+            }
+        }
+        return held;
+    }
 }
 
 void Matches::Adopt()
@@ -226,30 +282,45 @@ void Matches::Adopt()
     auto& query = _world.db.Query("SELECT id FROM matches WHERE over = 0");
     while (query.Step())
         ids.push_back(query.Text(0));
-    for (const auto& id : ids)
-        if (!_live.count(id))
-            if (auto* live = Load(id))
-                Arm(*live);
+    for (const auto& id : ids) {
+        if (Find(id))
+            continue;
+        // Armed before it is in the map, where another thread could take it.
+        auto live = std::make_shared<Live>();
+        if (!Read(_world.db, id, *live))
+            continue;
+        Arm(*live);
+        std::lock_guard lock(_liveLock);
+        _live.emplace(id, std::move(live));
+    }
     // Finished matches another node ended stay readable from the database; keep no copy of them.
     auto now = _world.clock.Now();
+    std::lock_guard lock(_liveLock);
     for (auto it = _live.begin(); it != _live.end();) {
-        const auto& m = it->second.match;
-        if (m.Over() && m.ended < now - AdoptForgetNs)
+        const auto& live = *it->second;
+        if (live.over && live.ended < now - AdoptForgetNs) {
+            it->second->gone = true;
             it = _live.erase(it);
-        else
+        } else
             ++it;
     }
 }
 
-Matches::Live* Matches::CurrentOf(const std::string& userId)
+Matches::Held Matches::CurrentOf(const std::string& userId)
 {
-    auto& query = _world.db.Query("SELECT game_id FROM users WHERE id = ?");
-    query.Bind(1, userId);
     std::string gameId;
-    if (query.Step())
-        gameId = query.Text(0);
-    query.Reset();
-    return Load(gameId);
+    {
+        auto& reader = _readers.ForThisThread();
+        store::Snapshot snapshot(reader);
+        auto& query = reader.Query("SELECT game_id FROM users WHERE id = ?");
+        query.Bind(1, userId);
+        if (query.Step())
+            gameId = query.Text(0);
+        query.Reset();
+    }
+    if (gameId.empty())
+        return {};
+    return Hold(gameId);
 }
 
 int Matches::BotPlayer(const Match& match) const
@@ -265,8 +336,8 @@ Result<std::string> Matches::Create(const std::string& a, const std::string& b, 
                                     const std::function<void(const std::string&)>& inTransaction)
 {
     auto now = _world.clock.Now();
-    Live live;
-    auto& m = live.match;
+    auto live = std::make_shared<Live>();
+    auto& m = live->match;
     m.id = _world.random.UrlSafeToken(12);
     m.stageId = stage.id;
     m.players = {a, b};
@@ -299,10 +370,15 @@ Result<std::string> Matches::Create(const std::string& a, const std::string& b, 
     transaction.Commit();
 
     auto id = m.id;
-    auto& stored = _live.emplace(id, std::move(live)).first->second;
-    Arm(stored);
-    for (const auto& player : stored.match.players)
+    Mirror(*live);
+    // Armed before it is in the map, where a move could take it.
+    Arm(*live);
+    for (const auto& player : m.players)
         _world.hub.Notify(player, wire::PubSubEventType::GameStarted);
+    {
+        std::lock_guard lock(_liveLock);
+        _live.emplace(id, std::move(live));
+    }
     log::Info("match-created", {{"match", id}, {"stage", stage.id}, {"challenge", challenge}});
     return id;
 }
@@ -387,6 +463,7 @@ bool Matches::Commit(Live& live, Match next)
     transaction.Commit();
     live.storedMoves = static_cast<std::int64_t>(next.moves.size());
     live.match = std::move(next);
+    Mirror(live);
     if (ending)
         log::Info(
             "match-over",
@@ -412,22 +489,26 @@ bool Matches::Settle(Live& live, std::int64_t now)
     Match next = m;
     next.gameover = Forfeited(m, *loser);
     next.ended = now;
-    if (!Commit(live, std::move(next))) {
-        // Decided elsewhere first: take the record as it is now.
-        if (Read(live.match.id, live))
+    {
+        GameLock writer(_world);
+        if (Commit(live, std::move(next))) {
+            for (int p = 0; p < 2; ++p)
+                if (!_bots.IsBot(live.match.players[p]))
+                    _world.hub.Notify(live.match.players[p], wire::PubSubEventType::MoveMade);
+            writer.Unlock();
             Arm(live);
-        return false;
+            return true;
+        }
     }
-    for (int p = 0; p < 2; ++p)
-        if (!_bots.IsBot(live.match.players[p]))
-            _world.hub.Notify(live.match.players[p], wire::PubSubEventType::MoveMade);
-    Arm(live);
-    return true;
+    // Decided elsewhere first: take the record as it is now.
+    if (Reread(live))
+        Arm(live);
+    return false;
 }
 
 Result<wire::GameInfo> Matches::Current(const std::string& userId)
 {
-    auto* live = CurrentOf(userId);
+    auto live = CurrentOf(userId);
     if (!live)
         return Refuse(Refused::NotFound, "no current match");
     Settle(*live, _world.clock.Now());
@@ -454,9 +535,15 @@ std::optional<Result<wire::GameInfo>> Matches::Current(store::Database& reader, 
 
 Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t column)
 {
-    auto* live = CurrentOf(userId);
-    if (!live)
+    auto held = CurrentOf(userId);
+    if (!held)
         return Refuse(Refused::NotFound, "no current match");
+    return MoveHeld(*held, userId, column);
+}
+
+Result<wire::GameInfo> Matches::MoveHeld(Live& held, const std::string& userId, std::int64_t column)
+{
+    auto* live = &held;
     auto now = _world.clock.Now();
     Settle(*live, now);
     const auto& m = live->match;
@@ -490,67 +577,89 @@ Result<wire::GameInfo> Matches::Move(const std::string& userId, std::int64_t col
         next.ended = now;
     }
     bool stored = false;
-    try {
-        stored = Commit(*live, std::move(next));
-    } catch (...) {
-        live->board.reset(); // it holds the move that was not stored
-        throw;
+    {
+        // The writer only for the transaction and its notice: the move was decided under the
+        // match's own lock.
+        GameLock writer(_world);
+        try {
+            stored = Commit(*live, std::move(next));
+        } catch (...) {
+            live->board.reset(); // it holds the move that was not stored
+            throw;
+        }
+        if (stored)
+            NotifyMove(live->match, player);
     }
     if (!stored) {
-        Read(live->match.id, *live);
+        Reread(*live);
         Arm(*live);
         return Refuse(Refused::Conflict, "the match changed meanwhile");
     }
-    NotifyMove(live->match, player);
     Arm(*live);
     return live->match.Record();
 }
 
 Result<wire::GameInfo> Matches::GiveUp(const std::string& userId)
 {
-    auto* live = CurrentOf(userId);
-    if (!live)
+    auto held = CurrentOf(userId);
+    if (!held)
         return Refuse(Refused::NotFound, "no current match");
+    return GiveUpHeld(*held, userId);
+}
+
+Result<wire::GameInfo> Matches::GiveUpHeld(Live& live, const std::string& userId)
+{
     auto now = _world.clock.Now();
-    Settle(*live, now);
+    Settle(live, now);
     // Another node may change the match between reading and writing it: then give up on the new record.
-    for (int attempt = 0; attempt < 3 && !live->match.Over(); ++attempt) {
-        int player = live->match.PlayerOf(userId);
-        Match next = live->match;
+    for (int attempt = 0; attempt < 3 && !live.match.Over(); ++attempt) {
+        int player = live.match.PlayerOf(userId);
+        Match next = live.match;
         next.gameover = Forfeited(next, player);
         next.ended = now;
-        if (!Commit(*live, std::move(next))) {
-            if (!Read(live->match.id, *live))
+        bool stored = false;
+        {
+            GameLock writer(_world);
+            if ((stored = Commit(live, std::move(next))))
+                NotifyMove(live.match, player);
+        }
+        if (!stored) {
+            if (!Reread(live))
                 return Refuse(Refused::NotFound, "no current match");
             continue;
         }
-        NotifyMove(live->match, player);
-        Arm(*live);
+        Arm(live);
     }
-    return live->match.Record();
+    return live.match.Record();
 }
 
 Status Matches::Leave(const std::string& userId)
 {
-    auto* live = CurrentOf(userId);
-    if (!live) {
+    auto held = CurrentOf(userId);
+    if (!held) {
+        GameLock writer(_world);
         _world.db.Run("UPDATE users SET game_id = '' WHERE id = ?", userId);
         return Done{};
     }
-    auto matchId = live->match.id;
-    if (auto gaveUp = GiveUp(userId); !gaveUp)
+    auto matchId = held->match.id;
+    if (auto gaveUp = GiveUpHeld(*held, userId); !gaveUp)
         return gaveUp.Error();
-    _world.db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", userId, matchId);
-    if (!_world.db.QueryInt("SELECT 1 FROM users WHERE game_id = ? AND bot = 0", matchId)) {
+    bool watched = false;
+    {
+        GameLock writer(_world);
+        _world.db.Run("UPDATE users SET game_id = '' WHERE id = ? AND game_id = ?", userId, matchId);
+        watched = _world.db.QueryInt("SELECT 1 FROM users WHERE game_id = ? AND bot = 0", matchId).has_value();
+    }
+    if (!watched) {
         _world.scheduler.Cancel(matchId);
-        _live.erase(matchId);
+        Drop(*held);
     }
     return Done{};
 }
 
 Status Matches::Aim(const std::string& userId, float column)
 {
-    auto* live = CurrentOf(userId);
+    auto live = CurrentOf(userId);
     if (!live)
         return Refuse(Refused::NotFound, "no current match");
     auto now = _world.clock.Now();
@@ -572,14 +681,16 @@ Status Matches::Aim(const std::string& userId, float column)
         return Done{};
     aims.push_back(now);
     const auto& other = m.players[1 - player];
-    if (!_bots.IsBot(other))
+    if (!_bots.IsBot(other)) {
+        GameLock writer(_world); // notices are queued under it, in the order of the commits they follow
         _world.hub.Notify(other, wire::PubSubEventType::CamUpdate, column);
+    }
     return Done{};
 }
 
 Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t msgType)
 {
-    auto* live = CurrentOf(userId);
+    auto live = CurrentOf(userId);
     if (!live)
         return Refuse(Refused::NotFound, "no current match");
     if (msgType < 0 || msgType > MaxChatType)
@@ -595,6 +706,7 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
     if (lastSecond >= ChatsPerSecond || static_cast<int>(sent.size()) >= ChatsPerMinute)
         return Refuse(Refused::TooMany, "too many chat messages");
     sent.push_back(now);
+    GameLock writer(_world);
     if (_world.rules.sharedStore) // other nodes add messages too
         live->chatCount = static_cast<std::int32_t>(
             _world.db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", live->match.id)
@@ -611,13 +723,15 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
 
 Result<wire::ChatResponse> Matches::Chat(const std::string& userId, std::int64_t after)
 {
-    auto* live = CurrentOf(userId);
+    auto live = CurrentOf(userId);
     if (!live)
         return Refuse(Refused::NotFound, "no current match");
     int player = live->match.PlayerOf(userId);
     wire::ChatResponse response;
     response.maxIdx = static_cast<std::int32_t>(std::clamp<std::int64_t>(after, INT32_MIN, INT32_MAX));
-    auto& query = _world.db.Query(
+    auto& reader = _readers.ForThisThread();
+    store::Snapshot snapshot(reader);
+    auto& query = reader.Query(
         "SELECT idx, player, msg_type FROM chat WHERE match_id = ? AND idx > ? AND player <> ? ORDER BY idx");
     query.BindAll(live->match.id, after, player);
     while (query.Step()) {
@@ -655,8 +769,7 @@ void Matches::Arm(Live& live)
 
 void Matches::Wake(const std::string& matchId)
 {
-    GameLock lock(_world);
-    auto* live = Load(matchId);
+    auto live = Hold(matchId);
     if (!live || live->match.Over())
         return;
     auto now = _world.clock.Now();
@@ -681,26 +794,25 @@ void Matches::Wake(const std::string& matchId)
         static_cast<std::uint64_t>(_world.random.Between(0, INT64_MAX))};
     live->botThinking = true;
     Arm(*live);
-    lock.Unlock();
+    live.lock.unlock();
     _workers.Post([this, job = std::move(job)] { PlayBot(job); });
 }
 
 void Matches::PlayBot(const BotJob& job)
 {
     int column = Bots::ChooseColumn(job.stage, job.moves, job.player, job.strength, job.seed);
-    GameLock lock(_world);
-    auto* live = Load(job.matchId);
+    auto live = Hold(job.matchId);
     if (!live)
         return;
     live->botThinking = false;
     // The record may have changed during the search (a time-out, a give-up): then the move is void.
     if (!live->match.Over() && live->match.moveCount == job.moveCount && column >= 0) {
-        if (auto moved = Move(job.botId, column); !moved)
+        if (auto moved = MoveHeld(*live, job.botId, column); !moved)
             log::Warn("bot-move-refused", {{"match", job.matchId}, {"reason", moved.Error().message}});
+        GameLock writer(_world);
         _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), job.botId);
     }
-    if ((live = Load(job.matchId)))
-        Arm(*live);
+    Arm(*live);
 }
 
 } // namespace quadlo::server::game

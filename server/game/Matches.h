@@ -1,13 +1,19 @@
 #pragma once
 // The matches, with the server as the authority: creation with the stakes, moves checked with
 // the rules library, time-outs computed from the record, give-up, leave, chat, aim relay and the
-// bots' turns. Callers hold World::lock, except for Wake which the scheduler runs and the reads
-// that take a connection of their own.
+// bots' turns. Each match has a lock of its own, held for a whole change of it; World::lock (the
+// writer) is taken only around the change's transaction and its notices, so two matches wait for
+// each other only while one's transaction is written. Callers of Create, Restore and Adopt hold
+// World::lock; every other entry takes its locks itself and is called without any (World.h gives
+// the order).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -20,7 +26,8 @@
 
 namespace quadlo::server::store {
 class Database;
-}
+class Readers;
+} // namespace quadlo::server::store
 
 namespace quadlo::server::game {
 
@@ -30,8 +37,8 @@ class Workers;
 
 class Matches {
 public:
-    // Bots search on `workers`, without the game lock.
-    Matches(World& world, Bots& bots, Workers& workers);
+    // Bots search on `workers`, without the game lock; records are read on `readers`.
+    Matches(World& world, Bots& bots, Workers& workers, store::Readers& readers);
 
     // Loads the running matches and arms their timers (at start, before serving).
     void Restore();
@@ -68,11 +75,18 @@ public:
     // decided on lets exactly one of them decide each time-out and each move.
     void Adopt();
 
-    // Scheduler entry: decides time-outs and plays the bots' turns. Takes World::lock itself.
+    // Scheduler entry: decides time-outs and plays the bots' turns.
     void Wake(const std::string& matchId);
 
 private:
     struct Live {
+        // Held for every read and change of the fields below.
+        std::mutex lock;
+        // Dropped from the map while a request waited for the lock: look the match up again.
+        std::atomic<bool> gone{false};
+        // Copies for the map's walks, which take no match's lock.
+        std::atomic<bool> over{false};
+        std::atomic<std::int64_t> ended{0};
         Match match;
         // The field after match.moves, kept with the match from its first move on; none until
         // then (and after a failed commit, until rebuilt from the moves).
@@ -97,18 +111,39 @@ private:
         std::uint64_t seed = 0;
     };
 
-    Live* Load(const std::string& matchId);
+    // A match with its lock held; empty when there is no such match.
+    struct Held {
+        std::shared_ptr<Live> live;
+        std::unique_lock<std::mutex> lock;
+        explicit operator bool() const { return live != nullptr; }
+        Live* operator->() const { return live.get(); }
+        Live& operator*() const { return *live; }
+    };
+
+    // The match, read from the store into the map when not held yet, and locked.
+    Held Hold(const std::string& matchId);
+    // The live copy in the map, read from `db` when not held yet; not locked.
+    std::shared_ptr<Live> Load(store::Database& db, const std::string& matchId);
+    std::shared_ptr<Live> Find(const std::string& matchId);
+    // Forgets the match (under its lock).
+    void Drop(Live& live);
     // Reads the match's record into `live`, keeping what is not stored (timers' plans, limits).
-    bool Read(const std::string& matchId, Live& live);
+    bool Read(store::Database& db, const std::string& matchId, Live& live);
+    // Reads the record again on this thread's reader (after the record changed elsewhere).
+    bool Reread(Live& live);
     // True when the stored record moved past the live copy (another node changed it).
-    bool Changed(const Live& live);
+    bool Changed(store::Database& db, const Live& live);
+    void Mirror(Live& live);
+    Result<wire::GameInfo> MoveHeld(Live& live, const std::string& userId, std::int64_t column);
+    Result<wire::GameInfo> GiveUpHeld(Live& live, const std::string& userId);
     // The live field of the match, built from its moves when not yet kept; none for a damaged record.
     rules::Board* BoardOf(Live& live, const Stage& stage);
-    Live* CurrentOf(const std::string& userId);
+    Held CurrentOf(const std::string& userId);
     // Applies a time-out loss once it is decided; true when the match ended now.
     bool Settle(Live& live, std::int64_t now);
     // Writes `next` (and its new moves), ending it when it is over; then makes it the live copy.
-    // False, writing nothing, when the stored record is no longer the live copy's.
+    // False, writing nothing, when the stored record is no longer the live copy's. Under the
+    // match's lock and World::lock.
     bool Commit(Live& live, Match next);
     void Finish(const Match& match);
     void Arm(Live& live);
@@ -119,7 +154,10 @@ private:
     World& _world;
     Bots& _bots;
     Workers& _workers;
-    std::unordered_map<std::string, Live> _live;
+    store::Readers& _readers;
+    // Last in the lock order: held only to find, add or drop an entry.
+    mutable std::mutex _liveLock;
+    std::unordered_map<std::string, std::shared_ptr<Live>> _live;
 };
 
 } // namespace quadlo::server::game

@@ -1,6 +1,15 @@
 #pragma once
 // What every game service shares: the database, the clock, the catalogues, the push hub and
-// the one lock under which game state changes. Services expect the caller to hold `lock`.
+// the writer's lock. Services expect the caller to hold `lock`, unless they say otherwise.
+//
+// Locks are taken in this order, never against it, so no two threads wait for each other:
+//   1. a match's own lock (Matches), at most one at a time: held for a whole change of the match;
+//   2. `lock`, the writer: the write connection, the accounts, gold, matchmaking and friends, and
+//      the order of push notices; a match's change holds it only for its transaction;
+//   3. locks that guard one structure and take no other lock while held (the map of matches, the
+//      sessions, the scheduler, the push hub, the readers, the bots' ids, the random source).
+// So nothing that holds `lock` waits for a match's lock; Matches::Create, Restore and Adopt, called
+// under `lock`, only add matches nobody holds yet.
 
 #include <chrono>
 #include <cstdint>

@@ -173,6 +173,53 @@ TEST(Matches, TheMatchIsReadWhileAMoveWaitsForTheDatabase)
     EXPECT_EQ(Game(a)["moveCount"], 2);
 }
 
+TEST(Matches, AnotherMatchIsAnsweredWhileAMoveWaitsForTheDatabase)
+{
+    TestServer server;
+    auto [a, b, first] = Paired(server);
+    auto [c, d, second] = Paired(server);
+    server.Advance(WarmUp);
+    ASSERT_EQ(MoveStatus(a, 0), 200);
+    ASSERT_EQ(c.Get(wire::path::SendChat(c.id, 5)).status, 200);
+    std::atomic<bool> answered{false};
+    int status = 0;
+    std::thread move;
+    {
+        WriteLock held(server.DbPath());
+        move = std::thread([&] {
+            HttpClient http(server.Port());
+            status = http.Get(wire::path::Move(b.id, 1), b.token).status;
+            answered = true;
+        });
+        std::this_thread::sleep_for(200ms); // the move reaches the server and waits for the database
+        // The other match's requests that need no write are decided under that match's own lock.
+        struct Case {
+            Player& player;
+            std::string target;
+            int status;
+            std::string body;
+        };
+        const Case cases[] = {
+            {d, wire::path::Move(d.id, 2), 409, "not your turn"},
+            {d, wire::path::CameraAngle(d.id, 2), 409, "not your turn"},
+            {c, wire::path::Move(c.id, 99), 409, "no such column"},
+            {d, wire::path::GetChat(d.id, 0), 200, R"("msgType":5)"},
+            {c, "/user/" + c.id + "/game", 200, second},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.target);
+            auto answer = k.player.Get(k.target);
+            EXPECT_EQ(answer.status, k.status);
+            EXPECT_NE(answer.body.find(k.body), std::string::npos) << answer.body;
+        }
+        EXPECT_FALSE(answered) << "the first match's move is still waiting";
+    }
+    move.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(Game(a)["moveCount"], 2);
+    EXPECT_EQ(Game(c)["moveCount"], 0) << "the refused moves left the record as it was";
+}
+
 TEST(Matches, RefusedMovesLeaveTheRecordUnchanged)
 {
     TestServer server;
