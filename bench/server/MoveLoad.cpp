@@ -111,6 +111,7 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
     std::atomic<long long> late{0};
     OnThreads(load.senders, load.senders, [&](int sender) {
         HttpClient http(port);
+        http.Get("/time"); // connected before the first move is due: a connection's set-up is no move's time
         for (int move = 0; move < MovesPerMatch; ++move)
             for (int m = sender; m < matches; m += load.senders) {
                 std::this_thread::sleep_until(due(m, move));
