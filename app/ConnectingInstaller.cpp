@@ -1,5 +1,6 @@
 #include "app/ConnectingInstaller.h"
 
+#include "app/ConnectingTrouble.h"
 #include "app/MenuInstaller.h"
 #include "app/Settings.h"
 #include "backend/Login.h"
@@ -10,6 +11,8 @@
 #include "core/LocalStoreController.h"
 #include "core/SceneState.h"
 #include "core/SignalBus.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
 
 #include <memory>
 
@@ -24,6 +27,11 @@ void ConnectingInstaller::Install(core::Container& container, engine::Scene& sce
                 c.Resolve<core::SignalBus>(), c.Resolve<backend::Login>(), c.Resolve<core::LocalStoreController>(),
                 c.Resolve<backend::model::Profile>(), c.Resolve<core::IStateMachine>(),
                 c.Resolve<Settings>().buildNumber);
+        });
+    container.Bind<ConnectingTrouble>().AsSelf().WithInterfaces<core::ITickable>().Eager().From(
+        [&scene](core::Container& c) {
+            return std::make_unique<ConnectingTrouble>(c.Resolve<backend::Login>(),
+                                                       scene.Root().FindInSubtree("ConnectingTrouble"));
         });
     BindJumpToRunningGame(container);
 }

@@ -80,6 +80,7 @@ void Login::VerifySession()
     }
     _services->api.Validate(token, Store::UniqueUserId())
         .Done(Guarded([this] { OnValidSession(); }), Guarded([this](const core::Error& error) {
+                  Count(error);
                   if (!CheckVersionMismatchException(error))
                       DoLogin();
               }));
@@ -114,6 +115,7 @@ void Login::DoLogin()
                   }),
                   Guarded([this](const core::Error& error) {
                       core::log::Warning("registration failed: " + Describe(error));
+                      Count(error);
                       if (CheckVersionMismatchException(error))
                           return;
                       // Without an account nothing else can work: keep trying, calmly.
@@ -126,6 +128,7 @@ void Login::DoLogin()
         .Done(Guarded([this](const wire::SessionResponse& session) { OnSession(session.token); }),
               Guarded([this, userId](const core::Error& error) {
                   core::log::Warning("login of " + userId + " failed: " + Describe(error));
+                  Count(error);
                   if (CheckVersionMismatchException(error))
                       return;
                   // Only a refusal of the login itself says the account is gone (a reset server);
@@ -169,8 +172,15 @@ void Login::OnSession(const std::string& token)
     OnValidSession();
 }
 
+void Login::Count(const core::Error& error)
+{
+    if (error.status == 0 || error.status >= 500)
+        ++_unreached;
+}
+
 void Login::OnValidSession()
 {
+    _unreached = 0;
     auto& s = *_services;
     const std::string userId = Store::UniqueUserId();
     const std::string token = Store::SessionToken();

@@ -53,6 +53,10 @@ public:
     // Drops the collaborators; answers arriving later are ignored.
     void Dispose() override;
 
+    // How many attempts to validate, log in or register since the last session found the server
+    // unreachable or failing (no answer, or a 5xx one): the connecting screen says so.
+    int UnreachedAttempts() const { return _unreached; }
+
     // True for a request error with status 426, after restarting the application into "Error".
     static bool CheckVersionMismatchException(const core::Error& error);
 
@@ -68,6 +72,8 @@ private:
     // False, logged, when the stored account cannot be moved out of the way.
     bool SetAsideAccount();
     static std::string Describe(const core::Error& error);
+    // Counts `error` among the unreached attempts when the server did not answer it properly.
+    void Count(const core::Error& error);
     // `f` wrapped so that it does nothing once this object is disposed or gone.
     template <class F>
     auto Guarded(F f);
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<Services> _services;
     int _buildNumber;
     engine::TaskHandle _registerTask;
+    int _unreached = 0;
     std::shared_ptr<Life> _life = std::make_shared<Life>();
 };
 

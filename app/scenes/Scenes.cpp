@@ -1,6 +1,7 @@
 #include "app/scenes/Scenes.h"
 
 #include "app/ConnectingInstaller.h"
+#include "app/ConnectingTrouble.h"
 #include "app/ErrorSceneInstaller.h"
 #include "app/MenuInstaller.h"
 #include "app/SceneLoading.h"
@@ -43,6 +44,11 @@ void BuildConnecting(engine::Scene& scene)
     engine::Node& canvas = parts::Canvas(scene.Root(), "ConnectingCanvas", 0);
     engine::Node& screen = parts::Panel(canvas, "ConnectingScreen", glm::vec4(0.07f, 0.09f, 0.16f, 1));
     parts::Text(screen, "Connecting", "Connecting...", 56, {0.5f, 0.5f}, {0, 0}, {1000, 100});
+    // Shown by ConnectingTrouble while the server cannot be reached.
+    auto& trouble =
+        parts::Text(screen, "ConnectingTrouble", ConnectingTrouble::Text, 40, {0.5f, 0.5f}, {0, -110}, {960, 130});
+    trouble.SetColor({1.0f, 0.75f, 0.45f, 1.0f});
+    trouble.GetNode().SetActive(false);
 }
 
 // A too-old build can do nothing but tell the player so.

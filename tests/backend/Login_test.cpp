@@ -228,6 +228,7 @@ TEST(Login, AFailedLoginAtStartIsSentAgainUntilTheServerAnswers)
     }
     EXPECT_FALSE(device.session.IsLoggedIn);
     EXPECT_EQ(Store::UserSecret(), first.secret);
+    EXPECT_GE(device.login.UnreachedAttempts(), 1) << "the connecting screen tells of the missing server";
 
     ServerProcess back({{}, port, dbFolder});
     for (int attempt = 0; attempt < 3 && !device.session.IsLoggedIn; ++attempt) {
@@ -235,6 +236,7 @@ TEST(Login, AFailedLoginAtStartIsSentAgainUntilTheServerAnswers)
         ASSERT_TRUE(device.RunUntil([&] { return device.session.IsLoggedIn || device.api.Running() == 0; }));
     }
     EXPECT_TRUE(device.session.IsLoggedIn);
+    EXPECT_EQ(device.login.UnreachedAttempts(), 0);
     EXPECT_EQ(Store::UniqueUserId(), first.id);
     EXPECT_TRUE(device.restarts.empty());
 }
@@ -256,6 +258,7 @@ TEST(Login, AFirstStartWithoutNetworkRegistersOnceTheServerCanBeReached)
     EXPECT_FALSE(device.session.IsLoggedIn);
     EXPECT_TRUE(Store::UniqueUserId().empty());
     EXPECT_GE(device.CountLog("registration failed"), 3);
+    EXPECT_GE(device.login.UnreachedAttempts(), 3);
 
     ServerProcess back({{}, port});
     for (int attempt = 0; attempt < 3 && !device.session.IsLoggedIn; ++attempt) {
@@ -264,6 +267,7 @@ TEST(Login, AFirstStartWithoutNetworkRegistersOnceTheServerCanBeReached)
     }
     ASSERT_TRUE(device.session.IsLoggedIn);
     EXPECT_FALSE(Store::UniqueUserId().empty());
+    EXPECT_EQ(device.login.UnreachedAttempts(), 0);
     EXPECT_EQ(events.count, 1);
     // One account, then no more registrations however long the game runs.
     device.Frame(Login::RegisterRetrySeconds + 0.01);
