@@ -25,12 +25,8 @@ public:
     std::optional<std::chrono::seconds> Take(const std::string& key, Clock::time_point now = Clock::now());
 
     // Takes tokens from the buckets `name` of `shared` (which must outlive this) instead; the
-    // time given to Take then counts only for the node's own buckets.
-    void Share(SharedBuckets& shared, std::string name)
-    {
-        _shared = &shared;
-        _name = std::move(name);
-    }
+    // time given to Take then counts for the node's own buckets and its leases.
+    void Share(SharedBuckets& shared, std::string name);
 
     // Forgets buckets that are full again (they behave as new ones).
     void Prune(Clock::time_point now = Clock::now());
@@ -41,7 +37,18 @@ private:
         Clock::time_point filled;
     };
 
+    // Tokens taken from a shared bucket ahead of need, handed out here for up to LeaseLife. They
+    // left the shared bucket when taken, so a lease never lets more through, however long it lives:
+    // one that lapses unused only makes the limit stricter for a moment.
+    struct Lease {
+        int tokens = 0;
+        Clock::time_point taken;
+    };
+    static constexpr auto LeaseLife = std::chrono::seconds(10);
+
     double Level(const Bucket& bucket, Clock::time_point now) const;
+    // From the shared buckets; `reached` false when they could not be asked.
+    std::optional<std::chrono::seconds> TakeShared(const std::string& key, Clock::time_point now, bool& reached);
 
     // Buckets are pruned once there are this many, so that many keys cost bounded memory.
     static constexpr std::size_t PruneAt = 4096;
@@ -50,6 +57,9 @@ private:
     double _perSecond;
     SharedBuckets* _shared = nullptr;
     std::string _name;
+    int _leaseSize = 1;
+    std::unordered_map<std::string, Lease> _leases;
+    std::size_t _pruneLeasesAt = PruneAt;
     std::mutex _mutex;
     std::unordered_map<std::string, Bucket> _buckets;
     std::size_t _pruneAt = PruneAt;

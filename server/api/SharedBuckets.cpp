@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,8 +16,9 @@ namespace {
 constexpr auto Timeout = std::chrono::milliseconds(250);
 constexpr auto RetryPause = std::chrono::seconds(1);
 
-// KEYS[1]: the bucket; ARGV: burst, tokens a second, seconds to keep an untouched bucket.
-// Answers 0 when a token was taken, else the whole seconds until the next one.
+// KEYS[1]: the bucket; ARGV: burst, tokens a second, seconds to keep an untouched bucket, tokens
+// wanted. Answers the tokens taken (up to those wanted, at least one when there is one) and, when
+// none was there, the whole seconds until the next one.
 constexpr const char* TakeScript = R"(
 local t = redis.call('TIME')
 local now = tonumber(t[1]) + tonumber(t[2]) / 1000000
@@ -30,17 +32,20 @@ if tokens == nil or at == nil then
   at = now
 end
 tokens = math.min(burst, tokens + math.max(0, now - at) * rate)
+local taken = math.min(tonumber(ARGV[4]), math.floor(tokens))
 local wait = 0
-if tokens >= 1 then
-  tokens = tokens - 1
+if taken >= 1 then
+  tokens = tokens - taken
 elseif rate > 0 then
+  taken = 0
   wait = math.ceil((1 - tokens) / rate)
 else
+  taken = 0
   wait = 86400
 end
 redis.call('HSET', KEYS[1], 'tokens', string.format('%.17g', tokens), 'at', string.format('%.17g', now))
 redis.call('EXPIRE', KEYS[1], ARGV[3])
-return wait
+return {taken, wait}
 )";
 
 struct ReplyDeleter {
@@ -102,8 +107,8 @@ void SharedBuckets::Failed(Link& link)
         log::Warn("shared-limits-unreachable", {{"host", _endpoint.host}, {"port", _endpoint.port}});
 }
 
-std::optional<std::chrono::seconds> SharedBuckets::Take(const std::string& name, const std::string& key, double burst,
-                                                        double perSecond)
+std::optional<SharedBuckets::Grant> SharedBuckets::Take(const std::string& name, const std::string& key, double burst,
+                                                        double perSecond, int wanted)
 {
     if (SteadyNs() < _retryAt.load())
         return std::nullopt;
@@ -119,10 +124,12 @@ std::optional<std::chrono::seconds> SharedBuckets::Take(const std::string& name,
     auto burstText = Number(burst);
     auto rateText = Number(perSecond);
     auto keepText = std::to_string(keep);
-    Reply reply(
-        static_cast<redisReply*>(redisCommand(link.context, "EVAL %s 1 %b %s %s %s", TakeScript, bucket.data(),
-                                              bucket.size(), burstText.c_str(), rateText.c_str(), keepText.c_str())));
-    if (!reply || reply->type != REDIS_REPLY_INTEGER) {
+    auto wantedText = std::to_string(std::max(1, wanted));
+    Reply reply(static_cast<redisReply*>(redisCommand(link.context, "EVAL %s 1 %b %s %s %s %s", TakeScript,
+                                                      bucket.data(), bucket.size(), burstText.c_str(), rateText.c_str(),
+                                                      keepText.c_str(), wantedText.c_str())));
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
+        reply->element[0]->type != REDIS_REPLY_INTEGER || reply->element[1]->type != REDIS_REPLY_INTEGER) {
         if (reply && reply->type == REDIS_REPLY_ERROR)
             log::Error("shared-limits-failed", {{"error", std::string(reply->str, reply->len)}});
         Failed(link);
@@ -130,7 +137,7 @@ std::optional<std::chrono::seconds> SharedBuckets::Take(const std::string& name,
     }
     if (_away.exchange(false))
         log::Info("shared-limits-back", {{"host", _endpoint.host}, {"port", _endpoint.port}});
-    return std::chrono::seconds(reply->integer);
+    return Grant{static_cast<int>(reply->element[0]->integer), std::chrono::seconds(reply->element[1]->integer)};
 }
 
 } // namespace quadlo::server::api

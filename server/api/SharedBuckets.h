@@ -24,11 +24,15 @@ public:
     SharedBuckets(const SharedBuckets&) = delete;
     SharedBuckets& operator=(const SharedBuckets&) = delete;
 
-    // Takes a token of bucket `name`/`key` (holding up to `burst`, refilled at `perSecond`): zero
-    // seconds when one was there, else how long until the next one is; none when Redis cannot be
-    // reached (then it is not asked again for a second, so a dead Redis does not slow requests).
-    std::optional<std::chrono::seconds> Take(const std::string& name, const std::string& key, double burst,
-                                             double perSecond);
+    struct Grant {
+        int tokens = 0; // taken, at most those wanted
+        std::chrono::seconds wait{0}; // with none taken: until the next one is there
+    };
+    // Takes up to `wanted` tokens (at least one when there is one) of bucket `name`/`key`, which
+    // holds up to `burst` and refills at `perSecond`; none when Redis cannot be reached (then it is
+    // not asked again for a second, so a dead Redis does not slow requests).
+    std::optional<Grant> Take(const std::string& name, const std::string& key, double burst, double perSecond,
+                              int wanted = 1);
 
 private:
     struct Link {

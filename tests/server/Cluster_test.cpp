@@ -278,11 +278,11 @@ std::int64_t Refused(TestServer& node)
 
 // Behind HAProxy one client's requests reach both nodes by turns. The limits are counted in Redis, so
 // a client over one is refused whichever node it lands on: registrations of one address, requests of
-// one user.
+// one user (which the nodes take from Redis two at a time, so that count is a range).
 TEST(Cluster, AClientOverALimitIsRefusedWhicheverNodeItLandsOn)
 {
     Cluster cluster(
-        2, {"--trusted-proxy", "127.0.0.2", "--register-burst", "3", "--user-burst", "4", "--user-per-second", "0.01"});
+        2, {"--trusted-proxy", "127.0.0.2", "--register-burst", "3", "--user-burst", "32", "--user-per-second", "8"});
     auto port = cluster.StartProxy();
     std::vector<int> registered;
     std::vector<Player> players;
@@ -298,10 +298,12 @@ TEST(Cluster, AClientOverALimitIsRefusedWhicheverNodeItLandsOn)
     EXPECT_GT(refused[0], 0);
     EXPECT_GT(refused[1], 0);
 
-    std::vector<int> answered;
-    for (int i = 0; i < 6; ++i)
-        answered.push_back(players[0].User("/profile").status);
-    EXPECT_EQ(answered, (std::vector<int>{200, 200, 200, 200, 429, 429})) << "a burst of 4 requests of one user";
+    int answered = 0;
+    for (int i = 0; i < 64; ++i)
+        answered += players[0].User("/profile").status == 200;
+    // Each node alone would answer 32; a few tokens come back while the requests are sent.
+    EXPECT_GE(answered, 30) << "a burst of 32 requests of one user";
+    EXPECT_LE(answered, 40);
     EXPECT_GT(Refused(cluster.Node(0)), refused[0]);
     EXPECT_GT(Refused(cluster.Node(1)), refused[1]);
     ASSERT_GT(players.size(), 1u);
