@@ -353,9 +353,21 @@ net::Response Api::Route(const wire::RouteMatch& match, const net::Request& requ
     if (IsPlay(endpoint))
         return Play(match, request);
 
+    // The session and the user's pace are checked before the game lock, unless the session needs a
+    // write first: the lock then covers only the change.
+    bool admitted = false;
+    if (!IsOpen(endpoint))
+        if (auto allowed = TryAuthorize(match.Arg(1), request)) {
+            if (!*allowed)
+                return Fail(allowed->Error());
+            if (auto wait = _users.Take(match.Arg(1)))
+                return Response::TooMany(*wait);
+            admitted = true;
+        }
+
     Reply reply = [&] {
         game::GameLock lock(world);
-        return Change(match, request, decoded);
+        return Change(match, request, decoded, admitted);
     }();
     return std::move(reply).Done();
 }
@@ -398,7 +410,15 @@ std::optional<net::Response> Api::Read(const wire::RouteMatch& match, const net:
     return std::move(*reply).Done();
 }
 
-Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded)
+std::optional<game::Status> Api::TryAuthorize(const std::string& user, const net::Request& request)
+{
+    auto& reader = _s.readers.ForThisThread();
+    store::Snapshot snapshot(reader);
+    return _s.accounts.TryAuthorize(reader, user, request.session);
+}
+
+Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded,
+                       bool admitted)
 {
     auto endpoint = match.endpoint();
     static const std::string Nobody;
@@ -428,7 +448,7 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
     default: break;
     }
 
-    if (!IsOpen(endpoint)) {
+    if (!IsOpen(endpoint) && !admitted) {
         auto allowed = _s.accounts.Authorize(user, request.session);
         if (!allowed)
             return Fail(allowed.Error());
@@ -529,12 +549,7 @@ Api::Reply Api::Change(const wire::RouteMatch& match, const net::Request& reques
 net::Response Api::Play(const wire::RouteMatch& match, const net::Request& request)
 {
     const auto& user = match.Arg(1);
-    std::optional<game::Status> allowed;
-    {
-        auto& reader = _s.readers.ForThisThread();
-        store::Snapshot snapshot(reader);
-        allowed = _s.accounts.TryAuthorize(reader, user, request.session);
-    }
+    auto allowed = TryAuthorize(user, request);
     if (!allowed) { // the session needs a write first
         game::GameLock lock(_s.world);
         allowed = _s.accounts.Authorize(user, request.session);

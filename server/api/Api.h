@@ -13,6 +13,7 @@
 
 #include "protocol/Account.h"
 #include "server/api/RateLimiter.h"
+#include "server/game/Result.h"
 #include "server/net/Http.h"
 #include "server/net/HttpServer.h"
 
@@ -106,7 +107,11 @@ private:
     // The user's current match: under the match's own lock (Matches takes it), not the game lock.
     net::Response Play(const wire::RouteMatch& match, const net::Request& request);
     // Everything else, under the game lock.
-    Reply Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded);
+    // The session of `user` on the thread's own connection, without the game lock; none when it
+    // needs a write first (Accounts::Authorize decides then, under the lock).
+    std::optional<game::Status> TryAuthorize(const std::string& user, const net::Request& request);
+    // `admitted`: the session and the user's pace are already checked.
+    Reply Change(const wire::RouteMatch& match, const net::Request& request, const Decoded& decoded, bool admitted);
     net::Response Operator(const net::Request& request);
     // 503 with Retry-After while the database cannot be reached: the change was not made (or, when
     // the answer to its COMMIT was lost, is not known to be), so the client may try it again.

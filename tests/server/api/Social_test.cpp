@@ -119,7 +119,10 @@ TEST(Social, FriendsAndSearchAreReadWhileAChangeWaitsForTheDatabase)
         auto list = ben.Get(wire::path::FriendsList(ben.id));
         auto found = ben.Get(wire::path::FriendsSearch(ben.id, "ann"));
         auto connections = ben.Get(wire::path::FriendsConnections(ben.id));
+        // A change refused for its session is refused before it would wait for the writer.
+        auto foreign = anna.Get(wire::path::FriendsRemove(ben.id, anna.id));
         EXPECT_FALSE(answered) << "the change is still waiting";
+        EXPECT_EQ(foreign.status, 403);
         ASSERT_EQ(list.status, 200);
         EXPECT_EQ(list.Json()["entries"][0]["nick"], "Anna") << "the last commit, not the waiting change";
         EXPECT_EQ(Ids(found.Json()), std::vector<std::string>{anna.id});
