@@ -17,7 +17,8 @@ namespace quadlo::ui {
 class UINameInput : public engine::ClonableComponent<UINameInput> {
 public:
     // The server's rule (wire::CleanNickname): 3 to 20 code points once the white space around
-    // is trimmed, no control characters, well-formed UTF-8. The name is still sent as typed.
+    // is trimmed, at least 3 of them visible, no control or direction characters, well-formed
+    // UTF-8. The name is still sent as typed.
     static bool IsValidNickname(std::string_view s);
 
     // Wired to the nickname field: NormalColor for a valid text, InvalidColor otherwise.

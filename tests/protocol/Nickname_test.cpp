@@ -16,7 +16,7 @@ std::string Repeat(const std::string& part, int times)
     return out;
 }
 
-TEST(Nickname, ThreeToTwentyCodePointsWithoutControlCharactersAreKeptTrimmed)
+TEST(Nickname, ThreeToTwentyCodePointsThatShowAndNoControlCharactersAreKeptTrimmed)
 {
     const struct {
         std::string typed;
@@ -60,6 +60,20 @@ TEST(Nickname, ThreeToTwentyCodePointsWithoutControlCharactersAreKeptTrimmed)
          "c",
          std::nullopt},
         {"\xff\xfe\xfd", std::nullopt},
+        // A name must show: three characters that draw nothing (zero-width spaces, byte-order
+        // marks, a Hangul filler) or one letter under a pile of accents is no name.
+        {Repeat("\u200B", 3), std::nullopt},
+        {Repeat("\uFEFF", 4), std::nullopt},
+        {Repeat("\u3164", 3), std::nullopt},
+        {"a" + Repeat("\u0301", 19), std::nullopt},
+        {"ab\u200Bc", "ab\u200Bc"},
+        {"e\u0301te\u0301", "e\u0301te\u0301"},
+        {Repeat("\xF0\x9F\x91\xA9\u200D\xF0\x9F\x9A\x80", 2) + "x",
+         Repeat("\xF0\x9F\x91\xA9\u200D\xF0\x9F\x9A\x80", 2) + "x"},
+        // Marks that turn the text's direction would reorder what other players read after it.
+        {"\u202Eabc", std::nullopt},
+        {"abc\u2066d", std::nullopt},
+        {"ab\u200Fc", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanNickname(c.typed), c.kept) << "'" << c.typed << "'";
