@@ -43,6 +43,9 @@ function(quadlo_test name)
   add_executable(${name} ${ARG_SOURCES})
   quadlo_defaults(${name})
   quadlo_unity(${name})
+  # The code under test comes optimised from its libraries; the test bodies' assertion macros cost
+  # a third more to compile at -O2 than at -O1 and run no faster for it.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quadlo_test_support GTest::gmock GTest::gtest_main)
   # The support library refuses to start a process or a peer in a program labelled unit.
   set(properties LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QUADLO_TEST_LABEL=${ARG_LABEL})
