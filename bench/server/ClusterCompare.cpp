@@ -256,7 +256,8 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<Run>> results;
     auto folder = "/tmp/quadlo-bench-cluster-" + std::to_string(getpid());
 
-    std::printf("load before: %s\n", LoadAverage().c_str());
+    std::printf("load before: %s; a run stopped midway leaves its cluster: scripts/cluster down --dir %s\n",
+                LoadAverage().c_str(), folder.c_str());
     std::printf("server side on cores %s%s%s; load generator on cores %s; %s network threads a node\n",
                 serverList.c_str(), nodeCpus.empty() ? "" : ", each node on its own of ", nodeList.c_str(),
                 clientList.c_str(), threads.c_str());
