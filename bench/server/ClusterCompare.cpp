@@ -276,7 +276,12 @@ int main(int argc, char** argv)
                     options.testClock = false;
                     quadlo::testing::ServerProcess server(options);
                     PinAll(server.Pid(), CpuSet(nodeCpus.empty() ? serverList : nodeCpus[0]));
-                    results[setup.name].push_back(Measure(server.Port(), seconds, clients, load));
+                    auto stat = "/proc/" + std::to_string(server.Pid()) + "/stat";
+                    results[setup.name].push_back(Measure(server.Port(), seconds, clients, load, [&] {
+                        CpuShare share;
+                        share.nodes = CpuSeconds(stat);
+                        return share;
+                    }));
                     continue;
                 }
                 auto port = ClusterPort(setup.nodes);
@@ -332,8 +337,6 @@ int main(int argc, char** argv)
     std::printf("\n%-20s | CPU seconds during the moves: %s\n", "setup",
                 "nodes (their Redis readers), postgres, redis, haproxy");
     for (const auto& setup : setups) {
-        if (setup.nodes == 0)
-            continue;
         const auto& runs = results[setup.name];
         auto median = [&](auto value) {
             std::vector<double> values;
