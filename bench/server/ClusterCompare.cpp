@@ -315,8 +315,8 @@ int main(int argc, char** argv)
             }
         }
     std::printf("load after: %s; medians of %d rounds\n", LoadAverage().c_str(), rounds);
-    std::printf("%-20s | %11s %8s %8s | %9s %8s %8s %8s %8s\n", "setup", "profile/s", "p50 ms", "p99 ms", "moves/s",
-                "p50 ms", "p99 ms", "max ms", "missing");
+    std::printf("%-20s | %11s %8s %8s | %9s %8s %8s %8s %8s %6s\n", "setup", "profile/s", "p50 ms", "p99 ms", "moves/s",
+                "p50 ms", "p99 ms", "max ms", "refused", "lost");
     for (const auto& setup : setups) {
         const auto& runs = results[setup.name];
         auto median = [&](auto value) {
@@ -326,12 +326,13 @@ int main(int argc, char** argv)
             return Median(values);
         };
         std::printf(
-            "%-20s | %11.0f %8.2f %8.2f | %9.0f %8.2f %8.2f %8.2f %8.0f\n", setup.name.c_str(),
+            "%-20s | %11.0f %8.2f %8.2f | %9.0f %8.2f %8.2f %8.2f %8.0f %6.0f\n", setup.name.c_str(),
             median([](const Run& r) { return r.gets.rate; }), median([](const Run& r) { return r.gets.p50; }),
             median([](const Run& r) { return r.gets.p99; }), median([](const Run& r) { return r.moves.Rate(); }),
             median([](const Run& r) { return r.moves.At(0.5); }), median([](const Run& r) { return r.moves.At(0.99); }),
             median([](const Run& r) { return r.moves.At(1.0); }),
-            median([](const Run& r) { return static_cast<double>(r.moves.lost + r.moves.refused); }));
+            median([](const Run& r) { return static_cast<double>(r.moves.refused); }),
+            median([](const Run& r) { return static_cast<double>(r.moves.lost); }));
     }
     // Where the cluster's time goes while the moves run (registration and pairing left out).
     std::printf("\n%-20s | CPU seconds during the moves: %s\n", "setup",
