@@ -190,6 +190,11 @@ TEST(UIStageScreen, AfterAMatchTheMenuOpensOnTheStageSelectionAtTheStagePlayed)
         EXPECT_FALSE(game.ui.IsShown("HomeMain"));
         EXPECT_EQ(Carousel(game).Index(), 2);
         EXPECT_FLOAT_EQ(Carousel(game).IndexReal(), 2.0f);
+
+        // Back works at once, as on any other opening.
+        co_await game.ui.Tap("BackButton");
+        EXPECT_FALSE(game.ui.IsShown("StageScreen"));
+        EXPECT_TRUE(game.ui.IsShown("HomeMain"));
     });
 }
 
