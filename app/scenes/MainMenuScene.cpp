@@ -67,6 +67,8 @@ using namespace parts;
 
 // The tint of a skin the player does not own.
 constexpr glm::vec4 NotOwned{0.35f, 0.35f, 0.42f, 1.0f};
+// The band at the bottom of the safe area where notices show: screens keep their controls above it.
+constexpr float NoticeBandHeight = 200;
 // The layer of the showcase cube, which only the preview camera draws.
 constexpr std::uint32_t PreviewLayer = PlayerCubeLayer;
 
@@ -356,7 +358,7 @@ void FriendEntry(Node& root)
 
 quadlo::ui::UIFriendsList& FriendsList(Node& parent, const std::string& name, glm::vec2 position)
 {
-    Node& node = Box(parent, name, {0.5f, 1}, position, {920, 1100});
+    Node& node = Box(parent, name, {0.5f, 1}, position, {920, 1000});
     auto& list = node.AddComponent<quadlo::ui::UIFriendsList>();
     Node& entries = Layer(node, "Entries");
     entries.AddComponent<eui::StackLayout>().SetSpacing(16);
@@ -383,7 +385,8 @@ void FriendsScreen(Node& canvas)
 {
     Node& node = Panel(canvas, "FriendsScreen", glm::vec4(0, 0, 0, 0.5f));
     auto& screen = node.AddComponent<quadlo::ui::UIFriendsScreen>();
-    Node& panel = Box(node, "FriendsPanel", {0.5f, 0.5f}, {0, -40}, {1000, 1640});
+    // From below the menu bar down to the notices' band.
+    Node& panel = Box(node, "FriendsPanel", {0.5f, 0}, {0, NoticeBandHeight + 10 + 1530 / 2}, {1000, 1530});
     panel.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, SlateSolid);
     Closable(node, {&panel});
     Text(panel, "Title", "Friends", 72, {0.5f, 1}, {0, -70}, {900, 100});
@@ -398,7 +401,7 @@ void FriendsScreen(Node& canvas)
     Node& listTab = Layer(panel, "TabList");
     auto& mine = listTab.AddComponent<quadlo::ui::UIFriendsMyFriends>();
     mine.TextFriendsCount = &Text(listTab, "FriendsCount", "(0)", 44, {0.5f, 1}, {0, -290}, {600, 70});
-    mine.List = &FriendsList(listTab, "FriendsList", {0, -900});
+    mine.List = &FriendsList(listTab, "FriendsList", {0, -850});
     screen.TabList = &listTab;
     screen.MyFriends = &mine;
 
@@ -427,7 +430,7 @@ void FriendsScreen(Node& canvas)
     Node& empty = Box(searchTab, "BoxEmptyResult", {0.5f, 1}, {0, -500}, {900, 120});
     Text(empty, "Label", "No player with that id.", 44, {0.5f, 0.5f}, {0, 0}, {880, 100});
     search.BoxEmptyResult = &empty;
-    search.SearchResultList = &FriendsList(searchTab, "SearchResultList", {0, -1000});
+    search.SearchResultList = &FriendsList(searchTab, "SearchResultList", {0, -950});
     screen.TabSearch = &searchTab;
     screen.Search = &search;
     searchTab.SetActive(false);
@@ -534,10 +537,14 @@ void Toasts(Node& canvas)
     Node& node = Layer(canvas, "Toasts");
     auto& toasts = node.AddComponent<quadlo::ui::UIToasts>();
 
-    Node& notice = Box(node, "NoticeToast", {0.5f, 1}, {0, -330}, {960, 200});
+    // A notice stays until tapped: it sits in the band at the bottom that no screen gives a
+    // control, so that it hides nothing the player may want to tap meanwhile.
+    Node& safe = Layer(node, "Safe");
+    safe.AddComponent<quadlo::ui::UISafeArea>();
+    Node& notice = Box(safe, "NoticeToast", {0.5f, 0}, {0, NoticeBandHeight / 2}, {1000, NoticeBandHeight - 20});
     notice.AddComponent<eui::Image>(engine::render::Picture{"ui/panel"}, NoticeBlue);
     auto& toast = notice.AddComponent<quadlo::ui::UIToast>();
-    toast.Text = &Text(notice, "Text", "", 44, {0.5f, 0.5f}, {0, 0}, {900, 180});
+    toast.Text = &Text(notice, "Text", "", 40, {0.5f, 0.5f}, {0, 0}, {960, NoticeBandHeight - 40});
     toasts.ToastAdmin = &toast;
 
     Node& sent = Box(node, "ChallengeSentToast", {0.5f, 1}, {0, -330}, {960, 160});

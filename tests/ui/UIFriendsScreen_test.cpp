@@ -91,6 +91,17 @@ TEST(UIFriendsScreen, TheInviteButtonPassesOnTheInvitationWithTheOwnProfileLink)
         // The headless game has no clipboard, and says so.
         co_await game.ui.UntilText("NoticeToast/Text", DesktopShareSheet::NoClipboardText);
         EXPECT_TRUE(game.ui.IsShown("FriendsScreen")) << "the screen stays open";
+
+        // The notice stays until tapped, so it leaves the screen's controls free: each tap
+        // below throws when the notice would take it.
+        co_await game.ui.Tap("ToggleSearch");
+        co_await game.ui.Tap("SearchText");
+        co_await game.ui.Tap("ToggleList");
+        co_await game.ui.Tap("InviteButton");
+        EXPECT_TRUE(game.ui.IsShown("NoticeToast"));
+        co_await game.ui.Tap("NoticeToast");
+        EXPECT_FALSE(game.ui.IsShown("NoticeToast"));
+        EXPECT_TRUE(game.ui.IsShown("FriendsScreen")) << "the tap closed only the notice";
     });
 }
 
