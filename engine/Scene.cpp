@@ -46,15 +46,35 @@ void Scene::Update(const Time& time)
 
     std::vector<Component*> components;
     CollectActive(*_root, components);
-    auto takesPart = [](const Component& c) { return c._node->ActiveInHierarchy() && !c._node->IsDestroyed(); };
+    StartNew(components);
     for (Component* component : components)
-        if (!component->_started && takesPart(*component)) {
+        if (component->_started && TakesPart(*component))
+            component->Update(time);
+    // What an update showed starts now, not in the next frame's update: that frame's input
+    // comes first, and a button wired in Start would miss a tap made once it was drawn.
+    for (int round = 0; round < MaxStartRounds; ++round) {
+        components.clear();
+        CollectActive(*_root, components);
+        if (!StartNew(components))
+            break;
+    }
+}
+
+bool Scene::TakesPart(const Component& component)
+{
+    return component._node->ActiveInHierarchy() && !component._node->IsDestroyed();
+}
+
+bool Scene::StartNew(const std::vector<Component*>& components)
+{
+    bool started = false;
+    for (Component* component : components)
+        if (!component->_started && TakesPart(*component)) {
             component->_started = true;
             component->Start();
+            started = true;
         }
-    for (Component* component : components)
-        if (component->_started && takesPart(*component))
-            component->Update(time);
+    return started;
 }
 
 void Scene::DeliverFocus(bool focused)

@@ -38,8 +38,9 @@ public:
     }
 
     // Starts the components that have not started yet, then updates them, for every node
-    // active in the hierarchy and not destroyed. Nodes and components added during the
-    // call take part from the next call on.
+    // active in the hierarchy and not destroyed. Nodes and components shown or added during
+    // the call start at its end (before the next frame's input) and are updated from the next
+    // call on.
     void Update(const Time& time);
     void DeliverFocus(bool focused);
     void DeliverPause(bool paused);
@@ -53,6 +54,11 @@ private:
     void ForgetPending(Node& node);
     // Components of the nodes that take part in this frame, in depth-first order.
     void CollectActive(Node& node, std::vector<Component*>& out) const;
+    static bool TakesPart(const Component& component);
+    // Starts those of `components` that take part and have not started; whether any did.
+    static bool StartNew(const std::vector<Component*>& components);
+    // Starts that show yet more components are followed this many times within one update.
+    static constexpr int MaxStartRounds = 8;
 
     std::string _name;
     std::deque<Node*> _pending; // in Destroy order; declared before the root to outlive it

@@ -65,7 +65,8 @@ TEST_F(SceneTest, InactiveNodesWaitAndStartWhenShown)
     EXPECT_EQ(Take(), (std::vector<std::string>{"inner.Start", "inner.Update"}));
 }
 
-TEST_F(SceneTest, WhatIsAddedDuringAnUpdateTakesPartFromTheNextOne)
+// Before the next frame's input, so that a button wired in Start takes a tap made once it shows.
+TEST_F(SceneTest, WhatAnUpdateAddsOrShowsStartsAtItsEndAndUpdatesFromTheNextOne)
 {
     Probe& spawner = AddProbe(scene.Root(), "spawner");
     spawner.onUpdate = [this](Probe& self) {
@@ -73,9 +74,19 @@ TEST_F(SceneTest, WhatIsAddedDuringAnUpdateTakesPartFromTheNextOne)
         self.onUpdate = nullptr;
     };
     scene.Update(time);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Start", "spawner.Update"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Start", "spawner.Update", "spawned2.Start"}));
     scene.Update(time);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"spawned2.Start", "spawner.Update", "spawned2.Update"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Update", "spawned2.Update"}));
+
+    Node& hidden = scene.Root().AddChild("hidden");
+    hidden.SetActive(false);
+    AddProbe(hidden, "screen");
+    spawner.onUpdate = [&hidden](Probe& self) {
+        hidden.SetActive(true);
+        self.onUpdate = nullptr;
+    };
+    scene.Update(time);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"spawner.Update", "spawned2.Update", "screen.Start"}));
 }
 
 TEST_F(SceneTest, DestroyIsDeferredToTheFlush)

@@ -185,13 +185,13 @@ TEST(UIStageScreen, AfterAMatchTheMenuOpensOnTheStageSelectionAtTheStagePlayed)
         co_await game.ui.Tap("QuitButton");
         co_await game.UntilState(GameState::Menu);
         co_await game.UntilScreen("MainMenu");
-        co_await game.ui.Frames(2);
+        co_await game.ui.UntilShown("BackButton");
         EXPECT_TRUE(game.ui.IsShown("StageScreen")) << "the stage selection opens by itself";
         EXPECT_FALSE(game.ui.IsShown("HomeMain"));
         EXPECT_EQ(Carousel(game).Index(), 2);
         EXPECT_FLOAT_EQ(Carousel(game).IndexReal(), 2.0f);
 
-        // Back works at once, as on any other opening.
+        // Back works in the first frame after the one that showed it.
         co_await game.ui.Tap("BackButton");
         EXPECT_FALSE(game.ui.IsShown("StageScreen"));
         EXPECT_TRUE(game.ui.IsShown("HomeMain"));
