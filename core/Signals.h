@@ -246,6 +246,8 @@ inline constexpr bool IsOptionalSignal<ModelChange> = true;
 template <>
 inline constexpr bool IsOptionalSignal<PubSubEvent> = true;
 template <>
+inline constexpr bool IsOptionalSignal<PubSubOpened> = true; // heard only while a match runs
+template <>
 inline constexpr bool IsOptionalSignal<UIControlEvent> = true;
 template <>
 inline constexpr bool IsOptionalSignal<UIChatEvent> = true;
