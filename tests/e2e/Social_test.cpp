@@ -32,6 +32,21 @@ void CloseFriends(SocialClient& device)
     device.Do("hidden FriendsScreen");
 }
 
+// `from` challenges the first friend of its open list on the first stage; `to` is asked.
+void Challenge(SocialClient& from, SocialClient& to)
+{
+    from.Do("tap FriendsList/Challenge");
+    from.Do("tap Card0/Preview");
+    to.Do("shown ChallengeIncoming");
+}
+
+// Opens the friends screen once the list shows `path` of its first friend.
+void OpenFriends(SocialClient& device, const std::string& path)
+{
+    device.Do("tap FriendsButton");
+    device.Do("shown " + path);
+}
+
 TEST(Social, TwoPlayersFindEachOtherChallengeEachOtherAndTalkInTheirMatch)
 {
     ServerProcess server(SocialServer());
@@ -54,21 +69,16 @@ TEST(Social, TwoPlayersFindEachOtherChallengeEachOtherAndTalkInTheirMatch)
     EXPECT_EQ(a.Text("FriendsList/Nickname"), b.Nick());
 
     // A challenges B on the first stage; B cannot play now.
-    a.Do("tap FriendsList/Challenge");
-    a.Do("tap Card0/Preview");
+    Challenge(a, b);
     a.Do("shown ChallengeSentToast");
-    b.Do("shown ChallengeIncoming");
     EXPECT_EQ(b.Text("ChallengeIncoming/Nick"), a.Nick());
     b.Do("tap ChallengeIncoming/ButtonAbort");
     a.Do("shown ChallengeRejected");
     EXPECT_EQ(a.Text("ChallengeRejected/Text"), b.Nick() + " cannot play right now");
 
     // Again, and this time B plays: A hears that B is ready, and both land in one match.
-    a.Do("tap FriendsButton");
-    a.Do("shown FriendsList/Challenge");
-    a.Do("tap FriendsList/Challenge");
-    a.Do("tap Card0/Preview");
-    b.Do("shown ChallengeIncoming");
+    OpenFriends(a, "FriendsList/Challenge");
+    Challenge(a, b);
     EXPECT_EQ(b.Text("ChallengeIncoming/Stage").find("challenges you in "), 0u);
     b.Do("tap ChallengeIncoming/ButtonPlay");
     a.Do("shown ChallengeAccepted");
@@ -100,22 +110,20 @@ TEST(Social, TwoPlayersFindEachOtherChallengeEachOtherAndTalkInTheirMatch)
     a.Do("state GameOver");
     a.Do("tap QuitButton");
     a.Do("state Menu");
-    a.Do("shown BackButton"); // the menu comes back on the stage selection
-    a.Do("seconds 1");
+    a.Do("shown BackButton"); // the menu comes back on the stage selection, and Back works at once
     a.Do("tap BackButton");
     a.Do("shown HomeMain");
 
     // B stays away: online at first, "recently" past five minutes, minutes past ten.
-    a.Do("tap FriendsButton");
-    a.Do("shown FriendsList/Online");
+    OpenFriends(a, "FriendsList/Online");
     CloseFriends(a);
     Pass(server, {&a}, 6 * 60);
-    a.Do("tap FriendsButton");
+    OpenFriends(a, "FriendsList/LastSeen");
     a.Do("until-text FriendsList/LastSeen Seen: recently.");
     EXPECT_EQ(a.Do("hidden FriendsList/Online")["e"], "done");
     CloseFriends(a);
     Pass(server, {&a}, 5 * 60);
-    a.Do("tap FriendsButton");
+    OpenFriends(a, "FriendsList/LastSeen");
     a.Do("until-text FriendsList/LastSeen Seen: 11 min ago.");
 }
 

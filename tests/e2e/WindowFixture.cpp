@@ -135,6 +135,24 @@ VirtualDisplay::VirtualDisplay()
         Seconds(30));
 }
 
+void WindowTest::SetUp()
+{
+    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    _screen = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(_screen->Name().empty()) << "Xvfb did not start";
+}
+
+std::vector<std::string> WindowTest::ClientCommand(const std::vector<std::string>& environment,
+                                                   const std::vector<std::string>& args) const
+{
+    std::vector<std::string> argv{Shell("command -v env"), "DISPLAY=" + Display()};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.push_back(QUADLO_CLIENT_BIN);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
 Shot WaitForShot(const fs::path& folder, const std::string& state, int nth)
 {
     for (int i = 0; i < 300; ++i) {

@@ -5,6 +5,7 @@
 
 #include "tests/e2e/ProcessFixture.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -73,6 +74,23 @@ public:
 private:
     std::unique_ptr<ClientProcess> _server;
     std::string _name;
+};
+
+// A window test on a virtual X display of its own: skipped where this machine has no Xvfb or no
+// xdotool, failed at set-up when the display does not start. A suite derives it under its own
+// name and writes its tests with TEST_F.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    const std::string& Display() const { return _screen->Name(); }
+    // The command line that starts the game on the display: env with DISPLAY and `environment`
+    // ("NAME=value" each), then the client with `args`.
+    std::vector<std::string> ClientCommand(const std::vector<std::string>& environment,
+                                           const std::vector<std::string>& args) const;
+
+private:
+    std::unique_ptr<VirtualDisplay> _screen;
 };
 
 // The game's window on a virtual display, focused, driven by xdotool; no id when none shows.

@@ -27,24 +27,20 @@ using namespace testing;
 using quadlo::testing::ServerProcess;
 namespace fs = std::filesystem;
 
-TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
-{
-    const std::string envBin = Shell("command -v env");
-    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    const std::string display = screen.Name();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+class WindowMatch : public WindowTest {};
 
+TEST_F(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
+{
     ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "20000"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
-    ClientProcess client({envBin, "DISPLAY=" + display, QUADLO_CLIENT_BIN, "--stage", "0", "--skip-tutorial",
-                          "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(), "--screenshots",
-                          shots.string(), "--until", "GameOver", "--timeout", "200"});
+    ClientProcess client(ClientCommand({},
+                                       {"--stage", "0", "--skip-tutorial", "--server", server.RestUrl(), "--data",
+                                        (folder.Path() / "device").string(), "--screenshots", shots.string(), "--until",
+                                        "GameOver", "--timeout", "200"}));
     ASSERT_TRUE(client.WaitForText("state: MatchMaking -> InGame", Seconds(90))) << client.Transcript();
 
-    const GameWindow window(display);
+    const GameWindow window(Display());
     ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
     window.PlayUntilGameOver(client);
     ASSERT_EQ(client.Wait(Seconds(60)), 0) << client.Transcript();
@@ -129,26 +125,20 @@ TEST(WindowMatch, PlaysAMatchThroughRealXInputAndShowsItOnScreen)
     }
 }
 
-TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
+TEST_F(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
 {
-    const std::string envBin = Shell("command -v env");
-    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    const std::string display = screen.Name();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-
     ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "20000"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
     const fs::path pictures = folder.Path() / "pictures"; // where F12 saves
     fs::create_directories(pictures);
-    ClientProcess client({envBin, "DISPLAY=" + display, "XDG_PICTURES_DIR=" + pictures.string(), QUADLO_CLIENT_BIN,
-                          "--skip-tutorial", "--server", server.RestUrl(), "--data",
-                          (folder.Path() / "device").string(), "--screenshots", shots.string(), "--timeout", "260"});
+    ClientProcess client(
+        ClientCommand({"XDG_PICTURES_DIR=" + pictures.string()},
+                      {"--skip-tutorial", "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
+                       "--screenshots", shots.string(), "--timeout", "260"}));
     ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
 
-    const GameWindow window(display);
+    const GameWindow window(Display());
     ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
     // F12 saves what the window shows; the newest picture after it.
     auto snap = [&](const std::string& what) {
@@ -191,17 +181,20 @@ TEST(WindowMatch, PlaysFromTheHomeMenuThroughAMatchAndBackThroughRealXInput)
     window.Do("key Left");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
-    // The stage cards: a quick swipe to the second one and one back to the first (whose field
-    // the drops below are aimed at), then a tap on it.
+    // The stage cards: a swipe to the second one and one back to the first (whose field the
+    // drops below are aimed at), then a tap on it. Each drags the cards past half a card and
+    // rests on the way, so it lands by the distance dragged: how quick a flick counts depends on
+    // the frames that see it, and on a loaded machine a flick of real X input spreads over
+    // frames of a quarter second and more, so a short one sometimes landed and sometimes not.
     window.ClickAt(*play);
     const fs::path firstCard = settled("the first card");
-    window.Do("mousemove@400 500 mousedown 1 mousemove@370 500 sleep 0.03 mousemove@330 500 sleep 0.03 "
-              "mousemove@300 500 mouseup 1");
+    window.Do("mousemove@420 500 mousedown 1 mousemove@380 500 sleep 0.05 mousemove@250 500 sleep 0.5 "
+              "mousemove@150 500 sleep 0.05 mouseup 1");
     const fs::path secondCard = settled("the second card");
     EXPECT_GT(ChangedPixels(Load(firstCard), Load(secondCard)), 500)
         << firstCard << " and " << secondCard << " look the same";
-    window.Do("mousemove@140 500 mousedown 1 mousemove@170 500 sleep 0.03 mousemove@210 500 sleep 0.03 "
-              "mousemove@240 500 mouseup 1");
+    window.Do("mousemove@120 500 mousedown 1 mousemove@160 500 sleep 0.05 mousemove@290 500 sleep 0.5 "
+              "mousemove@390 500 sleep 0.05 mouseup 1");
     EXPECT_LT(ChangedPixels(Load(firstCard), Load(settled("the first card again"))), 500)
         << "the swipe back did not land on the first card";
     EXPECT_GT(ChangedPixels(Load(home.png), Load(cheese)), 500) << "the next skin looks like the first";
@@ -272,23 +265,17 @@ const nlohmann::json* LabelNamed(const Shot& shot, const std::string& name)
     return nullptr;
 }
 
-TEST(WindowMatch, ANameTooShortTypedOnTheProfileIsToldByAToastThatATapCloses)
+TEST_F(WindowMatch, ANameTooShortTypedOnTheProfileIsToldByAToastThatATapCloses)
 {
-    const std::string envBin = Shell("command -v env");
-    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    const std::string display = screen.Name();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-
     ServerProcess server(Server());
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
     const fs::path pictures = folder.Path() / "pictures"; // where F12 saves for the player
     fs::create_directories(pictures);
-    ClientProcess client({envBin, "DISPLAY=" + display, "XDG_PICTURES_DIR=" + pictures.string(), QUADLO_CLIENT_BIN,
-                          "--skip-tutorial", "--server", server.RestUrl(), "--data",
-                          (folder.Path() / "device").string(), "--screenshots", shots.string(), "--timeout", "120"});
+    ClientProcess client(
+        ClientCommand({"XDG_PICTURES_DIR=" + pictures.string()},
+                      {"--skip-tutorial", "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
+                       "--screenshots", shots.string(), "--timeout", "120"}));
     ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
 
     // The connecting screen was left within its second: its picture and report are of the frame
@@ -297,7 +284,7 @@ TEST(WindowMatch, ANameTooShortTypedOnTheProfileIsToldByAToastThatATapCloses)
     EXPECT_TRUE(LabelCentre(connecting, "Connecting...")) << connecting.png << " is described as another screen";
     EXPECT_FALSE(LabelCentre(connecting, "Play")) << connecting.png << " is described as the menu";
 
-    const GameWindow window(display);
+    const GameWindow window(Display());
     ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
 
     const Shot home = WaitForShot(shots, "Menu", 1);
@@ -345,18 +332,15 @@ TEST(WindowMatch, ANameTooShortTypedOnTheProfileIsToldByAToastThatATapCloses)
     client.Terminate();
 }
 
-TEST(WindowMatch, TheBotPlaysInTheWindowAndLeavesAPictureOfEveryScreen)
+TEST_F(WindowMatch, TheBotPlaysInTheWindowAndLeavesAPictureOfEveryScreen)
 {
-    if (Shell("command -v Xvfb").empty())
-        GTEST_SKIP() << "needs Xvfb";
-    VirtualDisplay screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
     ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2", "--move-time-ms", "4000"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
-    ClientProcess bot({Shell("command -v env"), "DISPLAY=" + screen.Name(), QUADLO_CLIENT_BIN, "--bot", "--matches",
-                       "1", "--server", server.RestUrl(), "--data", (folder.Path() / "device").string(),
-                       "--screenshots", shots.string(), "--timeout", "190"});
+    ClientProcess bot(
+        ClientCommand({},
+                      {"--bot", "--matches", "1", "--server", server.RestUrl(), "--data",
+                       (folder.Path() / "device").string(), "--screenshots", shots.string(), "--timeout", "190"}));
     ASSERT_EQ(bot.Wait(Seconds(200)), 0) << bot.Transcript();
     EXPECT_TRUE(bot.Has("bot: done"));
 

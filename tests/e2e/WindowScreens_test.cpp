@@ -26,6 +26,8 @@ using namespace testing;
 using quadlo::testing::ServerProcess;
 namespace fs = std::filesystem;
 
+class WindowScreens : public WindowTest {};
+
 // The notch and the home bar of the phone the window stands for, in window pixels. The screens
 // keep clear of the bar; at the top they count on the same inset less a margin of their own.
 constexpr int SafeTop = 80;
@@ -126,11 +128,6 @@ private:
     std::string _id;
 };
 
-bool CanRunWindows()
-{
-    return !Shell("command -v Xvfb").empty() && !Shell("command -v xdotool").empty();
-}
-
 // The client in the window on `display` with the phone's safe area, saving its pictures in `shots`.
 std::vector<std::string> WindowClient(const std::string& display, const ServerProcess& server, const fs::path& device,
                                       const fs::path& shots, std::vector<std::string> extra)
@@ -153,16 +150,12 @@ std::vector<std::string> WindowClient(const std::string& display, const ServerPr
     return argv;
 }
 
-TEST(WindowScreens, TheTutorialsStepsAndTheNicknameTypedInThemReadInTheWindow)
+TEST_F(WindowScreens, TheTutorialsStepsAndTheNicknameTypedInThemReadInTheWindow)
 {
-    if (!CanRunWindows())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
     ServerProcess server(Server({"--bot-after", "1", "--warm-up", "2"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
-    ClientProcess bot(WindowClient(screen.Name(), server, folder.Path() / "device", shots, {"--bot"}));
+    ClientProcess bot(WindowClient(Display(), server, folder.Path() / "device", shots, {"--bot"}));
     ASSERT_TRUE(bot.WaitForText("state: Tutorial -> Connecting", Seconds(150))) << bot.Transcript();
     bot.Terminate();
     KeepForReview(shots);
@@ -188,19 +181,15 @@ TEST(WindowScreens, TheTutorialsStepsAndTheNicknameTypedInThemReadInTheWindow)
     EXPECT_TRUE(HasLabel(*naming, nickname)) << naming->png << ": the typed nickname does not show";
 }
 
-TEST(WindowScreens, TheGoldShopItsPacksAPurchaseAndTheSettingsReadInTheWindow)
+TEST_F(WindowScreens, TheGoldShopItsPacksAPurchaseAndTheSettingsReadInTheWindow)
 {
-    if (!CanRunWindows())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
     ServerProcess server(Server({"--dev-store"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
     ClientProcess client(
-        WindowClient(screen.Name(), server, folder.Path() / "device", shots, {"--skip-tutorial", "--dev-store"}));
+        WindowClient(Display(), server, folder.Path() / "device", shots, {"--skip-tutorial", "--dev-store"}));
     ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
-    Window window(screen.Name());
+    Window window(Display());
     ASSERT_TRUE(window.Find()) << "no window named Quadlo";
     const Shot home = WaitForShot(shots, "Menu", 1);
 
@@ -246,18 +235,14 @@ TEST(WindowScreens, TheGoldShopItsPacksAPurchaseAndTheSettingsReadInTheWindow)
     KeepForReview(shots);
 }
 
-TEST(WindowScreens, WithoutTheDevelopmentStoreTheShopSaysItIsUnavailable)
+TEST_F(WindowScreens, WithoutTheDevelopmentStoreTheShopSaysItIsUnavailable)
 {
-    if (!CanRunWindows())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
     ServerProcess server(Server());
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
-    ClientProcess client(WindowClient(screen.Name(), server, folder.Path() / "device", shots, {"--skip-tutorial"}));
+    ClientProcess client(WindowClient(Display(), server, folder.Path() / "device", shots, {"--skip-tutorial"}));
     ASSERT_TRUE(client.WaitForText("state: Connecting -> Menu", Seconds(60))) << client.Transcript();
-    Window window(screen.Name());
+    Window window(Display());
     ASSERT_TRUE(window.Find());
     const Shot home = WaitForShot(shots, "Menu", 1);
     for (const auto& label : home.report["labels"])
@@ -279,17 +264,13 @@ TEST(WindowScreens, WithoutTheDevelopmentStoreTheShopSaysItIsUnavailable)
     KeepForReview(shots);
 }
 
-TEST(WindowScreens, ABuildTheServerRefusesShowsTheUpdateAlertAndItsOKEndsTheGame)
+TEST_F(WindowScreens, ABuildTheServerRefusesShowsTheUpdateAlertAndItsOKEndsTheGame)
 {
-    if (!CanRunWindows())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
     ServerProcess server(Server({"--min-build", "204"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
-    ClientProcess client(WindowClient(screen.Name(), server, folder.Path() / "device", shots, {"--skip-tutorial"}));
-    Window window(screen.Name());
+    ClientProcess client(WindowClient(Display(), server, folder.Path() / "device", shots, {"--skip-tutorial"}));
+    Window window(Display());
     ASSERT_TRUE(window.Find()) << client.Transcript();
     // The window has only just opened: once two pictures in a row agree, it has its layout.
     Shot alert = window.PictureShowing(shots, "version incompatible, please update", 40);

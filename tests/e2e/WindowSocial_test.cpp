@@ -26,23 +26,20 @@ using namespace testing;
 using quadlo::testing::ServerProcess;
 namespace fs = std::filesystem;
 
-TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow)
+class WindowSocial : public WindowTest {};
+
+TEST_F(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow)
 {
-    if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    VirtualDisplay screen;
-    ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
     ServerProcess server(Server({"--warm-up", "2"}));
     core::testing::TempFolder folder;
     const fs::path shots = folder.Path() / "shots";
     SocialClient friendB(server, folder.Path() / "b", true);
-    ClientProcess a({Shell("command -v env"), "DISPLAY=" + screen.Name(),
-                     "XDG_PICTURES_DIR=" + (shots / "pictures").string(),
-                     "XDG_CACHE_HOME=" + (folder.Path() / "cache").string(), QUADLO_CLIENT_BIN, "--skip-tutorial",
-                     "--server", server.RestUrl(), "--data", (folder.Path() / "a").string(), "--screenshots",
-                     shots.string(), "--timeout", "200"});
+    ClientProcess a(ClientCommand(
+        {"XDG_PICTURES_DIR=" + (shots / "pictures").string(), "XDG_CACHE_HOME=" + (folder.Path() / "cache").string()},
+        {"--skip-tutorial", "--server", server.RestUrl(), "--data", (folder.Path() / "a").string(), "--screenshots",
+         shots.string(), "--timeout", "200"}));
     ASSERT_TRUE(a.WaitForText("state: Connecting -> Menu", Seconds(60))) << a.Transcript();
-    const GameWindow window(screen.Name());
+    const GameWindow window(Display());
     ASSERT_FALSE(window.Id().empty()) << "no window named Quadlo";
     std::vector<std::pair<std::string, Shot>> review;
     auto keep = [&](const std::string& name, const Shot& shot) {
@@ -72,12 +69,12 @@ TEST(WindowSocial, TheFriendsListAProfileAChallengeAndAChatBubbleShowInTheWindow
         "the saved screenshot's notice");
     keep("own-profile-shared", saved);
     ExpectLabelsReadable(saved, {"Share a picture"});
-    window.ClickAt({270, 200}); // the notice stays until tapped away
     const auto notice = std::find_if(saved.report["labels"].begin(), saved.report["labels"].end(), [](const auto& l) {
         return l["text"].is_string() &&
             l["text"].template get<std::string>().starts_with(ui::DesktopShareSheet::SavedText);
     });
     ASSERT_NE(notice, saved.report["labels"].end());
+    click(saved, (*notice)["text"].get<std::string>()); // the notice stays until tapped away
     EXPECT_NE((*notice)["text"].get<std::string>().find(ui::DesktopShareSheet::LinkCopiedText), std::string::npos)
         << "the picture's link went on the window's clipboard: " << saved.png;
     int pictures = 0;
