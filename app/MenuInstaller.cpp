@@ -1,13 +1,16 @@
 #include "app/MenuInstaller.h"
 
+#include "app/AccountReplacedNotice.h"
 #include "app/SoundInstaller.h"
 #include "app/ViewInjector.h"
 #include "app/scenes/MainMenuScene.h"
+#include "backend/Login.h"
 #include "backend/Models.h"
 #include "core/Container.h"
 #include "core/SceneState.h"
 #include "core/SignalBus.h"
 #include "match/JumpToRunningGameController.h"
+#include "ui/Models.h"
 #include "view/CubeDB.h"
 #include "view/ObjectTemplates.h"
 #include "view/StageDB.h"
@@ -33,6 +36,11 @@ void MenuInstaller::Install(core::Container& container, engine::Scene& scene)
         return templates;
     });
     ViewInjector::Install(container, scene);
+    container.Bind<AccountReplacedNotice>().AsSelf().WithInterfaces<core::ITickable>().Eager().From(
+        [](core::Container& c) {
+            return std::make_unique<AccountReplacedNotice>(c.Resolve<backend::Login>(), c.Resolve<core::SignalBus>(),
+                                                           c.Resolve<ui::model::Notifactions>());
+        });
 }
 
 void BindJumpToRunningGame(core::Container& container)

@@ -138,6 +138,7 @@ void Login::DoLogin()
                                          "; setting it aside and registering a new account");
                       if (!SetAsideAccount())
                           return;
+                      _replaced = true;
                   }
                   DoLogin();
               }));

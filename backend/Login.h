@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace quadlo::core {
 class FrameTaskRunner;
@@ -56,6 +57,9 @@ public:
     // How many attempts to validate, log in or register since the last session found the server
     // unreachable or failing (no answer, or a 5xx one): the connecting screen says so.
     int UnreachedAttempts() const { return _unreached; }
+    // Whether a sign-in since the last call gave up an account the server no longer knew (a
+    // server whose database was reset) for a new one; the menu tells the player once.
+    bool TakeReplacedAccount() { return std::exchange(_replaced, false); }
 
     // True for a request error with status 426, after restarting the application into "Error".
     static bool CheckVersionMismatchException(const core::Error& error);
@@ -82,6 +86,7 @@ private:
     int _buildNumber;
     engine::TaskHandle _registerTask;
     int _unreached = 0;
+    bool _replaced = false;
     std::shared_ptr<Life> _life = std::make_shared<Life>();
 };
 

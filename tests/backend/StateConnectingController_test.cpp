@@ -1,5 +1,6 @@
 #include "backend/StateConnectingController.h"
 
+#include "app/AccountReplacedNotice.h"
 #include "app/Application.h"
 #include "app/states/StateMachine.h"
 #include "backend/Logging.h"
@@ -12,6 +13,7 @@
 #include "platform/headless/RecordingHapticDevice.h"
 #include "tests/backend/ServerFixture.h"
 #include "tests/platform/LoopbackServerFixture.h"
+#include "ui/Models.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,7 @@ TEST(StateConnectingController, LeavesForTheMenuOnTheAccountNotOnTheLogin)
     for (int i = 0; i < 30; ++i)
         game.Frame();
     EXPECT_EQ(game.State(), core::GameState::Menu);
+    EXPECT_TRUE(game.Get<ui::model::Notifactions>().Entries.empty()) << "an account the server knows is no news";
 }
 
 TEST(StateConnectingController, AStoredAccountTheServerNoLongerKnowsGivesWayToANewOneAndTheMenu)
@@ -117,6 +120,11 @@ TEST(StateConnectingController, AStoredAccountTheServerNoLongerKnowsGivesWayToAN
     EXPECT_FALSE(id.empty());
     EXPECT_NE(id, "gone-user");
     EXPECT_FALSE(game.Get<model::Profile>().UserID.empty()) << "the new account's record arrived";
+    // The menu tells the player why his gold and friends are gone, once.
+    auto& notices = game.Get<ui::model::Notifactions>();
+    ASSERT_TRUE(game.RunUntil([&] { return !notices.Entries.empty(); }));
+    ASSERT_EQ(notices.Entries.size(), 1u);
+    EXPECT_EQ(notices.Entries[0].text, app::AccountReplacedNotice::Text);
     auto aside = game.Get<core::LocalStoreController>().SetAsideAccounts();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(aside[0].id, "gone-user");
