@@ -334,6 +334,18 @@ int main(int argc, char** argv)
             median([](const Run& r) { return static_cast<double>(r.moves.refused); }),
             median([](const Run& r) { return static_cast<double>(r.moves.lost); }));
     }
+    for (const auto& setup : setups) {
+        std::map<int, int> statuses; // over every round
+        std::map<int, std::string> bodies;
+        for (const auto& run : results[setup.name]) {
+            for (const auto& [status, count] : run.moves.refusedBy)
+                statuses[status] += count;
+            bodies.insert(run.moves.refusalBody.begin(), run.moves.refusalBody.end());
+        }
+        for (const auto& [status, count] : statuses)
+            std::printf("%-20s | %d moves refused with %d (0: no answer) over all rounds, the first: %s\n",
+                        setup.name.c_str(), count, status, bodies[status].c_str());
+    }
     // Where the cluster's time goes while the moves run (registration and pairing left out).
     std::printf("\n%-20s | CPU seconds during the moves: %s\n", "setup",
                 "nodes (their Redis readers), postgres, redis, haproxy");

@@ -108,6 +108,9 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
         return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(k / load.rate));
     };
     std::atomic<int> refused{0};
+    std::mutex refusals;
+    std::map<int, int> refusedBy;
+    std::map<int, std::string> refusalBody;
     std::atomic<long long> late{0};
     OnThreads(load.senders, load.senders, [&](int sender) {
         HttpClient http(port);
@@ -120,8 +123,12 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
                 int column = side == 0 ? (move / 2) % 2 : 4 + (move / 2) % 2;
                 if (Clock::now() - due(m, move) > std::chrono::milliseconds(1))
                     ++late;
-                if (http.Get(wire::path::Move(mover.id, column), mover.token).status != 200)
+                if (auto answer = http.Get(wire::path::Move(mover.id, column), mover.token); answer.status != 200) {
                     ++refused;
+                    std::lock_guard lock(refusals);
+                    if (refusedBy[answer.status]++ == 0)
+                        refusalBody[answer.status] = answer.body;
+                }
             }
     });
     auto sent = Clock::now();
@@ -158,6 +165,8 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
     std::sort(figures.latencies.begin(), figures.latencies.end());
     figures.seconds = std::chrono::duration<double>(sent - start).count();
     figures.refused = refused;
+    figures.refusedBy = std::move(refusedBy);
+    figures.refusalBody = std::move(refusalBody);
     figures.late = late;
     return figures;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace quadlo::bench {
@@ -24,6 +26,8 @@ struct MoveFigures {
     std::vector<double> latencies; // ms, sorted
     double seconds = 0; // from the first move's time to the last one sent
     int refused = 0;
+    std::map<int, int> refusedBy; // HTTP status (0: no answer) -> refused moves
+    std::map<int, std::string> refusalBody; // HTTP status -> the body of its first refusal
     int lost = 0; // pushes that never arrived
     long long late = 0; // moves sent over 1 ms after their time (the load generator fell behind)
 
