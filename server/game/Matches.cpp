@@ -31,6 +31,8 @@ constexpr int ChatsPerMinute = 30;
 constexpr std::int64_t MaxChatType = 100'000;
 // A finished match another node may have ended is forgotten this long after its end.
 constexpr std::int64_t AdoptForgetNs = 60 * Clock::Second;
+// A bot's move the database failed is tried again this much later.
+constexpr std::int64_t BotRetryNs = Clock::Second;
 
 // Experience per finished match; a level needs 100 more than the one before.
 constexpr std::int64_t XpPerMatch = 10;
@@ -181,14 +183,16 @@ std::optional<Match> ReadMatch(store::Database& db, const std::string& matchId)
 
 bool Matches::Read(store::Database& db, const std::string& matchId, Live& live)
 {
+    // Everything is read before anything changes: a read that fails half-way leaves the copy whole.
     auto m = ReadMatch(db, matchId);
     if (!m)
         return false;
+    auto chatCount = static_cast<std::int32_t>(
+        db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId).value_or(0));
     live.match = std::move(*m);
     live.board.reset();
     live.storedMoves = static_cast<std::int64_t>(live.match.moves.size());
-    live.chatCount = static_cast<std::int32_t>(
-        db.QueryInt("SELECT COALESCE(MAX(idx), 0) FROM chat WHERE match_id = ?", matchId).value_or(0));
+    live.chatCount = chatCount;
     Mirror(live);
     return true;
 }
@@ -591,6 +595,7 @@ Result<wire::GameInfo> Matches::MoveHeld(Live& held, const std::string& userId, 
             NotifyMove(live->match, player);
     }
     if (!stored) {
+        live->board.reset(); // as above, even when the record cannot be read again now
         Reread(*live);
         Arm(*live);
         return Refuse(Refused::Conflict, "the match changed meanwhile");
@@ -705,7 +710,6 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
     auto lastSecond = std::count_if(sent.begin(), sent.end(), [&](std::int64_t t) { return t > now - Clock::Second; });
     if (lastSecond >= ChatsPerSecond || static_cast<int>(sent.size()) >= ChatsPerMinute)
         return Refuse(Refused::TooMany, "too many chat messages");
-    sent.push_back(now);
     GameLock writer(_world);
     if (_world.rules.sharedStore) // other nodes add messages too
         live->chatCount = static_cast<std::int32_t>(
@@ -715,6 +719,7 @@ Result<std::int32_t> Matches::SendChat(const std::string& userId, std::int64_t m
     _world.db.Run("INSERT INTO chat (match_id, idx, player, msg_type, time) VALUES (?, ?, ?, ?, ?)", live->match.id,
                   index, player, msgType, now);
     live->chatCount = index;
+    sent.push_back(now); // only a stored message counts against the pace
     const auto& other = live->match.players[1 - player];
     if (!_bots.IsBot(other))
         _world.hub.Notify(other, wire::PubSubEventType::Chat);
@@ -801,17 +806,38 @@ void Matches::Wake(const std::string& matchId)
 void Matches::PlayBot(const BotJob& job)
 {
     int column = Bots::ChooseColumn(job.stage, job.moves, job.player, job.strength, job.seed);
-    auto live = Hold(job.matchId);
+    try {
+        auto live = Hold(job.matchId);
+        if (!live)
+            return;
+        live->botThinking = false;
+        // The record may have changed during the search (a time-out, a give-up): then the move is void.
+        if (!live->match.Over() && live->match.moveCount == job.moveCount && column >= 0) {
+            if (auto moved = MoveHeld(*live, job.botId, column); !moved)
+                log::Warn("bot-move-refused", {{"match", job.matchId}, {"reason", moved.Error().message}});
+            GameLock writer(_world);
+            _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), job.botId);
+        }
+        Arm(*live);
+    } catch (const store::Error& e) {
+        // The database failed the move (away for a moment, or a writer held it too long): the bot
+        // tries again a second later while its turn lasts, instead of sitting the turn out.
+        log::Warn("bot-move-failed", {{"match", job.matchId}, {"error", e.what()}});
+        RetryBot(job.matchId);
+    }
+}
+
+void Matches::RetryBot(const std::string& matchId)
+{
+    // From the map only: the database may still be away.
+    auto live = Find(matchId);
     if (!live)
         return;
+    std::lock_guard lock(live->lock);
+    if (live->gone)
+        return;
     live->botThinking = false;
-    // The record may have changed during the search (a time-out, a give-up): then the move is void.
-    if (!live->match.Over() && live->match.moveCount == job.moveCount && column >= 0) {
-        if (auto moved = MoveHeld(*live, job.botId, column); !moved)
-            log::Warn("bot-move-refused", {{"match", job.matchId}, {"reason", moved.Error().message}});
-        GameLock writer(_world);
-        _world.db.Run("UPDATE users SET lastlogin = ? WHERE id = ?", _world.clock.Now(), job.botId);
-    }
+    live->botMoveAt = _world.clock.Now() + BotRetryNs;
     Arm(*live);
 }
 

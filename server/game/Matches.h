@@ -150,6 +150,8 @@ private:
     int BotPlayer(const Match& match) const;
     void NotifyMove(const Match& match, int mover);
     void PlayBot(const BotJob& job);
+    // After the database failed the bot's move: thinks again a second later, within the turn.
+    void RetryBot(const std::string& matchId);
 
     World& _world;
     Bots& _bots;

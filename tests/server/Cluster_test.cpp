@@ -399,6 +399,38 @@ TEST(Cluster, AfterAPostgresRestartANodeStillTakesUpTheMatchesOfADeadOne)
     ExpectLedgerBalances(cluster.Db());
 }
 
+// PostgreSQL restarts while a bot's move waits for it: the bot moves once it is back, within its
+// turn, though each connection the restart broke fails once more on the way (its retries' too).
+TEST(Cluster, ABotWhoseMoveMetAPostgresRestartMovesOnceItIsBack)
+{
+    Cluster cluster(1, {"--bot-after", "0"});
+    auto human = Register(cluster.Node(0));
+    ASSERT_FALSE(human.User("/match/0?d=0").Json()["gameid"].get<std::string>().empty());
+    cluster.Advance(WarmUp);
+    ASSERT_EQ(human.Get(wire::path::Move(human.id, 3)).status, 200);
+    {
+        WriteLock held(cluster.Db());
+        // Past the bot's thinking time (at most 4 s): its move waits for the held tables.
+        std::thread advance([&] { cluster.Advance(5s); });
+        EXPECT_TRUE(held.AwaitWaiter()) << "the bot's move waits for the database";
+        PostgresServer::Shared().Restart();
+        advance.join();
+    }
+    // The node's reads meet broken connections too: ask until one answers.
+    auto game = [&] {
+        for (int i = 0; i < 10; ++i)
+            if (auto answer = human.User("/game"); answer.status == 200)
+                return answer.Json();
+        return nlohmann::json::object();
+    };
+    for (int second = 0; second < 10 && game()["moves"].size() < 2; ++second)
+        cluster.Advance(1s);
+    auto record = game();
+    ASSERT_EQ(record["moves"].size(), 2u) << "the bot moves again once PostgreSQL is back";
+    EXPECT_EQ(record["moves"][1]["p"], 1);
+    EXPECT_EQ(record["moveCount"], 2) << "within its turn";
+}
+
 // What the nodes answered while PostgreSQL restarted: the changes answered as done, and how the
 // rest were answered.
 struct Answers {

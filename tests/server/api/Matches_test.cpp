@@ -593,5 +593,32 @@ TEST(Matches, ABotAnswersOnTheWallClock)
     EXPECT_EQ(record["moveCount"], 2);
 }
 
+// The database fails the bot's move: on SQLite a writer holds it past the busy time-out, on
+// PostgreSQL the connection waiting for it is cut (as a restart cuts it). The bot moves once the
+// database is back, within its turn, instead of sitting the turn out.
+TEST(Matches, ABotWhoseMoveTheDatabaseFailedMovesOnceItIsBack)
+{
+    TestServer server({"--bot-after", "0"});
+    auto human = Register(server);
+    ASSERT_FALSE(human.User("/match/0?d=0").Json()["gameid"].get<std::string>().empty());
+    server.Advance(WarmUp);
+    ASSERT_EQ(MoveStatus(human, 3), 200);
+    {
+        WriteLock held(server.DbPath());
+        // Past the bot's thinking time (at most 4 s): its move meets the held database.
+        std::thread advance([&] { server.Advance(5s); });
+        EXPECT_TRUE(held.AwaitWaiter()) << "the bot's move waits for the database";
+        held.CutWaiters();
+        advance.join();
+    }
+    EXPECT_EQ(Game(human)["moves"].size(), 1u) << "the bot's move was not stored";
+    for (int second = 0; second < 3 && Game(human)["moves"].size() < 2; ++second)
+        server.Advance(1s);
+    auto record = Game(human);
+    ASSERT_EQ(record["moves"].size(), 2u) << "the bot moves again once the database is back";
+    EXPECT_EQ(record["moves"][1]["p"], 1);
+    EXPECT_EQ(record["moveCount"], 2) << "within its turn";
+}
+
 } // namespace
 } // namespace quadlo::server::testing

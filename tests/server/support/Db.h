@@ -2,6 +2,7 @@
 // Looks into a server's database (its SQLite file or its PostgreSQL URL), for checks no endpoint
 // shows.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,15 @@ public:
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
+    // PostgreSQL: waits until another connection waits for a lock (a change of the server behind
+    // this one); false when none does in time. (SQLite shows no waiters: true at once.)
+    bool AwaitWaiter(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // PostgreSQL: cuts the connections that wait for a lock, as a restart cuts every connection;
+    // how many were cut.
+    std::int64_t CutWaiters();
+
 private:
+    std::string _url;
     std::unique_ptr<store::Database> _db;
     std::unique_ptr<store::Transaction> _transaction;
 };
