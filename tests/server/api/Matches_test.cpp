@@ -593,6 +593,29 @@ TEST(Matches, ABotAnswersOnTheWallClock)
     EXPECT_EQ(record["moveCount"], 2);
 }
 
+// A message the database failed to store (a writer held it past the busy time-out, or the
+// connection was cut) does not count against its sender's pace of 4 a second.
+TEST(Matches, AChatMessageTheDatabaseFailedDoesNotCountAgainstThePace)
+{
+    TestServer server;
+    auto [a, b, id] = Paired(server);
+    {
+        WriteLock held(server.DbPath());
+        int status = 0;
+        std::thread send([&] {
+            HttpClient http(server.Port());
+            status = http.Get(wire::path::SendChat(a.id, 1), a.token).status;
+        });
+        EXPECT_TRUE(held.AwaitWaiter()) << "the message waits for the database";
+        held.CutWaiters();
+        send.join();
+        EXPECT_GE(status, 500) << "the message was not stored";
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a.Get(wire::path::SendChat(a.id, 2 + i)).status, 200) << "message " << i;
+    EXPECT_EQ(b.Get(wire::path::GetChat(b.id, 0)).Json()["msgs"].size(), 4u);
+}
+
 // The database fails the bot's move: on SQLite a writer holds it past the busy time-out, on
 // PostgreSQL the connection waiting for it is cut (as a restart cuts it). The bot moves once the
 // database is back, within its turn, instead of sitting the turn out.
