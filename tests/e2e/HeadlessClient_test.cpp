@@ -60,7 +60,8 @@ TEST(HeadlessClient, ReachesTheMenuFromAFreshFolderAndAgainFromTheSameOne)
     const HeadlessRun first = Headless(server, data.Path());
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find("state: Connecting -> Menu"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("pubsub: Connecting -> Opened"), std::string::npos) << first.out;
+    // The run ends as the menu shows, which does not wait for the push channel to open: it is started.
+    EXPECT_NE(first.out.find("pubsub: Invalid -> Connecting"), std::string::npos) << first.out;
     const std::string id = StoredId(data.Path());
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(LoginRequests(server, id), (std::vector<std::string>{"/user/register?v=203"}));
