@@ -27,6 +27,7 @@
 #include "core/FrameTaskRunner.h"
 #include "core/LocalStoreController.h"
 #include "core/MainThreadActions.h"
+#include "core/Models.h"
 #include "core/Signals.h"
 #include "engine/MainLoop.h"
 #include "engine/Scene.h"
@@ -121,7 +122,8 @@ void BackendInstaller::Install(Container& c, const Runtime& rt)
             c.Resolve<backend::OtherProfile>());
     });
     c.Bind<backend::Chat>().AsSelf().Eager().From([](Container& c) {
-        return std::make_unique<backend::Chat>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>());
+        return std::make_unique<backend::Chat>(c.Resolve<backend::IBackendApi>(), c.Resolve<core::SignalBus>(),
+                                               c.Resolve<core::model::GameState>());
     });
     c.Bind<backend::Focus>().AsSelf().Eager().From([](Container& c) {
         return std::make_unique<backend::Focus>(c.Resolve<core::SignalBus>(), c.Resolve<backend::IBackendApi>());

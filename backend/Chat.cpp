@@ -3,16 +3,19 @@
 #include "backend/IBackendApi.h"
 #include "core/LocalStoreController.h"
 #include "core/Log.h"
+#include "core/Models.h"
 #include "core/Signals.h"
 
 #include <utility>
 
 namespace quadlo::backend {
 
-Chat::Chat(IBackendApi& api, core::SignalBus& bus) : _api(api), _bus(bus)
+Chat::Chat(IBackendApi& api, core::SignalBus& bus, const core::model::GameState& game)
+    : _api(api), _bus(bus), _game(game)
 {
     _bus.Subscribe<core::UIChatEvent>(this, &Chat::OnUIChatEvent);
     _bus.Subscribe<core::PubSubEvent>(this, &Chat::OnPubSubEvent);
+    _bus.Subscribe<core::PubSubOpened>(this, &Chat::OnPubSubOpened);
     _bus.Subscribe<core::GameStart>(this, &Chat::OnGameStart);
 }
 
@@ -59,6 +62,13 @@ void Chat::OnUIChatEvent(const core::UIChatEvent& event)
 void Chat::OnPubSubEvent(const core::PubSubEvent& event)
 {
     if (event.kind == core::PubSubEventType::Chat)
+        FetchChat();
+}
+
+void Chat::OnPubSubOpened()
+{
+    // Outside a match there is no chat to ask for: the server would answer that none runs.
+    if (_game.IsRunning)
         FetchChat();
 }
 

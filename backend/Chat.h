@@ -8,6 +8,9 @@ namespace quadlo::core {
 class SignalBus;
 struct PubSubEvent;
 struct UIChatEvent;
+namespace model {
+struct GameState;
+}
 } // namespace quadlo::core
 namespace quadlo::wire {
 struct ChatResponse;
@@ -20,11 +23,12 @@ class IBackendApi;
 // The quick chat of a match: sends the player's picks and, when the push channel says that a
 // message waits, fetches the messages after the last one seen and hands each on as a remote
 // UIChatEvent. One fetch runs at a time: notices that come while it runs make one more fetch
-// from the index its answer brought, so no message is shown twice. Application-wide; main
-// thread only.
+// from the index its answer brought, so no message is shown twice. While a match runs it also
+// fetches when the push channel opens again: a message sent while it was down was pushed to no
+// socket. Application-wide; main thread only.
 class Chat {
 public:
-    Chat(IBackendApi& api, core::SignalBus& bus);
+    Chat(IBackendApi& api, core::SignalBus& bus, const core::model::GameState& game);
     Chat(const Chat&) = delete;
     Chat& operator=(const Chat&) = delete;
     ~Chat();
@@ -37,12 +41,14 @@ public:
 private:
     void OnUIChatEvent(const core::UIChatEvent& event);
     void OnPubSubEvent(const core::PubSubEvent& event);
+    void OnPubSubOpened();
     void OnGameStart();
     void OnGetChat(const wire::ChatResponse& response);
     void OnFetchEnded();
 
     IBackendApi& _api;
     core::SignalBus& _bus;
+    const core::model::GameState& _game;
     std::int32_t _lastIndex = 0;
     bool _fetching = false;
     bool _fetchAgain = false;

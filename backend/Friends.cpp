@@ -1,6 +1,7 @@
 #include "backend/Friends.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "backend/IFriendsApi.h"
 #include "backend/Models.h"
@@ -13,6 +14,7 @@ Friends::Friends(IFriendsApi& api, core::SignalBus& bus, model::FriendsSearchRes
     : _api(api), _bus(bus), _searchResult(searchResult), _friendIds(friendIds), _friendList(friendList)
 {
     _bus.Subscribe<core::PubSubEvent>(this, &Friends::OnPubSubEvent);
+    _bus.Subscribe<core::PubSubOpened>(this, &Friends::OnPubSubOpened);
 }
 
 Friends::~Friends()
@@ -97,6 +99,13 @@ void Friends::UpdateFromRemote(const std::vector<std::string>& entries)
 void Friends::OnPubSubEvent(const core::PubSubEvent& event)
 {
     if (event.kind == core::PubSubEventType::FriendsAddRemove)
+        FetchList();
+}
+
+void Friends::OnPubSubOpened()
+{
+    // The first open comes with the login, whose account record fetches the list already.
+    if (std::exchange(_channelOpenedBefore, true))
         FetchList();
 }
 

@@ -21,7 +21,9 @@ struct FriendsSearchResult;
 } // namespace model
 
 // The player's friends between the screens and the server: the friend ids of the account,
-// the fetched list with names and the last search. Application-wide; main thread only.
+// the fetched list with names and the last search. The list is fetched again when the push
+// channel opens after a drop, as a change pushed while it was down reached no socket. Application-wide; main
+// thread only.
 class Friends {
 public:
     Friends(IFriendsApi& api, core::SignalBus& bus, model::FriendsSearchResult& searchResult,
@@ -49,12 +51,14 @@ public:
 
 private:
     void OnPubSubEvent(const core::PubSubEvent& event);
+    void OnPubSubOpened();
 
     IFriendsApi& _api;
     core::SignalBus& _bus;
     model::FriendsSearchResult& _searchResult;
     model::FriendIds& _friendIds;
     model::FriendList& _friendList;
+    bool _channelOpenedBefore = false;
     Lifetime _lifetime;
 };
 

@@ -246,7 +246,7 @@ inline constexpr bool IsOptionalSignal<ModelChange> = true;
 template <>
 inline constexpr bool IsOptionalSignal<PubSubEvent> = true;
 template <>
-inline constexpr bool IsOptionalSignal<PubSubOpened> = true; // heard only while a match runs
+inline constexpr bool IsOptionalSignal<PubSubOpened> = true; // unheard in a test without the account controllers
 template <>
 inline constexpr bool IsOptionalSignal<UIControlEvent> = true;
 template <>

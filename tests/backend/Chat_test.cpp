@@ -55,6 +55,28 @@ struct Match {
     std::vector<bool> remote;
 };
 
+TEST(Chat, AMessageSentWhileThePushChannelWasDownIsFetchedWhenItOpensAgainInAMatch)
+{
+    ServerProcess server;
+    Match match(server);
+    Client& client = match.client;
+
+    // Outside a match (the application in the menu) there is no chat to fetch.
+    ASSERT_TRUE(client.DropPushChannel(server));
+    ASSERT_TRUE(client.ReopenPushChannel());
+    ASSERT_TRUE(client.device.RunUntilAnswered());
+    EXPECT_TRUE(match.Fetches().empty());
+    EXPECT_EQ(client.device.CountLog("chat: fetch failed"), 0);
+
+    client.game.IsRunning = true;
+    ASSERT_TRUE(client.DropPushChannel(server));
+    ASSERT_EQ(match.bob.Get(server, "/game/chat/send?v=3").status, 200) << "pushed to no socket of the client";
+    ASSERT_TRUE(client.ReopenPushChannel());
+    ASSERT_TRUE(client.device.RunUntil([&] { return !match.shown.empty(); })) << "fetched when the channel opened";
+    EXPECT_EQ(match.shown, (std::vector<int>{3}));
+    EXPECT_EQ(client.chat.LastIndex(), 1);
+}
+
 TEST(Chat, EachNoticeFetchesFromTheLastIndexSeenAndANewMatchStartsAtZero)
 {
     ServerProcess server;

@@ -12,6 +12,7 @@
 #include "backend/Profile.h"
 #include "backend/ResourceController.h"
 #include "backend/XPController.h"
+#include "core/Models.h"
 #include "core/Signals.h"
 #include "match/WallClock.h"
 #include "tests/backend/ServerFixture.h"
@@ -94,6 +95,20 @@ struct Client {
         });
     }
 
+    // Restarts the server, which drops the push socket (records stay in its database), and runs
+    // frames until the channel knows it is down; ReopenPushChannel then waits out its delay.
+    bool DropPushChannel(ServerProcess& server)
+    {
+        server.Stop();
+        server.Start();
+        return device.RunUntil([this] { return device.pubSub.State() != PubSubState::Opened; });
+    }
+    bool ReopenPushChannel()
+    {
+        device.Frame(PubSub::WaitSeconds + 0.1);
+        return device.RunUntil([this] { return device.pubSub.State() == PubSubState::Opened; });
+    }
+
     bool Has(const std::string& signal) const
     {
         for (const auto& s : signals)
@@ -142,7 +157,8 @@ struct Client {
     Profile profileController{device.api, xp,         friendsController, currentCube, profile,
                               resources,  device.bus, socialLogin,       share,       ProfileLinkPrefix};
     OtherProfile otherProfileController{device.api, device.bus, otherProfile};
-    Chat chat{device.api, device.bus};
+    core::model::GameState game; // IsRunning while a test plays a match
+    Chat chat{device.api, device.bus, game};
 };
 
 } // namespace quadlo::backend::testing

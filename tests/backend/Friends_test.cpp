@@ -77,6 +77,7 @@ TEST(Friends, EachRefreshTriggerEndsWithTheFetchedList)
     const Player self = client.Self();
     const Player bob = RegisterPlayer(server, "Bob");
     const Player cleo = RegisterPlayer(server, "Cleo");
+    const Player dave = RegisterPlayer(server, "Dave");
     const struct {
         const char* trigger;
         std::function<void()> run;
@@ -93,6 +94,14 @@ TEST(Friends, EachRefreshTriggerEndsWithTheFetchedList)
          {"Bob", "Cleo"}},
         {"screen", [&] { client.friendsController.FetchList(); }, {"Bob", "Cleo"}},
         {"remove", [&] { client.friendsController.Remove(cleo.id); }, {"Bob"}},
+        // Befriended while the push channel was down: the notice went to no socket.
+        {"push channel open again",
+         [&] {
+             ASSERT_TRUE(client.DropPushChannel(server));
+             ASSERT_EQ(dave.Get(server, "/friends/" + self.id + "/add").status, 200);
+             ASSERT_TRUE(client.ReopenPushChannel());
+         },
+         {"Bob", "Dave"}},
     };
     for (const auto& c : cases) {
         client.signals.clear();
