@@ -168,8 +168,12 @@ TEST(GameState, AMatchAgainstABotIsPlayedToItsEnd)
     OnlineApp app(server);
     app.matching.StartMatching();
     const std::string matchRequests = "/user/" + app.Id() + "/match/";
+    // A poll is answered once the matching polls on or has asked for the game it found.
+    const auto answered = [&] {
+        return app.matching.IsPolling() || !server.Seen("/user/" + app.Id() + "/game").empty();
+    };
     for (std::size_t asked = 1; asked < 4 && app.otherProfileModel.Nick.empty(); ++asked) {
-        ASSERT_TRUE(app.Until([&] { return server.Seen(matchRequests).size() == asked && app.matching.IsPolling(); }));
+        ASSERT_TRUE(app.Until([&] { return server.Seen(matchRequests).size() == asked && answered(); }));
         app.Pass(MatchMaking::PollIntervalSeconds + 0.01);
     }
     ASSERT_TRUE(app.Until([&] { return !app.otherProfileModel.Nick.empty(); }));
