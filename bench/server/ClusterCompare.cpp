@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -248,9 +249,22 @@ int main(int argc, char** argv)
     std::string bin = own && *own ? own : QUADLO_SERVER_BIN;
     ::setenv("QUADLO_SERVER_BIN", bin.c_str(), 1); // for ServerProcess and scripts/cluster alike
 
-    const std::vector<std::string> flags = {
-        "--threads",   threads,  "--register-burst", "0", "--user-burst", "0",   "--max-connections-per-peer", "0",
-        "--bot-after", "100000", "--warm-up",        "0", "--log-level",  "warn"};
+    const std::vector<std::string> flags = {"--threads",
+                                            threads,
+                                            "--register-burst",
+                                            "0",
+                                            "--user-burst",
+                                            "0",
+                                            "--max-connections-per-peer",
+                                            "0",
+                                            "--bot-after",
+                                            "100000",
+                                            "--warm-up",
+                                            "0",
+                                            "--move-time-ms",
+                                            MoveLoadTurnMs,
+                                            "--log-level",
+                                            "warn"};
     const std::vector<Setup> setups = {
         {"sqlite, 1 node", 0}, {"pg+redis, 1 node", 1}, {"pg+redis, " + std::to_string(nodes) + " nodes", nodes}};
     std::map<std::string, std::vector<Run>> results;
@@ -333,6 +347,13 @@ int main(int argc, char** argv)
             median([](const Run& r) { return r.moves.At(1.0); }),
             median([](const Run& r) { return static_cast<double>(r.moves.refused); }),
             median([](const Run& r) { return static_cast<double>(r.moves.lost); }));
+    }
+    for (const auto& setup : setups) {
+        double spent = 0;
+        for (const auto& run : results[setup.name])
+            spent = std::max(spent, run.moves.firstTurnSpent);
+        std::printf("%-20s | the first match was paired %.1f s before its first move was due\n", setup.name.c_str(),
+                    spent);
     }
     for (const auto& setup : setups) {
         std::map<int, int> statuses; // over every round

@@ -78,6 +78,7 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
         auto made = http->Get(wire::path::Register(203)).Json();
         accounts[i] = {made["uniqueUserId"], made["secretId"], made["session"]["token"]};
     });
+    auto paired = Clock::now();
     {
         HttpClient http(port);
         for (int m = 0; m < matches; ++m) {
@@ -168,6 +169,7 @@ MoveFigures OpenLoopMoves(std::uint16_t port, const MoveLoad& load)
     figures.refusedBy = std::move(refusedBy);
     figures.refusalBody = std::move(refusalBody);
     figures.late = late;
+    figures.firstTurnSpent = std::chrono::duration<double>(start - paired).count();
     return figures;
 }
 

@@ -29,7 +29,9 @@ int main(int argc, char** argv)
                     "--user-burst",
                     "0",
                     "--max-connections-per-peer",
-                    "0"};
+                    "0",
+                    "--move-time-ms",
+                    MoveLoadTurnMs};
     options.logLevel = "";
     options.threads = threads;
     options.testClock = false;
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
                 "over 1 ms\n",
                 figures.latencies.size(), figures.seconds, figures.Rate(), load.rate, figures.refused, figures.lost,
                 figures.late);
+    std::printf("the first match was paired %.1f s before its first move was due\n", figures.firstTurnSpent);
     std::printf("move-to-push latency from the scheduled time: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
                 "max %.2f ms\n",
                 figures.At(0.5), figures.At(0.9), figures.At(0.99), figures.At(0.999), figures.At(1.0));
