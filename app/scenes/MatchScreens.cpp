@@ -155,6 +155,11 @@ void Overlay(Node& canvas)
     hintAnim.AddClip(Flash("hint", 0.8f, 0.6f, anim::WrapMode::Once));
     hint.AddComponent<view::UIBGWarning>().Anim = &hintAnim;
 
+    // The pot sits on a dark plate like the badges beside it, which hide its edges: the backdrop
+    // behind the top of the screen can be as white as its type (a cloud drifting past far out).
+    Box(overlay, "PotPlate", {0.5f, 1}, {0, -130}, {150, 150})
+        .AddComponent<ui::Image>(engine::render::Picture{"ui/badge"}, glm::vec4(0, 0, 0, 0.4f))
+        .SetRaycastTarget(false);
     Player(overlay, "LocalPlayer", PlayerSide::Local);
     Player(overlay, "OtherPlayer", PlayerSide::Other);
     Text(overlay, "PotTitle", "Pot", 36, {0.5f, 1}, {0, -90}, {300, 50});
